@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QJSValue>
+#include <QString>
+
+#include <exception>
+#include <mutex>
+
+class QJSEngine;
+class QObject;
+
+/// What a script gave back, or what it threw.
+struct ScriptResult
+{
+    QJSValue value;      ///< the result; after a failure the thrown value, which need not be an Error object
+    bool failed = false; ///< whether the script ended with an uncaught throw
+
+    QString text() const { return value.toString(); }
+};
+
+/// Held for every use of the script engine from a parallel task, creating, copying and destroying a QJSValue included.
+/// The thread that holds it may take it again.
+class ScriptLock
+{
+public:
+    ScriptLock();
+
+private:
+    std::lock_guard<std::recursive_mutex> m_lock;
+};
+
+/// The one way from native code into scripts, nested calls included. It works on the settings hub's engine, which
+/// must exist.
+///
+/// A script's own failure comes back in the result. An exception that a guarded slot raised (see script_guard.h) is
+/// rethrown here, as if it had passed through the script.
+class ScriptRunner
+{
+public:
+    /// Runs source text in the global scope. The result holds the value of its last statement.
+    static ScriptResult evaluate(const QString& code, const QString& fileName = {});
+
+    static ScriptResult call(const QJSValue& function, const QJSValueList& arguments = {},
+                             const QJSValue& thisObject = {});
+
+    static QJSEngine& engine();
+    static QJSValue global(const QString& name);
+    static void setGlobal(const QString& name, const QJSValue& value);
+
+    /// Wraps an object that stays with its C++ owner.
+    static QJSValue lend(QObject* object);
+    /// Wraps a new object without a parent and leaves it to the garbage collector.
+    static QJSValue give(QObject* object);
+
+    /// Collects garbage and deletes the collected objects, which the engine only schedules for deletion.
+    static void collectGarbage();
+
+    /// Whether the calling thread is inside evaluate() or call().
+    static bool isScriptRunning();
+    /// Ends the running script, so that its runner rethrows `error`. Only the first error is kept.
+    static void abortScript(std::exception_ptr error);
+};
