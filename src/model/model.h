@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/grid/grid.h"
+#include "core/parallel_runner.h"
+#include "model/landscape/height_grid.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Climate;
+class DEM;
+class Environment;
+class GrassCover;
+class MapGrid;
+class Modules;
+class QEMStates;
+class ResourceUnit;
+class Saplings;
+class SpeciesSet;
+class TimeEvents;
+
+/// The simulated landscape: it owns every grid, unit and engine of a run, builds them from the project file and
+/// simulates one year after the other. There is one model at a time, owned by the ModelController.
+class Model
+{
+public:
+    Model();
+    ~Model();
+
+    void loadProject();
+    void prepareRun();
+    void runYear();
+    void clear();
+
+    /// Whether the landscape is complete, so that the model can run.
+    bool isSetup() const { return m_isSetup; }
+    /// What the model is doing right now.
+    const QString& activity() const { return m_activity; }
+
+    // Steps that snapshots, scripts and the viewer also take.
+    void applyPattern();
+    void readPattern();
+    void cleanTreeLists(bool recalculate);
+    void createStandStatistics();
+
+    // Resource units. A look-up that finds none gives null.
+    const std::vector<ResourceUnit*>& units() const { return m_units; }
+    const Grid<ResourceUnit*>& unitGrid() const { return m_unitGrid; }
+    ResourceUnit* ru(const QPointF& point) const;
+    ResourceUnit* ru(int index) const { return index >= 0 && index < int(m_units.size()) ? m_units[index] : nullptr; }
+    ResourceUnit* ruById(int id) const;
+    ResourceUnit* firstResourceUnit() const { return m_units.front(); }
+
+    const QRectF& extent() const { return m_extent; }                  ///< the world without its buffer, m
+    double totalStockableArea() const { return m_totalStockableArea; } ///< ha
+    FloatGrid& lightGrid() { return m_lightGrid; }                     ///< without cells before the set-up
+    const FloatGrid& lightGrid() const { return m_lightGrid; }
+    HeightGrid& heightGrid() { return m_heightGrid; }
+    const HeightGrid& heightGrid() const { return m_heightGrid; }
+
+    const std::vector<std::unique_ptr<SpeciesSet>>& speciesSets() const { return m_speciesSets; }
+    /// The species set if there is exactly one, else null.
+    SpeciesSet* speciesSet() const { return m_speciesSets.size() == 1 ? m_speciesSets.front().get() : nullptr; }
+    const std::vector<std::unique_ptr<Climate>>& climates() const { return m_climates; }
+    const ParallelRunner& parallelRunner() const { return m_runner; }
+
+    // Null when the project does not use them, and before they are set up.
+    Modules* modules() const { return m_modules.get(); }
+    Environment* environment() const { return m_environment.get(); }
+    TimeEvents* timeEvents() const { return m_timeEvents.get(); }
+    MapGrid* standGrid() const { return m_standGrid.get(); }
+    DEM* dem() const { return m_dem.get(); }
+    Saplings* saplings() const { return m_saplings.get(); }
+    GrassCover* grassCover() const { return m_grassCover.get(); }
+    QEMStates* forestStates() const { return m_forestStates.get(); }
+
+private:
+    void setupLandscape();
+    void calculateStockableArea();
+    void calculateStockedArea();
+    void initializeGrid();
+    void grow();
+
+    bool m_isSetup = false;
+    QString m_activity;
+    ParallelRunner m_runner;
+
+    QRectF m_extent;
+    double m_totalStockableArea = 0.0;
+    FloatGrid m_lightGrid;
+    HeightGrid m_heightGrid;
+
+    std::vector<std::unique_ptr<ResourceUnit>> m_ownedUnits;
+    std::vector<ResourceUnit*> m_units;
+    std::unordered_map<int, ResourceUnit*> m_unitsById;
+    Grid<ResourceUnit*> m_unitGrid;
+    std::vector<std::unique_ptr<SpeciesSet>> m_speciesSets;
+    std::vector<std::unique_ptr<Climate>> m_climates;
+
+    std::unique_ptr<Modules> m_modules;
+    std::unique_ptr<Environment> m_environment;
+    std::unique_ptr<TimeEvents> m_timeEvents;
+    std::unique_ptr<MapGrid> m_standGrid;
+    std::unique_ptr<DEM> m_dem;
+    std::unique_ptr<Saplings> m_saplings;
+    std::unique_ptr<GrassCover> m_grassCover;
+    std::unique_ptr<QEMStates> m_forestStates;
+};

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/numeric.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QVariantList>
+
+#include <cstdint>
+
+template <class T>
+class Grid;
+struct HeightGridCell;
+class ResourceUnit;
+class Species;
+class Stamp;
+
+/// The bits of Tree::flags. Scripts and the table of removed trees see the same values.
+enum TreeFlags : std::uint32_t {
+    TreeDead = 1,
+    TreeDebugging = 2,
+    TreeDeadBarkBeetle = 16,
+    TreeDeadWind = 32,
+    TreeDeadFire = 64,
+    TreeDeadKillAndDrop = 128, ///< felled and left on site
+    TreeHarvested = 256,
+    MarkForCut = 512,
+    MarkForHarvest = 1024,
+    MarkCropTree = 2048,
+    MarkCropCompetitor = 4096,
+    TreeAffectedDryx = 8192,
+};
+
+/// Why a tree left the living stand. Scripts see 1 << code.
+enum TreeRemovalType {
+    RemovedDeath = 0,
+    RemovedHarvest = 1,
+    RemovedDisturbance = 2,
+    RemovedSalavaged = 3,
+    RemovedKilled = 4,
+    RemovedCutDown = 5,
+};
+
+/// What one year's growth of one tree yields.
+struct TreeGrowthData
+{
+    double NPP = 0.0;      ///< net primary production, kg biomass
+    double NPPAbove = 0.0; ///< its above-ground part, kg
+    double NPPStem = 0.0;  ///< the part that goes into the stem, kg
+    double stressIndex = 0.0;
+};
+
+/// One tree, held by value in the list of its resource unit. It moves when that list grows or is compacted: keep a
+/// TreeHandle, not a pointer.
+struct Tree
+{
+    int id = 0;
+    int age = 0;          ///< years
+    float dbh = 0.f;      ///< diameter at breast height, cm
+    float height = 0.f;   ///< m
+    QPoint positionIndex; ///< the light cell in which the stem stands
+    float leafArea = 0.f; ///< m²
+    float opacity = 0.f;  ///< of the crown, 0..1
+
+    // Biomass, kg.
+    float foliageMass = 0.f;
+    float stemMass = 0.f;
+    float branchMass = 0.f;
+    float fineRootMass = 0.f;
+    float coarseRootMass = 0.f;
+    float reserve = 0.f;
+
+    float lightResourceIndex = 0.f; ///< 0..1
+    float lightResponse = 0.f;
+    float dbhDelta = 0.f;    ///< last year's diameter increment, cm
+    float stressIndex = 0.f; ///< 0..1
+
+    const Stamp* stamp = nullptr;
+    Species* species = nullptr;
+    ResourceUnit* resourceUnit = nullptr;
+    std::uint32_t flags = 0; ///< TreeFlags
+
+    /// Uses up the next tree id.
+    Tree();
+
+    /// Lets the ids start at 1 again.
+    static void resetStatistics();
+    /// Makes sure that no later tree gets an id up to `usedId`.
+    static void reserveIdsUpTo(int usedId);
+    static void setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid);
+
+    /// Derives biomass, leaf area and stamp from species, diameter and height.
+    void setup();
+    void setPosition(const QPointF& point);
+    void setHeight(float newHeight);
+    /// An age of 0 is estimated from `treeHeight`.
+    void setAge(int newAge, float treeHeight);
+
+    bool hasFlag(TreeFlags flag) const { return (flags & flag) != 0; }
+    void setFlag(TreeFlags flag, bool on = true) { flags = on ? flags | flag : flags & ~flag; }
+    bool isDead() const { return hasFlag(TreeDead); }
+
+    QPointF position() const;                                     ///< the centre of its light cell, m
+    double basalArea() const { return square(dbh / 200.0) * pi; } ///< m²
+    double volume() const;                                        ///< of the stem, m³
+    double barkThickness() const;                                 ///< cm
+    float crownRadius() const;                                    ///< m
+
+    /// Appends the columns with which every debug row of a tree begins.
+    void dumpList(QVariantList& row) const;
+
+    // Competition for light. On a torus, what leaves one side of the unit enters it from the other.
+    void updateHeightGrid() const;
+    void updateHeightGridTorus() const;
+    void applyLIP() const;
+    void applyLIPTorus() const;
+    void readLIF();
+    void readLIFTorus();
+
+    // Growth.
+    void calcLightResponse();
+    void grow();
+
+    // Removal. Removing a tree that is already dead does nothing.
+    void die(const TreeGrowthData* growth = nullptr);
+    /// Harvest: the given fractions leave the site, the rest goes to the soil.
+    void remove(double removeFoliage = 0.0, double removeBranch = 0.0, double removeStem = 0.0);
+    /// Death by disturbance: what goes neither to the soil nor to the snags is lost.
+    void removeDisturbance(double stemToSoil, double stemToSnag, double branchToSoil, double branchToSnag,
+                           double foliageToSoil);
+
+    // Losses that the tree survives, as fractions.
+    void removeBiomassOfTree(double removeFoliage, double removeBranch, double removeStem);
+    void removeRootBiomass(double fineRootFraction, double coarseRootFraction);
+
+private:
+    void partitioning(TreeGrowthData& growth);
+    void grow_diameter(TreeGrowthData& growth);
+    double relativeHeightGrowth() const;
+    void mortality(const TreeGrowthData& growth);
+
+    /// Tells the engines, the modules and the removal outputs, always on the model's thread.
+    void notifyRemoval(TreeRemovalType reason);
+};
