@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <vector>
+
+/// The schedule of project settings that change, and scripts that run, in given years. It comes from a table with a
+/// column "year" and one column for each project key, or named "script" or "javascript". Owned by the model.
+class TimeEvents
+{
+public:
+    struct Item
+    {
+        QString key;
+        QString value;
+    };
+
+    /// Both raise IException when the table is missing or malformed.
+    bool loadFromFile(const QString& fileName);
+    bool loadFromString(const QString& source);
+
+    /// Applies the events of the current year.
+    void run() const;
+
+    /// What `key` is set to in exactly that year; invalid when the year has no value for it.
+    QVariant value(int year, const QString& key) const;
+    /// The items of a year in the order in which they apply: the one read last comes first.
+    std::vector<Item> valuesOfYear(int year) const;
+
+private:
+    std::map<int, std::vector<Item>> m_itemsByYear; ///< each year's in the order of the table
+    QString m_fileName;
+};
