@@ -89,9 +89,15 @@ public:
 
     // The year, in this order.
     void newYear();
+    /// Enters the trees in the height grid, then stamps their shade onto the light grid. Both reach into neighbouring
+    /// units: by one height cell, and by SpeciesSet::maxStampOffset() light cells.
+    void applyPattern();
+    /// Lets every tree read its light, and sums up the leaf area anew.
+    void readPattern();
     void production();
-    void clearAging() { m_aging = 0.0; }
-    void calculateInterceptedArea();
+    /// Shares the intercepted light among the trees, which then grow or die. In a parallel phase the deaths are
+    /// reported when all units are done; the tree list must not be cleaned before that.
+    void growTrees();
     double calculateAverageAging();
     void calculateCarbonCycle();
     /// Statistics and carbon balance. Units may do this in parallel; updateForestState() then follows in list order.
@@ -99,7 +105,6 @@ public:
     void updateForestState();
 
     // What the trees and the model add up during a year.
-    void clearLeafAreaSums() { m_aggregatedLeafArea = m_aggregatedLRILeafArea = 0.0; }
     void addLeafArea(float leafArea, float lightResourceIndex);
     void addLightResponse(float leafArea, float lightResponse);
     void addTreeAging(double leafArea, double aging) { m_aging += leafArea * aging; }
