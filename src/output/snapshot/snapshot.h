@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+class MapGrid;
+class Model;
+class ResourceUnit;
+
+/// Saves the trees, saplings, soil and dead wood of the current model in SQLite databases and restores them, for the
+/// whole landscape or for single stands. An object is made for one call. The operations return true; every failure
+/// raises IException.
+class Snapshot
+{
+public:
+    Snapshot();
+
+    // The whole landscape. A raster beside the database records where the resource units lay.
+    bool createSnapshot(const QString& fileName);
+    bool loadSnapshot(const QString& fileName);
+
+    // Single stands. Their database stays open between calls; an empty file name stands for the open one.
+    /// A negative `standId` only opens or creates the database.
+    bool saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
+    bool loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
+    /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database.
+    bool saveStandCarbon(int standId, const std::vector<int>& units, bool byId);
+    /// Restores all soil and dead wood that the open stand database holds.
+    bool loadStandCarbon();
+
+private:
+    Model& m_model;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+class Climate;
+class UnitSpecies;
+
+/// How the weather of one year suited the seedlings of one species, after the TACA model (tree and climate assessment).
+struct SeedlingClimate
+{
+    bool TACAminTemp = false;   ///< no day was colder than the species survives
+    bool TACAchill = false;     ///< the winter brought enough chilling
+    bool TACAgdd = false;       ///< the growing degree days lie within the species' range
+    bool TACAfrostFree = false; ///< there were enough days without frost
+    int GDD = 0;                ///< growing degree days
+    int TACAFrostAfterBud = 0;  ///< days with frost after bud burst
+
+    bool isSuitable() const { return TACAminTemp && TACAchill && TACAgdd && TACAfrostFree; }
+};
+
+/// How favourable the abiotic environment of the year was for the seedlings of one species on one resource unit. Part
+/// of the UnitSpecies record.
+class Establishment
+{
+public:
+    void setup(const Climate* climate, UnitSpecies* unitSpecies);
+
+    /// Forgets last year's results.
+    void clear();
+    void calculateAbioticEnvironment();
+    void writeDebugOutputs() const;
+
+    /// The probability that the environment lets a seedling establish, 0..1.
+    double pAbiotic() const { return m_pAbiotic; }
+    double waterLimitation() const { return m_waterLimitation; } ///< 0..1
+    const SeedlingClimate& seedlingClimate() const { return m_seedlingClimate; }
+
+private:
+    double calculateWaterLimitation() const;
+    double calculateSOLDepthFactor() const;
+
+    const Climate* m_climate = nullptr;
+    UnitSpecies* m_unitSpecies = nullptr;
+
+    double m_pAbiotic = 0.0;
+    double m_waterLimitation = 0.0;
+    SeedlingClimate m_seedlingClimate;
+};
