@@ -1,0 +1,119 @@
+#pragma once
+
+#include "output/output_column.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QString>
+#include <QTextStream>
+#include <QVariant>
+
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+enum OutputMode { OutDatabase = 0, OutFile = 1 };
+
+/// A number or text as an output stores it: a whole number, a double or a text, which is never NULL.
+template <class Value>
+QVariant outputValue(const Value& value)
+{
+    if constexpr (std::is_same_v<Value, QVariant>) {
+        return value;
+    } else if constexpr (std::is_floating_point_v<Value>) {
+        return double(value);
+    } else if constexpr (std::is_integral_v<Value> || std::is_enum_v<Value>) {
+        return qlonglong(value);
+    } else {
+        const QString text(value);
+        return text.isNull() ? QString("") : text;
+    }
+}
+
+/// One table of results, written to the output database or to a CSV file, and owned by the OutputManager. Most outputs
+/// derive from TableOutput, which ties each column to its value.
+///
+/// The standard outputs are constructed while GlobalSettings is, so a constructor only declares texts and columns. They
+/// serve one model after the other: setup() must forget what an earlier one left behind.
+class Output
+{
+public:
+    using Row = std::vector<QVariant>;
+
+    Output() = default;
+    virtual ~Output() = default;
+
+    /// Reads the settings, for every model and whether enabled or not. Keys that begin with "." lie below the element
+    /// "output.<table name>". This is the last chance to add columns.
+    virtual void setup() {}
+    /// Writes the rows of the current year.
+    virtual void exec();
+
+    const QString& name() const { return m_name; }
+    /// Also the name of the CSV file, and the key in the project file and in the manager.
+    const QString& tableName() const { return m_tableName; }
+    const QString& description() const { return m_description; }
+    const std::vector<OutputColumn>& columns() const { return m_columns; }
+    /// The documentation of the table and its columns.
+    QString wikiFormat() const;
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isOpen() const { return m_open; }
+    bool isRowEmpty() const { return m_columnIndex == 0; }
+    void setMode(OutputMode mode) { m_mode = mode; }
+
+    /// Starts an empty table or file in place of an existing one. Does nothing while the output is open.
+    void open();
+    /// Hands the buffered lines to the CSV file; throws if any could not be written.
+    void flush();
+    void close();
+    /// Drops all rows written so far.
+    void truncateTable();
+
+protected:
+    void setName(const QString& name, const QString& tableName);
+    void setDescription(const QString& description) { m_description = description; }
+    void appendColumn(const OutputColumn& column);
+    /// Lets a setup() that adds columns start afresh. False if there was nothing to remove.
+    bool removeColumnsAfter(const QString& columnName);
+
+    /// Drops the values of an unfinished row.
+    void startRow() { m_columnIndex = 0; }
+    /// Puts the value of the next column.
+    template <class Value>
+    Output& operator<<(const Value& value)
+    {
+        m_row.at(m_columnIndex++) = outputValue(value);
+        return *this;
+    }
+    /// Writes the values put, inside the manager's transaction, opening the output if need be. Model's thread only.
+    void writeRow();
+    /// Writes a whole row from any thread. A parallel task is locked out of the database and the files, so its rows
+    /// wait until the model's thread writes them, in the order of the tasks.
+    void writeRowLocked(Row row);
+
+private:
+    void openDatabase();
+    void openFile();
+    void saveDatabase();
+    void saveFile();
+    void writeFileHeader();
+    void checkFile() const;
+
+    OutputMode m_mode = OutDatabase;
+    bool m_open = false;
+    bool m_enabled = false;
+    QString m_name;
+    QString m_tableName;
+    QString m_description;
+    std::vector<OutputColumn> m_columns;
+
+    Row m_row; ///< always one slot per column
+    std::size_t m_columnIndex = 0;
+
+    std::optional<QSqlQuery> m_inserter;
+    QFile m_file;
+    QTextStream m_stream;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/expression/expression.h"
+
+#include <QString>
+
+#include <vector>
+
+class ResourceUnit;
+struct Tree;
+
+// What decides which rows an output writes. Each formula is read in the output's setup(), from a key such as
+// ".condition"; without a text it lets everything pass, otherwise whatever does not give 0.
+
+/// The units that get rows: all but those outside the project area, in the order of the model.
+std::vector<const ResourceUnit*> reportedUnits();
+
+class OutputFilter
+{
+public:
+    void read(const QString& key);
+    bool isEmpty() const { return m_formula.isEmpty(); }
+
+protected:
+    Expression m_formula;
+};
+
+/// A formula of the year.
+class YearCondition : public OutputFilter
+{
+public:
+    bool holdsThisYear();
+};
+
+/// A formula of "year" and "ru", which is the id of a unit.
+class UnitYearCondition : public OutputFilter
+{
+public:
+    void read(const QString& key);
+    bool accepts(const ResourceUnit& unit);
+
+private:
+    double* m_unitId = nullptr;
+    double* m_year = nullptr;
+};
+
+/// A formula over the variables of a resource unit.
+class UnitFilter : public OutputFilter
+{
+public:
+    bool accepts(const ResourceUnit& unit);
+};
+
+/// A formula over the variables of a tree.
+class TreeFilter : public OutputFilter
+{
+public:
+    bool accepts(const Tree& tree);
+};

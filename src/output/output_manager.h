@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Output;
+
+/// Owns all outputs, sets them up from the project file, runs them by table name and keeps the one transaction on the
+/// output database into which their rows go. It belongs to GlobalSettings and is used on the model's thread.
+class OutputManager
+{
+public:
+    /// Creates the standard outputs.
+    OutputManager();
+    ~OutputManager();
+
+    void addOutput(std::unique_ptr<Output> output);
+    /// Deletes the output with that table name, if there is one.
+    void removeOutput(const QString& tableName);
+    /// The first output with that table name, or null.
+    Output* find(const QString& tableName) const;
+
+    /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
+    void setup();
+    /// Lets an enabled, open output write the rows of the current year. False if it did not run.
+    bool execute(const QString& tableName);
+    /// Commits the pending rows and flushes the CSV files. A failure is logged as a warning and gives false; a later
+    /// call tries again.
+    bool save();
+    /// Why the latest save() failed.
+    const QString& saveError() const { return m_saveError; }
+    /// Saves what is pending and closes every output.
+    void close();
+
+    /// Begins the transaction unless it is pending already.
+    void startTransaction();
+
+    /// The documentation of all outputs.
+    QString wikiFormat() const;
+
+private:
+    void endTransaction();
+    void reportSaveError(const QString& text);
+
+    std::vector<std::unique_ptr<Output>> m_outputs;
+    bool m_transactionOpen = false;
+    QString m_saveError;
+};
