@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QJSEngine;
+struct ScriptResult;
 
 /// The script object "Globals", owned by the script engine. Its static operations set the engine up and run code in it.
 ///
@@ -28,8 +29,8 @@ public:
     /// Runs a script file. A missing file or an error in it is only logged.
     static void loadScriptFile(const QString& fileName);
 
-    /// The report of a thrown value, with the lines of `source` around the place of the error.
-    static QString formatScriptError(const QJSValue& error, const QString& source);
+    /// The report of a failed script, with the lines of `source` around the error; empty after success.
+    static QString formatScriptError(const ScriptResult& result, const QString& source);
     /// The numbered lines of `source` around `errorLine`, which is marked.
     static QString contextRows(const QString& source, int errorLine);
     /// Reports a failed slot as a warning. The calling script goes on.

@@ -10,13 +10,14 @@
 ///
 /// An exception must never pass through the JavaScript engine, which it would corrupt. The guard catches it, ends the
 /// running script in a way that the script's own `try` cannot swallow, and returns a default value. The ScriptRunner
-/// that started the script then rethrows the exception. When no script is running, the exception simply passes.
+/// that started the script then rethrows the exception. When native code calls the slot, the exception simply passes.
 template <class Body>
 auto guarded(Body&& body) -> decltype(body())
 {
-    if (!ScriptRunner::isScriptRunning())
+    if (!ScriptRunner::isCalledByScript())
         return body();
     try {
+        const ScriptRunner::Frame native(ScriptRunner::Frame::Native);
         return body();
     } catch (...) {
         ScriptRunner::abortScript(std::current_exception());

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 class QJSEngine;
 class QObject;
@@ -55,8 +56,24 @@ public:
     /// Collects garbage and deletes the collected objects, which the engine only schedules for deletion.
     static void collectGarbage();
 
-    /// Whether the calling thread is inside evaluate() or call().
-    static bool isScriptRunning();
+    // For the guard.
+
+    /// Notes, for its lifetime, which side the thread has crossed over to.
+    class Frame
+    {
+    public:
+        enum Side { Native, Script };
+        explicit Frame(Side side) : m_outer(std::exchange(s_side, side)) {}
+        ~Frame() { s_side = m_outer; }
+
+    private:
+        Side m_outer;
+    };
+
+    static bool isCalledByScript() { return s_side == Frame::Script; }
     /// Ends the running script, so that its runner rethrows `error`. Only the first error is kept.
     static void abortScript(std::exception_ptr error);
+
+private:
+    static inline thread_local Frame::Side s_side = Frame::Native;
 };

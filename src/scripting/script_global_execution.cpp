@@ -1,0 +1,129 @@
+#include "scripting/script_global.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/script/script_runner.h"
+
+#include <QDebug>
+#include <QJSEngine>
+
+#include <algorithm>
+
+namespace {
+
+/// Logs and returns the text of a failure; after success the text is empty.
+QString reportFailure(const ScriptResult& result)
+{
+    if (!result.failed)
+        return {};
+    const QString report = QString("Script Error occured: %1\n").arg(result.text());
+    qDebug() << report;
+    return report;
+}
+
+/// 0 for a thrown value that is no Error object and so does not know its place.
+int lineOf(const QJSValue& error)
+{
+    return error.property("lineNumber").toInt();
+}
+
+} // namespace
+
+void ScriptGlobal::installInto(QJSEngine& engine)
+{
+    engine.globalObject().setProperty("Globals", engine.newQObject(new ScriptGlobal));
+}
+
+void ScriptGlobal::registerGlobalObjects()
+{
+    if (ScriptRunner::global("include").isCallable())
+        return;
+    ScriptRunner::evaluate("function print(x) { Globals.print(x); } \n"
+                           "function include(x) { Globals.include(x); } \n"
+                           "function alert(x) { Globals.alert(x); } \n");
+}
+
+QString ScriptGlobal::executeFunction(const QString& name)
+{
+    const DebugTimer timer("execute javascript");
+    if (!GlobalSettings::instance().scriptEngine())
+        return "No valid javascript engine!";
+    const QJSValue function = ScriptRunner::global(name);
+    return function.isCallable() ? reportFailure(ScriptRunner::call(function)) : QString();
+}
+
+QString ScriptGlobal::executeCode(const QString& code)
+{
+    const DebugTimer timer("execute javascript");
+    return GlobalSettings::instance().scriptEngine() ? reportFailure(ScriptRunner::evaluate(code)) : QString();
+}
+
+void ScriptGlobal::loadScriptFile(const QString& fileName)
+{
+    const QString source = Helper::loadTextFile(fileName);
+    if (source.isEmpty()) {
+        qDebug() << "loading of Javascript file" << fileName << "failed because file is either missing or empty.";
+        return;
+    }
+    const ScriptResult result = ScriptRunner::evaluate(source);
+    qDebug() << "javascript file loaded" << fileName;
+    if (result.failed) {
+        const int line = lineOf(result.value);
+        qDebug() << "Javascript Error in file" << fileName << ":" << line << ":" << result.text() << ":\n"
+                 << qUtf8Printable(contextRows(source, line));
+    }
+}
+
+QString ScriptGlobal::formatScriptError(const ScriptResult& result, const QString& source)
+{
+    if (!result.failed)
+        return {};
+    const int line = lineOf(result.value);
+    const QString fileName = result.value.isError() ? result.value.property("fileName").toString() : QString();
+    return QString("Javascript Error in file '%1:%2':%3\n%4")
+        .arg(fileName, QString::number(line), result.text(), contextRows(source, line));
+}
+
+QString ScriptGlobal::contextRows(const QString& source, int errorLine)
+{
+    constexpr int linesBefore = 5;
+    constexpr int linesAfter = 4;
+    const QStringList lines = QString(source).remove('\r').split('\n');
+    if (errorLine < 1 || errorLine > lines.size() + linesBefore)
+        return {};
+
+    QString rows;
+    for (int k = std::max(1, errorLine - linesBefore); k <= std::min(lines.size(), errorLine + linesAfter); ++k)
+        rows += QString("%1: %2 %3\n").arg(QString::number(k), lines[k - 1], k == errorLine ? "  <---- [ERROR]" : "");
+    return rows;
+}
+
+void ScriptGlobal::throwError(const QString& message)
+{
+    qWarning() << "Scripterror:" << message;
+}
+
+QJSValue ScriptGlobal::objectValue(const QJSValue& object, const QString& key, const QString& defaultValue,
+                                   const QString& context)
+{
+    if (object.hasOwnProperty(key))
+        return object.property(key);
+    if (!context.isEmpty())
+        throw IException(
+            QString("Error: required key '%1' not found. In: %2 (JS: %3)").arg(key, context, jsonText(object)));
+    if (defaultValue.isEmpty())
+        return {};
+    bool isNumber = false;
+    const double number = defaultValue.toDouble(&isNumber);
+    return isNumber ? QJSValue(number) : QJSValue(defaultValue);
+}
+
+QString ScriptGlobal::jsonText(const QJSValue& value)
+{
+    if (!value.isObject())
+        return value.toString();
+    const QJSValue stringify = ScriptRunner::evaluate("(function(a) { return JSON.stringify(a); })").value;
+    return ScriptRunner::call(stringify, {value}).text();
+}

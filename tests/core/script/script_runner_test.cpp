@@ -1,0 +1,87 @@
+#include "core/script/script_runner.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/script/script_guard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Probe : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    int failAt(int value, int limit)
+    {
+        return guarded([&] { return value < limit ? value : throw IException("limit reached"); });
+    }
+    void evaluate(const QString& code)
+    {
+        guarded([&] { ScriptRunner::evaluate(code); });
+    }
+    bool catchesNatively()
+    {
+        return guarded([&] {
+            try {
+                return failAt(1, 0) < 0;
+            } catch (const IException&) {
+                return true;
+            }
+        });
+    }
+};
+
+class ScriptRunnerTest : public testing::Test
+{
+protected:
+    ScriptRunnerTest()
+    {
+        GlobalSettings::instance().resetScriptEngine();
+        ScriptRunner::setGlobal("probe", ScriptRunner::give(new Probe));
+    }
+};
+
+TEST_F(ScriptRunnerTest, TellsThrownValuesFromResults)
+{
+    const struct
+    {
+        const char* code;
+        bool failed;
+        const char* text;
+    } cases[] = {
+        {"'text' // comment", false, "text"},
+        {"throw 'text'", true, "text"},
+        {"'use strict'; let a = 2; a * 3", false, "6"},
+        {"new Error('kept')", false, "Error: kept"},
+        {"probe.evaluate('1'); throw 7", true, "7"},
+        {"probe.evaluate('throw 1'); 8", false, "8"},
+        {"probe.catchesNatively()", false, "true"},
+        {"nothing()", true, "ReferenceError: nothing is not defined"},
+    };
+    for (const auto& [code, failed, text] : cases) {
+        const QJSValue function = ScriptRunner::evaluate("(function(code) { return eval(code); })").value;
+        for (const ScriptResult& result : {ScriptRunner::evaluate(code), ScriptRunner::call(function, {code})}) {
+            EXPECT_EQ(result.failed, failed) << code;
+            EXPECT_EQ(result.text().toStdString(), text) << code;
+        }
+    }
+    EXPECT_TRUE(ScriptRunner::evaluate("1 +* 2").failed);
+}
+
+TEST_F(ScriptRunnerTest, ASlotsExceptionEndsTheScriptAndLeavesTheEngineUsable)
+{
+    ScriptRunner::evaluate("var after = 0; function hot(i) { try { probe.failAt(i, 10000); } catch (e) {} }");
+    for (const char* code : {"for (var i = 0; i < 20000; ++i) hot(i); after = 1",
+                             "try { probe.evaluate('hot(10000)'); } catch (e) {} after = 1"}) {
+        EXPECT_THROW(ScriptRunner::evaluate(code), IException) << code;
+        EXPECT_EQ(ScriptRunner::evaluate("after + i").value.toInt(), 10000) << code;
+    }
+    EXPECT_THROW(ScriptRunner::call(ScriptRunner::global("hot"), {10000}), IException);
+    EXPECT_FALSE(ScriptRunner::call(ScriptRunner::global("hot"), {1}).failed);
+}
+
+} // namespace
+
+#include "script_runner_test.moc"
