@@ -4,7 +4,16 @@ function(zarvo_collect_sources variable folder)
     set(${variable} ${files} PARENT_SCOPE)
 endfunction()
 
-# The library headers that nearly every file reads. Precompiling them more than halves the build time.
-set(ZARVO_COMMON_HEADERS
-    <algorithm> <array> <atomic> <cmath> <functional> <map> <memory> <mutex> <optional> <random> <vector>
-    <QDebug> <QDomElement> <QFile> <QJSEngine> <QObject> <QRectF> <QSqlDatabase> <QSqlQuery> <QStringList> <QVariant>)
+# Precompiles the library headers that nearly every file reads, and any further ones given, which more than halves the
+# build time. Other targets use them with REUSE_FROM, and must be compiled with the same options.
+function(zarvo_add_precompiled_headers target)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "")
+    add_library(${target} OBJECT ${source})
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+    target_link_libraries(${target} PRIVATE ${ZARVO_LIBRARIES})
+    target_precompile_headers(${target} PRIVATE
+        <algorithm> <array> <atomic> <cmath> <functional> <map> <memory> <mutex> <optional> <random> <vector>
+        <QDebug> <QDomElement> <QFile> <QJSEngine> <QObject> <QRectF> <QSqlDatabase> <QSqlQuery> <QStringList>
+        <QVariant> ${ARGN})
+endfunction()
