@@ -51,14 +51,10 @@ TEST_F(ScriptRunnerTest, TellsThrownValuesFromResults)
         bool failed;
         const char* text;
     } cases[] = {
-        {"'text' // comment", false, "text"},
-        {"throw 'text'", true, "text"},
-        {"'use strict'; let a = 2; a * 3", false, "6"},
-        {"new Error('kept')", false, "Error: kept"},
-        {"probe.evaluate('1'); throw 7", true, "7"},
-        {"probe.evaluate('throw 1'); 8", false, "8"},
-        {"probe.catchesNatively()", false, "true"},
-        {"nothing()", true, "ReferenceError: nothing is not defined"},
+        {"'text' // comment", false, "text"},           {"throw 'text'", true, "text"},
+        {"'use strict'; let a = 2; a * 3", false, "6"}, {"new Error('kept')", false, "Error: kept"},
+        {"probe.evaluate('1'); throw 7", true, "7"},    {"probe.evaluate('throw 1'); 8", false, "8"},
+        {"probe.catchesNatively()", false, "true"},     {"nothing()", true, "ReferenceError: nothing is not defined"},
     };
     for (const auto& [code, failed, text] : cases) {
         const QJSValue function = ScriptRunner::evaluate("(function(code) { return eval(code); })").value;
