@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJSValue>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+/// A table of delimited text, also for scripts. The separator (tab, ";", "," or blank) is taken from the first line;
+/// lines above it that begin with "#" or "<" are skipped. Quotes around a field are removed but protect no separator.
+///
+/// Nothing raises: a failure is logged and gives a neutral result. Even reading is for one thread at a time. Large
+/// tables are best read row by row, with number() and column indices that were looked up once.
+class CSVFile : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool captions READ captions WRITE setCaptions)
+    Q_PROPERTY(bool flat READ flat WRITE setFlat)
+    Q_PROPERTY(int rowCount READ rowCount)
+    Q_PROPERTY(int colCount READ colCount)
+
+public:
+    CSVFile() = default;
+
+    /// Whether the first line names the columns; otherwise they are called c0, c1, ...
+    bool captions() const { return m_captions; }
+    void setCaptions(bool captions) { m_captions = captions; }
+    /// Whether ";" is taken as the separator without looking, which a table of one column needs.
+    bool flat() const { return m_flat; }
+    void setFlat(bool flat) { m_flat = flat; }
+
+    // -1 until a load succeeded.
+    int rowCount() const { return m_rowCount; }
+    int colCount() const { return m_colCount; }
+    bool isEmpty() const { return m_rowCount <= 0; }
+    const QStringList& columnNames() const { return m_columnNames; }
+
+    // What value() converts to, without the detour: empty or 0 for a missing field, 0 for one that is no such number.
+    QString text(int row, int column) const;
+    double number(int row, int column) const;
+    int integer(int row, int column) const;
+
+    /// All fields of a row as they stand, quotes included.
+    QVariantList values(int row) const;
+    QStringList column(int column) const;
+
+public slots:
+    bool loadFile(const QString& fileName);
+    bool loadFromString(const QString& content);
+    QString columnName(int column) const { return m_columnNames.value(column); }
+    /// -1 when no column has exactly that name.
+    int columnIndex(const QString& name) const { return m_columnNames.indexOf(name); }
+    /// The field as text; invalid when it is missing.
+    QVariant value(int row, const QString& columnName) const { return value(row, columnIndex(columnName)); }
+    QVariant value(int row, int column) const;
+    /// The whole line.
+    QVariant row(int row) const;
+    /// The field as a number if it is one, else as text.
+    QJSValue jsValue(int row, int column) const;
+    QJSValue jsValue(int row, const QString& columnName) const { return jsValue(row, columnIndex(columnName)); }
+    void setValue(int row, int column, const QVariant& value);
+    void saveFile(const QString& fileName) const;
+
+private:
+    using Fields = std::vector<std::string_view>;
+
+    bool load(QByteArray content);
+    void readColumnNames();
+    bool hasRow(int row) const { return row >= 0 && row < m_rowCount; }
+    bool checkIndex(const char* complaint, int row, int column) const;
+    const Fields& fields(int row) const;
+    std::optional<std::string_view> field(int row, int column) const;
+
+    bool m_captions = true;
+    bool m_flat = false;
+    char m_separator = ';';
+    int m_rowCount = -1;
+    int m_colCount = -1;
+    QStringList m_columnNames;
+
+    QByteArray m_content;                   ///< UTF-8
+    std::map<int, QByteArray> m_editedRows; ///< by row
+    std::vector<std::string_view> m_lines;  ///< point into the two above
+
+    mutable int m_splitRow = -1; ///< the row whose fields are at hand
+    mutable Fields m_fields;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Whole files in one call, and a message for the user. File names are taken as given; text is UTF-8.
+class Helper
+{
+public:
+    /// Line ends stay as they are. Empty when the file cannot be opened.
+    static QString loadTextFile(const QString& fileName);
+    /// Empty when the file cannot be opened.
+    static QByteArray loadFile(const QString& fileName);
+    /// Replaces the file. A failure is logged as a warning and gives false.
+    static bool saveToTextFile(const QString& fileName, const QString& text);
+
+    /// Shows a message box in the viewer and nothing in the console program. The message of a parallel task waits
+    /// until its phase is over.
+    static void msg(const QString& message);
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QStringList>
+
+#include <map>
+
+/// Reads and changes a project file, or one element of it, by dotted keys such as "model.world.cellSize". The settings
+/// hub owns the one of the loaded project; copies share its document.
+///
+/// A key that begins with "." starts at the current element, any other at the top element. "name[n]" stands for the
+/// element n siblings after the first one called "name". Every look-up walks the document: read settings once, not in
+/// a loop.
+class ProjectXml
+{
+public:
+    ProjectXml() = default;
+    /// A view of a part of a document, with `element` as both top and current element.
+    explicit ProjectXml(const QDomElement& element) : m_current(element), m_top(element) {}
+
+    /// Raises IException for a missing, empty or malformed file.
+    void loadFromFile(const QString& fileName);
+
+    /// A null element when the key does not resolve. The empty key gives the top element.
+    QDomElement node(const QString& key) const;
+    bool hasNode(const QString& key) const { return !node(key).isNull(); }
+    void setCurrentNode(const QString& key) { m_current = node(key); }
+    void setCurrentNode(const QDomElement& element) { m_current = element; }
+
+    // A missing key gives the default and is reported in the log.
+    /// An empty element gives the default too.
+    QString value(const QString& key, const QString& defaultValue = {}) const;
+    /// True for exactly "true", "True" and "1". An empty element is false.
+    bool valueBool(const QString& key, bool defaultValue = false) const;
+    /// An empty element gives the default, a text that is no number 0.
+    double valueDouble(const QString& key, double defaultValue = 0.0) const;
+    /// valueDouble() truncated toward zero.
+    int valueInt(const QString& key, int defaultValue = 0) const;
+
+    // The free parameters below "model.parameter", by name. Missing ones are not reported.
+    double paramValue(const QString& name, double defaultValue = 0.0) const;
+    bool paramValueBool(const QString& name, bool defaultValue = false) const;
+    QString paramValueString(const QString& name, const QString& defaultValue = {}) const;
+
+    /// Replaces the text of an element. False when it does not exist or has child elements.
+    bool setNodeValue(const QString& key, const QString& text);
+    bool setNodeValue(QDomElement element, const QString& text);
+
+    /// A line "path: text" for the element at `key` and each one below it, children before their parent.
+    QStringList dump(const QString& key) const;
+
+    /// The key as seen from the root of the project file.
+    QString fullName(const QString& key) const;
+    void resetWarnings();
+    /// Lists the missing keys that were asked for more often than the log has told.
+    void printSuppressedWarnings() const;
+
+private:
+    QDomElement requestedNode(const QString& key) const;
+    void cacheParameters();
+
+    QDomDocument m_document;
+    QDomElement m_current;
+    QDomElement m_top;
+    std::map<QString, QString> m_parameters;
+    mutable std::map<QString, int> m_missedKeys;
+};
