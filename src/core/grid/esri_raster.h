@@ -16,6 +16,6 @@ struct EsriRaster
     double noDataValue = defaultNoDataValue;
 
     /// Nothing, with a debug message, when the file is missing or empty. A malformed file raises IException, with the
-    /// text `noDataMessage` if it ends within the header.
-    static std::optional<EsriRaster> read(const QString& fileName, const QString& noDataMessage);
+    /// text `onlyHeaderMessage` if it ends within the header.
+    static std::optional<EsriRaster> read(const QString& fileName, const QString& onlyHeaderMessage);
 };

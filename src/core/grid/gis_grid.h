@@ -3,6 +3,7 @@
 #include "core/grid/esri_raster.h"
 #include "core/grid/world_transformation.h"
 
+#include <QPointF>
 #include <QString>
 
 /// A raster as its file gives it, in world coordinates, that tells which value lies under a point of the model.
@@ -24,6 +25,7 @@ public:
     double cellSize() const { return m_raster.cellSize; }
     QPointF origin() const { return m_raster.cells.metricRect().topLeft(); } ///< south-west corner in the world
     double noDataValue() const { return m_raster.noDataValue; }
+    bool isNoData(double value) const;
     double minValue() const { return m_minValue; } ///< of the cells with data; 1e9 if there are none
     double maxValue() const { return m_maxValue; } ///< of the cells with data; -1e9 if there are none
 
