@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QDir>
+
+/// Writes the ESRI ASCII rasters that a script describes; examples/README.md tells how.
+void writeRasters(const QString& scriptFile, const QDir& destination);
