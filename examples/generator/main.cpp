@@ -31,7 +31,7 @@ void makeProject(const QDir& destination, const QStringList& sourceFolders)
     for (const QString& folder : sourceFolders) {
         for (QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
             const QString file = files.next();
-            const QString name = QDir(folder).relativeFilePath(file);
+            const QString name = QDir(folder).relativeFilePath(files.fileInfo().absoluteFilePath());
             if (name == "project.xml")
                 overlaySettings(settings, file);
             else if (name == "rasters.js")

@@ -126,8 +126,10 @@ Stamp treeStamp(const CrownShape& shape, double dbh, double hd)
 {
     static const Sky sky = makeSky();
     const double height = dbh * hd / 100.0;
-    const auto decimetres = static_cast<int>(std::lround(10.0 * shape.radiusFactor * std::pow(dbh, shape.radiusExponent)));
-    const Crown crown{std::clamp(decimetres, smallestRadius, largestRadius) / 10.0, shape.relativeLength * height, height};
+    const auto decimetres =
+        static_cast<int>(std::lround(10.0 * shape.radiusFactor * std::pow(dbh, shape.radiusExponent)));
+    const Crown crown{std::clamp(decimetres, smallestRadius, largestRadius) / 10.0, shape.relativeLength * height,
+                      height};
     const double reach = std::clamp(5.0 + 0.7 * height, 8.0, 36.0); // m; further out the shade is negligible
     const auto offset = static_cast<int>(std::lround(reach / cellSize));
     return {dbh, hd, crown.radius, offset,

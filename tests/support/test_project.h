@@ -28,10 +28,11 @@ Rows querySqlite(const QString& fileName, const QString& sql);
 ///     EXPECT_EQ(project.number("select count(*) from stand"), 4);
 ///
 /// Unless a test says otherwise the world is one bare hectare with a buffer of 60 m and no torus, the seed is fixed,
-/// there is one thread, mortality is on, and regeneration, the carbon cycle and all outputs are off. All other settings
-/// are in data/project.xml, and the species (piab, fasy, Psme, pico, potr, in this order) in data/species.txt.
-/// The climate tables are "temperate" (the default) and "cold", each from 1991 to 2020. Every directory is the
-/// project's own except "output", "temp" and "log", which are folders of these names.
+/// there is one thread, the log level is "warning", mortality is on, and regeneration, the carbon cycle and all outputs
+/// are off. The settings are those of examples/shared/project.xml under data/project.xml, and the species (piab, fasy,
+/// Psme, pico, potr, in this order) those of data/tables/species.txt. The climate tables "temperate" (the default),
+/// "montane" and "cold" run from 1991 to 2020. The directories "output", "temp" and "log" are folders of these names,
+/// "lip" is shared by all tests, and the others are the project's own directory.
 ///
 /// Whatever goes wrong unexpectedly throws std::runtime_error, which ends the test and shows the message.
 class TestProject
@@ -83,7 +84,8 @@ public:
     /// Writes an ESRI ASCII raster over `extent` (m) whose cells hold `value` at their centre; -9999 is "no data".
     QString writeRaster(const QString& name, const QRectF& extent, double cellSize,
                         const std::function<double(double x, double y)>& value) const;
-    /// Starts the model with these trees, placed in world coordinates.
+    /// Starts the model with these trees, placed in world coordinates. On more than one hectare this takes an
+    /// environment table, so the units get the ids 1, 2, ... and the test cannot bring a table of its own.
     TestProject& setTrees(const std::vector<SingleTree>& trees);
     /// Starts every resource unit with trees drawn from this distribution.
     TestProject& setStand(const std::vector<DiameterClass>& classes);
@@ -145,10 +147,14 @@ public:
 
 private:
     QString value(const QString& key) const;
-    QString privateCopy(const QString& key);
+    QRectF world() const;
+    void writeTreeLists(QDomDocument& settings) const;
+    QString database(const QString& key) const;
+    QString privateDatabase(const QString& key);
 
     QTemporaryDir m_directory;
     std::unique_ptr<class LogCapture> m_log;
     std::unique_ptr<QDomDocument> m_settings;
+    std::vector<SingleTree> m_trees;
     std::unique_ptr<ModelController> m_controller;
 };
