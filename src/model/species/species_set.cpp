@@ -27,7 +27,7 @@ SpeciesSet::~SpeciesSet() = default;
 
 int SpeciesSet::setup()
 {
-    const GlobalSettings& global = GlobalSettings::instance();
+    GlobalSettings& global = GlobalSettings::instance();
     const ProjectXml& xml = global.settings();
     m_name = xml.value("model.species.source", "species");
     clear();
@@ -53,7 +53,7 @@ void SpeciesSet::clear()
 void SpeciesSet::loadSpecies()
 {
     const QString statement = QString("select * from %1").arg(quoteIdentifier(m_name));
-    QSqlQuery query(GlobalSettings::instance().dbin());
+    QSqlQuery query(GlobalSettings::instance().inputDatabase());
     if (!query.exec(statement))
         throw IException(QString("Error loading species set: %1 \n %2").arg(statement, query.lastError().text()));
 
@@ -230,7 +230,7 @@ void SpeciesSet::regeneration()
     ParallelRunner runner;
     runner.setSpecies(m_activeSpecies);
     runner.runSpecies([](Species* species) { species->seedDispersal()->execute(); });
-    if (logLevelDebug())
+    if (GlobalSettings::logLevelDebug())
         qDebug() << "seed dispersal finished.";
 }
 

@@ -50,7 +50,7 @@ void Species::setup()
 
 void Species::readStamps()
 {
-    const GlobalSettings& global = GlobalSettings::instance();
+    GlobalSettings& global = GlobalSettings::instance();
     m_stamps.load(global.path(textVar("LIPFile"), "lip"));
     m_stamps.attachReaderStamps(m_set.readerStamps());
     if (global.settings().paramValueBool("debugDumpStamps", false))
@@ -112,7 +112,7 @@ void Species::readAgingAndMortality()
     if (shareReachingMaximumAge * m_probStress == 0.0)
         throw IException(QString("Error setting up species %1: invalid mortality parameters.").arg(m_id));
     m_intrinsicDeathProbability = 1.0 - std::pow(shareReachingMaximumAge, 1.0 / m_maximumAge);
-    if (logLevelInfo())
+    if (GlobalSettings::logLevelInfo())
         qDebug() << "species" << m_name << "probStress" << m_probStress
                  << "resulting probability:" << m_intrinsicDeathProbability;
 }
@@ -193,8 +193,8 @@ void Species::readSaplings()
 
     saplings.sapSproutGrowth = doubleVar("sapSproutGrowth");
     if (saplings.sapSproutGrowth > 0.0 && (saplings.sapSproutGrowth < 1.0 || saplings.sapSproutGrowth > 10.0))
-        qWarning() << "Value of 'sapSproutGrowth' dubious for species" << m_name << "(value: "
-                   << saplings.sapSproutGrowth << ", expected range: 1-10)";
+        qWarning() << "Value of 'sapSproutGrowth' dubious for species" << m_name
+                   << "(value: " << saplings.sapSproutGrowth << ", expected range: 1-10)";
     saplings.setupStemNumbers();
 
     const ProjectXml& xml = GlobalSettings::instance().settings();

@@ -99,7 +99,7 @@ void StampContainer::load(const QString& fileName)
     qint32 count = 0;
     in >> count >> m_description;
     requireValidFile(in.status() == QDataStream::Ok && count >= 0);
-    if (logLevelDebug()) {
+    if (GlobalSettings::logLevelDebug()) {
         qDebug() << count << "stamps to read";
         qDebug() << "Stamp notes:" << m_description;
     }
@@ -139,6 +139,7 @@ void StampContainer::addStamp(Item item, int column, int row)
         throw IException(
             QString("StampContainer::addStamp: Stamp out of range. dbh=%1 hd=%2.").arg(item.dbh).arg(item.hd));
     m_lookup[column][row] = item.stamp.get();
+    m_maxOffset = std::max(m_maxOffset, item.stamp->offset());
     m_items.push_back(std::move(item));
 }
 
@@ -179,7 +180,7 @@ const Stamp* StampContainer::stamp(float dbh, float height) const
 
 const Stamp* StampContainer::nearestStamp(float dbh, float height, int column, int row) const
 {
-    if (logLevelDebug()) {
+    if (GlobalSettings::logLevelDebug()) {
         if (column < columnCount)
             qDebug() << "HD for stamp out of range dbh=" << dbh << "and h=" << height << "(using smallest/largest HD)";
         else if (isIndex(row, rowCount))
@@ -218,18 +219,10 @@ void StampContainer::attachReaderStamps(const StampContainer& readers)
             item.stamp->setReader(*reader);
         }
     }
-    if (logLevelInfo())
+    if (GlobalSettings::logLevelInfo())
         qDebug() << "attachReaderStamps: found" << number << "stamps of" << number;
     if (!allFit)
         throw IException("Error in setting up the reader stamps! Check the log.");
-}
-
-int StampContainer::maxOffset() const
-{
-    int offset = 0;
-    for (const Item& item : m_items)
-        offset = std::max(offset, item.stamp->offset());
-    return offset;
 }
 
 QString StampContainer::dump() const

@@ -25,7 +25,7 @@ public:
     void attachReaderStamps(const StampContainer& readers);
 
     /// How many light cells the widest stamp reaches from its stem.
-    int maxOffset() const;
+    int maxOffset() const { return m_maxOffset; }
     const QString& description() const { return m_description; }
     QString dump() const;
 
@@ -48,6 +48,7 @@ private:
 
     std::vector<Item> m_items; ///< in file order
     std::array<Column, columnCount> m_lookup{};
+    int m_maxOffset = 0;
     QString m_description;
     QString m_fileName;
 };

@@ -7,13 +7,16 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <functional>
 
+class DominantHeights;
 template <class T>
 class Grid;
 struct HeightGridCell;
 class ResourceUnit;
 class Species;
 class Stamp;
+class UnitSpecies;
 
 /// The bits of Tree::flags. Scripts and the table of removed trees see the same values.
 enum TreeFlags : std::uint32_t {
@@ -112,16 +115,18 @@ struct Tree
     // Competition for light. On a torus, what leaves one side of the unit enters it from the other.
     void updateHeightGrid() const;
     void updateHeightGridTorus() const;
-    void applyLIP() const;
-    void applyLIPTorus() const;
+    void applyLIP(const DominantHeights& canopy) const;
+    void applyLIPTorus(const DominantHeights& canopy) const;
     void readLIF();
     void readLIFTorus();
 
     // Growth.
     void calcLightResponse();
+    /// One year's production, growth and chance of death.
     void grow();
 
-    // Removal. Removing a tree that is already dead does nothing.
+    // Removal. Removing a tree that is already dead does nothing. Scripts that hear of it may plant trees, so the tree
+    // may have moved afterwards.
     void die(const TreeGrowthData* growth = nullptr);
     /// Harvest: the given fractions leave the site, the rest goes to the soil.
     void remove(double removeFoliage = 0.0, double removeBranch = 0.0, double removeStem = 0.0);
@@ -134,11 +139,37 @@ struct Tree
     void removeRootBiomass(double fineRootFraction, double coarseRootFraction);
 
 private:
-    void partitioning(TreeGrowthData& growth);
-    void grow_diameter(TreeGrowthData& growth);
-    double relativeHeightGrowth() const;
-    void mortality(const TreeGrowthData& growth);
+    struct Allocation;
 
-    /// Tells the engines, the modules and the removal outputs, always on the model's thread.
-    void notifyRemoval(TreeRemovalType reason);
+    UnitSpecies& unitSpecies() const;
+    void updateLeafArea();
+    void updateOpacity();
+    /// Appends a debug row of the given DebugOutputType: the columns of dumpList(), then `values`.
+    void writeDebugRow(int kind, const QVariantList& values) const;
+
+    void setLightResourceIndex(float light);
+    /// The light resource index, scaled so that the unit's trees together get the light that its canopy intercepts.
+    double scaledLightResourceIndex() const;
+
+    double produce();
+    void partitioning(TreeGrowthData& growth);
+    Allocation allocate(double npp) const;
+    void shedLitter(Allocation& allocation);
+    void growRoots(Allocation& allocation);
+    void growFoliage(const Allocation& allocation);
+    void growWood(Allocation& allocation, TreeGrowthData& growth);
+    double shedSurplusWood(float& mass, double allometricMass) const;
+    void grow_diameter(const TreeGrowthData& growth);
+    double relativeHeightGrowth() const;
+    bool mortality(const TreeGrowthData& growth);
+
+    void markDead();
+    /// Leaves a sprout on the stump, if the species can.
+    void resprout() const;
+    /// Tells the engines, the modules and the removal outputs, always on the model's thread, and then hands the tree,
+    /// as they have left it, to `afterwards`.
+    void notifyRemoval(TreeRemovalType reason, std::function<void(const Tree&)> afterwards = {}) const;
+
+    static inline Grid<float>* s_lightGrid = nullptr;
+    static inline Grid<HeightGridCell>* s_heightGrid = nullptr;
 };

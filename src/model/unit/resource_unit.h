@@ -105,8 +105,15 @@ public:
     void updateForestState();
 
     // What the trees and the model add up during a year.
-    void addLeafArea(float leafArea, float lightResourceIndex);
-    void addLightResponse(float leafArea, float lightResponse);
+    void addLeafArea(double leafArea, double lightResourceIndex)
+    {
+        m_aggregatedLeafArea += leafArea;
+        m_aggregatedLRILeafArea += leafArea * lightResourceIndex;
+    }
+    void addLightResponse(double leafArea, double response)
+    {
+        m_aggregatedLightResponseLeafArea += leafArea * response;
+    }
     void addTreeAging(double leafArea, double aging) { m_aging += leafArea * aging; }
     void addTreeAgingForAllTrees();
     void countHeightCell(bool stocked);
@@ -142,6 +149,19 @@ public:
     void setCreateDebugOutput(bool on) { m_createDebugOutput = on; }
 
 private:
+    void setupCarbonPools();
+    static void readDeltaAvailableNitrogen();
+    /// `reach` holds every light cell that the trees can shade.
+    void castShade(const QRect& reach) const;
+    double estimateStockedArea() const;
+    void calculateSpeciesProduction();
+    void calculateInterceptedArea();
+    void addLivingTreesToStatistics();
+    void sumUpSpecies();
+    void warnOfInvalidAging() const;
+    void calculateCarbonFluxes();
+    void writeProductionDebugRows() const;
+
     int m_index;
     int m_id = 0;
     QRectF m_boundingBox;

@@ -1,0 +1,133 @@
+#include "model/tree/tree.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/grid/grid.h"
+#include "model/model_settings.h"
+#include "model/species/species.h"
+#include "model/unit/resource_unit.h"
+
+#include <QDebug>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> nextId{1}; // saplings become trees in parallel tasks
+
+} // namespace
+
+Tree::Tree() : id(nextId.fetch_add(1, std::memory_order_relaxed)) {}
+
+void Tree::resetStatistics()
+{
+    nextId = 1;
+}
+
+void Tree::reserveIdsUpTo(int usedId)
+{
+    if (usedId >= nextId)
+        nextId = usedId + 1;
+}
+
+void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)
+{
+    s_lightGrid = lightGrid;
+    s_heightGrid = heightGrid;
+}
+
+void Tree::setup()
+{
+    if (!(dbh > 0.f && height > 0.f))
+        throw IException(
+            QString("Error: trying to set up a tree with invalid dimensions: dbh: %1 height: %2 id: %3 RU-index: %4")
+                .arg(dbh)
+                .arg(height)
+                .arg(id)
+                .arg(resourceUnit->index()));
+    stamp = species->stamp(dbh, height);
+    if (!stamp)
+        throw IException("Tree::setup() with invalid stamp!");
+
+    foliageMass = float(species->biomassFoliage(dbh));
+    coarseRootMass = float(species->biomassRoot(dbh));
+    fineRootMass = float(foliageMass * species->finerootFoliageRatio());
+    stemMass = float(species->biomassStem(dbh));
+    branchMass = float(species->biomassBranch(dbh));
+    reserve = float((1.0 + species->finerootFoliageRatio()) * foliageMass);
+    dbhDelta = 0.1f;
+    updateLeafArea();
+    updateOpacity();
+}
+
+void Tree::updateLeafArea()
+{
+    leafArea = float(foliageMass * species->specificLeafArea());
+}
+
+/// After Beer and Lambert, with the leaves spread evenly over the crown's area.
+void Tree::updateOpacity()
+{
+    const double extinction = ModelSettings::current().lightExtinctionCoefficientOpacity;
+    opacity = float(1.0 - std::exp(-extinction * leafArea / stamp->crownArea()));
+}
+
+void Tree::setPosition(const QPointF& point)
+{
+    positionIndex = s_lightGrid->indexAt(point);
+}
+
+QPointF Tree::position() const
+{
+    return s_lightGrid->cellCenterPoint(positionIndex);
+}
+
+void Tree::setHeight(float newHeight)
+{
+    constexpr float tallestPlausible = 150.f; // m
+    if (newHeight <= 0.f || newHeight > tallestPlausible)
+        qWarning() << "trying to set tree height to invalid value:" << newHeight
+                   << " for tree on RU:" << (resourceUnit ? resourceUnit->boundingBox() : QRectF());
+    height = newHeight;
+}
+
+void Tree::setAge(int newAge, float treeHeight)
+{
+    age = newAge != 0 ? newAge : species->estimateAge(treeHeight);
+}
+
+double Tree::volume() const
+{
+    constexpr double squareMetresPerSquareCentimetre = 0.0001;
+    return species->volumeFactor() * dbh * dbh * height * squareMetresPerSquareCentimetre;
+}
+
+double Tree::barkThickness() const
+{
+    return dbh * species->barkThickness();
+}
+
+float Tree::crownRadius() const
+{
+    return stamp ? stamp->crownRadius() : 0.f;
+}
+
+UnitSpecies& Tree::unitSpecies() const
+{
+    return *resourceUnit->unitSpecies()[species->index()];
+}
+
+void Tree::dumpList(QVariantList& row) const
+{
+    const QPointF centre = position();
+    row << id << species->id() << dbh << height << centre.x() << centre.y() << resourceUnit->index()
+        << lightResourceIndex << stemMass << coarseRootMass << foliageMass << leafArea;
+}
+
+void Tree::writeDebugRow(int kind, const QVariantList& values) const
+{
+    DebugRow& row = GlobalSettings::instance().debugList(id, DebugOutputType(kind));
+    dumpList(row);
+    row << values;
+}

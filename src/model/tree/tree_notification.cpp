@@ -1,0 +1,54 @@
+// Who hears of a removed tree, and in which order. This is the only place where a tree knows of these listeners.
+
+#include "model/tree/tree.h"
+
+#include "core/global_settings.h"
+#include "core/parallel_runner.h"
+#include "model/model.h"
+#include "model/modules/modules.h"
+#include "model/tree/tree_handle.h"
+#include "output/tables/landscape_removed_out.h"
+#include "output/tables/tree_removed_out.h"
+
+#include <utility>
+
+namespace {
+
+void tellModules(Tree& tree, TreeRemovalType reason)
+{
+    if (const Modules* modules = GlobalSettings::instance().model()->modules())
+        modules->treeDeath(&tree, reason);
+}
+
+/// The tables also tell what has become of the wood.
+TreeRemovalType reasonForOutputs(const Tree& tree, TreeRemovalType reason)
+{
+    if (tree.hasFlag(TreeDeadKillAndDrop))
+        return RemovedCutDown;
+    return reason == RemovedDisturbance && tree.hasFlag(TreeHarvested) ? RemovedSalavaged : reason;
+}
+
+void tellOutputs(Tree& tree, TreeRemovalType reason)
+{
+    if (TreeRemovedOut* output = TreeRemovedOut::active())
+        output->execRemovedTree(tree, reasonForOutputs(tree, reason));
+    if (LandscapeRemovedOut* output = LandscapeRemovedOut::active())
+        output->execRemovedTrees(tree, reasonForOutputs(tree, reason));
+}
+
+/// Each listener sees the flags that the earlier ones have set.
+constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellModules, tellOutputs};
+
+} // namespace
+
+void Tree::notifyRemoval(TreeRemovalType reason, std::function<void(const Tree&)> afterwards) const
+{
+    // A listener's script may plant trees, which moves this one: it is looked up anew for every step.
+    ParallelRunner::defer([handle = TreeHandle(*this), reason, afterwards = std::move(afterwards)] {
+        for (const auto tell : listeners)
+            if (Tree* tree = handle.get())
+                tell(*tree, reason);
+        if (const Tree* tree = handle.get(); tree && afterwards)
+            afterwards(*tree);
+    });
+}
