@@ -62,3 +62,6 @@ Column<> yearColumn();
 Column<ResourceUnit> ruColumn();
 Column<ResourceUnit> ridColumn();
 Column<Species> speciesColumn();
+
+/// The stockable area of a unit, ha.
+double stockableHectares(const ResourceUnit& unit);

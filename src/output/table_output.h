@@ -19,15 +19,15 @@ template <class... Sources>
 class TableOutput : public Output
 {
 protected:
-    using Columns = std::vector<Column<Sources...>>;
-
-    /// Appends columns. A setup() that does so calls removeColumnsAfter() first.
+    /// Appends columns: a list in braces, or a vector of columns that several tables share. A setup() that adds columns
+    /// calls removeColumnsAfter() first.
+    template <class Columns = std::vector<Column<Sources...>>>
     void addColumns(const Columns& added)
     {
         m_getters.resize(columns().size());
-        for (const Column<Sources...>& column : added) {
+        for (Column<Sources...> column : added) {
             appendColumn(column.heading);
-            m_getters.push_back(column.value);
+            m_getters.push_back(std::move(column.value));
         }
     }
 

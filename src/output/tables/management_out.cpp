@@ -1,0 +1,26 @@
+#include "output/tables/management_out.h"
+
+#include "model/species/species.h"
+#include "model/unit/resource_unit.h"
+#include "model/unit/unit_species.h"
+#include "output/output_filter.h"
+#include "output/tables/aggregate_columns.h"
+
+ManagementOut::ManagementOut()
+{
+    setName("Removed trees by species/RU", "management");
+    setDescription("Aggregates for trees that are removed in current year on the level of RU x species. All values are scaled to one hectare.The output is created after the growth of the year, i.e. the growth of the year in which trees are dying, is included!   ");
+    addColumns({yearColumn(), ruColumn(), ridColumn(), speciesColumn(), countColumn("tree count (living)")});
+    addColumns(sizeColumns());
+    addColumns({basalAreaColumn()});
+}
+
+void ManagementOut::exec()
+{
+    for (const ResourceUnit* unit : reportedUnits()) {
+        for (const auto& record : unit->unitSpecies()) {
+            if (record->statisticsMgmt().count != 0.0)
+                write(*unit, *record->species(), record->statisticsMgmt());
+        }
+    }
+}
