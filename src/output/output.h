@@ -99,7 +99,6 @@ private:
     void openFile();
     void saveDatabase();
     void saveFile();
-    void writeFileHeader();
     void checkFile() const;
 
     OutputMode m_mode = OutDatabase;

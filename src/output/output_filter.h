@@ -29,7 +29,7 @@ protected:
 class YearCondition : public OutputFilter
 {
 public:
-    bool holdsThisYear();
+    bool holdsThisYear() const;
 };
 
 /// A formula of "year" and "ru", which is the id of a unit.
@@ -37,23 +37,19 @@ class UnitYearCondition : public OutputFilter
 {
 public:
     void read(const QString& key);
-    bool accepts(const ResourceUnit& unit);
-
-private:
-    double* m_unitId = nullptr;
-    double* m_year = nullptr;
+    bool accepts(const ResourceUnit& unit) const;
 };
 
 /// A formula over the variables of a resource unit.
 class UnitFilter : public OutputFilter
 {
 public:
-    bool accepts(const ResourceUnit& unit);
+    bool accepts(const ResourceUnit& unit) const;
 };
 
 /// A formula over the variables of a tree.
 class TreeFilter : public OutputFilter
 {
 public:
-    bool accepts(const Tree& tree);
+    bool accepts(const Tree& tree) const;
 };

@@ -104,7 +104,7 @@ void KavuriOut::exec()
 {
     if (!m_condition.holdsThisYear())
         return;
-    const GlobalSettings& global = GlobalSettings::instance();
+    GlobalSettings& global = GlobalSettings::instance();
     const QString fileName = QString(m_fileNamePattern).replace('$', QString::number(global.currentYear()));
     const QString path = global.path(fileName, "home");
     if (!writePDBFile(path, global.currentYear()))

@@ -4,9 +4,15 @@
 
 class UnitSpecies;
 
-/// The table "production_month": the responses and the production of each species on each unit, month by month. The
-/// last source of a row is the month, 0..11.
-class ProductionOut : public TableOutput<ResourceUnit, Species, UnitSpecies, int>
+/// One month in the year of a species on a unit.
+struct SpeciesMonth
+{
+    const UnitSpecies& record;
+    int month; ///< 0..11
+};
+
+/// The table "production_month": the responses and the production of each species on each unit, month by month.
+class ProductionOut : public TableOutput<ResourceUnit, Species, SpeciesMonth>
 {
 public:
     ProductionOut();

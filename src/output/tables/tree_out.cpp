@@ -27,7 +27,7 @@ TreeOut::TreeOut()
 void TreeOut::setup()
 {
     qDebug() << "treeout::setup() called";
-    if (!GlobalSettings::instance().settings().isValid())
+    if (!GlobalSettings::instance().settings().hasNode("output.tree"))
         throw IException("TreeOut::setup(): no parameter section in init file!");
     m_filter.read(".filter");
 }

@@ -23,6 +23,7 @@ struct CNPair
     CNPair operator+(const CNPair& other) const { return {C + other.C, N + other.N}; }
     CNPair operator-(const CNPair& other) const { return {C - other.C, N - other.N}; }
     CNPair operator*(double factor) const { return {C * factor, N * factor}; }
+    CNPair operator/(double divisor) const { return {C / divisor, N / divisor}; }
 };
 
 /// Dead organic matter that decomposes at a certain rate. Mixing two pools weights their rates by carbon.

@@ -1,0 +1,222 @@
+#include "output/output.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/parallel_runner.h"
+#include "core/sql.h"
+#include "output/output_manager.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+template <class Text>
+QString joinColumns(const std::vector<OutputColumn>& columns, char separator, const Text& text)
+{
+    QStringList texts;
+    for (const OutputColumn& column : columns)
+        texts << text(column);
+    return texts.join(separator);
+}
+
+QString quotedName(const OutputColumn& column)
+{
+    return quoteIdentifier(column.name);
+}
+
+QString createStatement(const QString& table, const std::vector<OutputColumn>& columns)
+{
+    const auto definition = [](const OutputColumn& column) { return quotedName(column) + ' ' + column.sqlType(); };
+    return QString("create table %1(%2)").arg(table, joinColumns(columns, ',', definition));
+}
+
+QString insertStatement(const QString& table, const std::vector<OutputColumn>& columns)
+{
+    // Only a plain identifier can name a placeholder, and Qt cannot mix named and unnamed ones.
+    const bool plain = std::all_of(columns.begin(), columns.end(),
+                                   [](const OutputColumn& column) { return quotedName(column) == column.name; });
+    const auto placeholder = [plain](const OutputColumn& column) { return plain ? ":" + column.name : QString("?"); };
+    return QString("insert into %1 (%2) values (%3)")
+        .arg(table, joinColumns(columns, ',', quotedName), joinColumns(columns, ',', placeholder));
+}
+
+IException creationError(const QSqlQuery& query, const QString& statement)
+{
+    return IException(QString("Error creating output: %1 \n Statement: %2").arg(query.lastError().text(), statement));
+}
+
+IException savingError(const QSqlError& error)
+{
+    return IException(QString("Error during saving of output tables: '%1'' (native code: '%2', driver: '%3')")
+                          .arg(error.text(), error.nativeErrorCode(), error.driverText()));
+}
+
+} // namespace
+
+void Output::exec()
+{
+    qDebug() << "Output::exec() called! (should be overrided!)";
+}
+
+void Output::setName(const QString& name, const QString& tableName)
+{
+    m_name = name;
+    m_tableName = tableName;
+}
+
+void Output::appendColumn(const OutputColumn& column)
+{
+    m_columns.push_back(column);
+    m_row.resize(m_columns.size());
+}
+
+bool Output::removeColumnsAfter(const QString& columnName)
+{
+    const auto last = std::find_if(m_columns.begin(), m_columns.end(),
+                                   [&](const OutputColumn& column) { return column.name == columnName; });
+    if (last == m_columns.end() || m_columns.back().name == columnName)
+        return false;
+    m_columns.erase(last + 1, m_columns.end());
+    m_row.resize(m_columns.size());
+    return true;
+}
+
+QString Output::wikiFormat() const
+{
+    const QString lines = joinColumns(m_columns, '\n', [](const OutputColumn& column) {
+        return QString("%1|%2|%3").arg(column.name, column.datatypeString(), column.description);
+    });
+    return QString("!!%1\nTable Name: %2\n%3\n\n||__caption__|__datatype__|__description__\n%4 ||\n")
+        .arg(m_name, m_tableName, m_description, lines);
+}
+
+void Output::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    startRow();
+    if (m_mode == OutDatabase)
+        openDatabase();
+    else if (m_mode == OutFile)
+        openFile();
+    else
+        throw IException("Invalid output mode");
+}
+
+void Output::openDatabase()
+{
+    const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    const QString table = quoteIdentifier(m_tableName);
+    QSqlQuery& query = m_inserter.emplace(database);
+
+    query.exec(QString("drop table if exists %1").arg(table));
+    const QString create = createStatement(table, m_columns);
+    if (!query.exec(create))
+        throw creationError(query, create);
+    const QString insert = insertStatement(table, m_columns);
+    if (!query.prepare(insert))
+        throw creationError(query, insert);
+}
+
+void Output::openFile()
+{
+    m_file.setFileName(GlobalSettings::instance().path(m_tableName + ".csv", "output"));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw IException(QString("The file '%1' for output '%2' cannot be opened!").arg(m_file.fileName(), m_name));
+    m_stream.setDevice(&m_file);
+    m_stream.resetStatus();
+    m_stream.setCodec("UTF-8");
+    m_stream << joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) << '\n';
+}
+
+void Output::writeRow()
+{
+    open();
+    if (m_mode == OutDatabase)
+        saveDatabase();
+    else if (m_mode == OutFile)
+        saveFile();
+    else
+        throw IException("Invalid output mode");
+    startRow();
+}
+
+void Output::writeRowLocked(Row row)
+{
+    ParallelRunner::defer([this, row = std::move(row)] {
+        startRow();
+        for (const QVariant& value : row)
+            *this << value;
+        writeRow();
+    });
+}
+
+void Output::saveDatabase()
+{
+    if (!m_inserter)
+        throw savingError(QSqlError("The output was not opened as a table."));
+    GlobalSettings::instance().outputManager().startTransaction();
+    for (std::size_t i = 0; i < m_row.size(); ++i)
+        m_inserter->bindValue(int(i), m_row[i]);
+    if (!m_inserter->exec())
+        throw savingError(m_inserter->lastError());
+}
+
+void Output::saveFile()
+{
+    checkFile();
+    for (std::size_t i = 0; i < m_row.size(); ++i)
+        m_stream << m_row[i].toString() << (i + 1 < m_row.size() ? ';' : '\n');
+    checkFile();
+}
+
+void Output::checkFile() const
+{
+    if (!m_file.isOpen() || m_stream.status() != QTextStream::Ok)
+        throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
+}
+
+void Output::flush()
+{
+    if (!m_file.isOpen())
+        return;
+    m_stream.flush();
+    checkFile();
+}
+
+void Output::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_mode != OutDatabase && m_mode != OutFile)
+        qWarning() << "Output::close with invalid mode";
+    try {
+        flush();
+    } catch (const IException& error) {
+        qWarning().noquote() << error.message();
+    }
+    m_stream.setDevice(nullptr);
+    m_file.close();
+    m_inserter.reset();
+}
+
+void Output::truncateTable()
+{
+    if (m_mode == OutFile) {
+        close();
+        open();
+        return;
+    }
+    GlobalSettings& global = GlobalSettings::instance();
+    global.outputManager().startTransaction();
+    QSqlQuery query(global.outputDatabase());
+    if (!query.exec(QString("delete from %1").arg(quoteIdentifier(m_tableName))))
+        throw savingError(query.lastError());
+    qDebug() << "truncated table" << m_tableName << "(=delete all records from output database)";
+}

@@ -1,0 +1,144 @@
+#include "output/output_manager.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "output/output.h"
+#include "output/standard_outputs.h"
+
+#include <QDebug>
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace {
+
+auto hasTableName(const QString& tableName)
+{
+    return [&tableName](const std::unique_ptr<Output>& output) { return output->tableName() == tableName; };
+}
+
+} // namespace
+
+OutputManager::OutputManager() : m_outputs(createStandardOutputs()) {}
+
+OutputManager::~OutputManager() = default;
+
+void OutputManager::addOutput(std::unique_ptr<Output> output)
+{
+    m_outputs.push_back(std::move(output));
+}
+
+void OutputManager::removeOutput(const QString& tableName)
+{
+    const auto found = std::find_if(m_outputs.begin(), m_outputs.end(), hasTableName(tableName));
+    if (found == m_outputs.end())
+        return;
+    (*found)->close();
+    m_outputs.erase(found);
+}
+
+Output* OutputManager::find(const QString& tableName) const
+{
+    const auto found = std::find_if(m_outputs.begin(), m_outputs.end(), hasTableName(tableName));
+    return found == m_outputs.end() ? nullptr : found->get();
+}
+
+void OutputManager::setup()
+{
+    ProjectXml& settings = GlobalSettings::instance().settings();
+    for (const auto& output : m_outputs) {
+        settings.setCurrentNode(QString("output.%1").arg(output->tableName()));
+        qDebug() << "setup of output" << output->name() << "(" << output->tableName() << ")";
+
+        // The mode comes first, because an output may open itself in its set-up.
+        if (!output->isOpen())
+            output->setMode(settings.hasNode(".mode") && settings.value(".mode") == "file" ? OutFile : OutDatabase);
+        output->setup();
+        output->setEnabled(settings.valueBool(".enabled", false));
+        if (output->isEnabled())
+            output->open();
+    }
+    endTransaction();
+}
+
+bool OutputManager::execute(const QString& tableName)
+{
+    const DebugTimer timer("OutputManager::execute()", /*silent=*/true);
+    Output* output = find(tableName);
+    if (!output) {
+        qDebug() << "output" << tableName << "not found!";
+        return false;
+    }
+    if (!output->isEnabled() || !output->isOpen())
+        return false;
+    if (!output->isRowEmpty()) {
+        qWarning() << "Output" << output->name() << "invalid (not at new row)!!!";
+        return false;
+    }
+    startTransaction();
+    output->exec();
+    return true;
+}
+
+bool OutputManager::save()
+{
+    m_saveError.clear();
+    endTransaction();
+    for (const auto& output : m_outputs) {
+        try {
+            output->flush();
+        } catch (const IException& error) {
+            reportSaveError(error.message());
+        }
+    }
+    return m_saveError.isEmpty();
+}
+
+void OutputManager::close()
+{
+    endTransaction();
+    m_transactionOpen = false;
+    qDebug() << "outputs closed";
+    for (const auto& output : m_outputs)
+        output->close();
+}
+
+void OutputManager::startTransaction()
+{
+    if (m_transactionOpen)
+        return;
+    QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    if (database.isValid() && database.transaction()) {
+        qDebug() << "opening transaction";
+        m_transactionOpen = true;
+    }
+}
+
+void OutputManager::endTransaction()
+{
+    if (!m_transactionOpen)
+        return;
+    QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    if (!database.isValid() || !database.commit()) {
+        reportSaveError(QString("The outputs could not be committed to the database '%1': %2")
+                            .arg(database.databaseName(), database.lastError().text()));
+        return;
+    }
+    m_transactionOpen = false;
+    qDebug() << "database transaction commited";
+}
+
+void OutputManager::reportSaveError(const QString& text)
+{
+    qWarning().noquote() << text;
+    m_saveError += m_saveError.isEmpty() ? text : '\n' + text;
+}
+
+QString OutputManager::wikiFormat() const
+{
+    QString text;
+    for (const auto& output : m_outputs)
+        text += output->wikiFormat() + "\n\n";
+    return text;
+}
