@@ -72,15 +72,6 @@ public:
     /// Drops all rows written so far.
     void truncateTable();
 
-protected:
-    void setName(const QString& name, const QString& tableName);
-    void setDescription(const QString& description) { m_description = description; }
-    void appendColumn(const OutputColumn& column);
-    /// Lets a setup() that adds columns start afresh. False if there was nothing to remove.
-    bool removeColumnsAfter(const QString& columnName);
-
-    /// Drops the values of an unfinished row.
-    void startRow() { m_columnIndex = 0; }
     /// Puts the value of the next column.
     template <class Value>
     Output& operator<<(const Value& value)
@@ -90,6 +81,16 @@ protected:
     }
     /// Writes the values put, inside the manager's transaction, opening the output if need be. Model's thread only.
     void writeRow();
+
+protected:
+    void setName(const QString& name, const QString& tableName);
+    void setDescription(const QString& description) { m_description = description; }
+    void appendColumn(const OutputColumn& column);
+    /// Lets a setup() that adds columns start afresh. False if there was nothing to remove.
+    bool removeColumnsAfter(const QString& columnName);
+
+    /// Drops the values of an unfinished row.
+    void startRow() { m_columnIndex = 0; }
     /// Writes a whole row from any thread. A parallel task is locked out of the database and the files, so its rows
     /// wait until the model's thread writes them, in the order of the tasks.
     void writeRowLocked(Row row);

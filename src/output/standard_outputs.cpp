@@ -2,6 +2,7 @@
 
 #include "output/tables/carbon_flow_out.h"
 #include "output/tables/carbon_out.h"
+#include "output/tables/dynamic_stand_out.h"
 #include "output/tables/kavuri_out.h"
 #include "output/tables/landscape_out.h"
 #include "output/tables/landscape_removed_out.h"
@@ -15,7 +16,6 @@
 #include "output/tables/tree_out.h"
 #include "output/tables/tree_removed_out.h"
 #include "output/tables/water_out.h"
-#include "output/tables/dynamic_stand_out.h"
 
 std::vector<std::unique_ptr<Output>> createStandardOutputs()
 {

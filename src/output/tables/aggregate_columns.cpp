@@ -47,8 +47,13 @@ std::vector<Column<StandAggregates>> livingStandColumns(const QString& laiDescri
     };
     append(sizeColumns());
     append({
-        {"total_carbon_kg", DoubleColumn, "total carbon in living biomass (aboveground compartments and roots) of all living trees (including regeneration layer) (kg/ha)", livingCarbon},
-        {"gwl_m3", DoubleColumn, "'gesamtwuchsleistung' (total growth including removed/dead trees) volume (geomery, taper factor) in m3", &StandAggregates::totalProduction},
+        {"total_carbon_kg", DoubleColumn,
+         "total carbon in living biomass (aboveground compartments and roots) of all living trees (including "
+         "regeneration layer) (kg/ha)",
+         livingCarbon},
+        {"gwl_m3", DoubleColumn,
+         "'gesamtwuchsleistung' (total growth including removed/dead trees) volume (geomery, taper factor) in m3",
+         &StandAggregates::totalProduction},
         basalAreaColumn(),
     });
     append(nppColumns());

@@ -79,10 +79,17 @@ double mossCarbon(const ResourceUnit& unit)
 CarbonOut::CarbonOut()
 {
     setName("Carbon and nitrogen pools above and belowground per RU/yr", "carbon");
-    setDescription("Carbon and nitrogen pools (C and N) per resource unit / year and/or by landsacpe/year. On resource unit level, the outputs contain aggregated above ground pools (kg/ha) and below ground pools (kg/ha). \n"
-" For landscape level outputs, all variables are scaled to kg/ha stockable area. The area column contains the stockable area (per resource unit / landscape) and can be used to scale to values to the actual value on the ground. \n"
-" You can use the 'condition' to control if the output should be created for the current year(see also dynamic stand output).\n"
-"The 'conditionRU' can be used to suppress resource-unit-level details; eg. specifying 'in(year,100,200,300)' limits output on reosurce unit level to the years 100,200,300 (leaving 'conditionRU' blank enables details per default).");
+    setDescription(
+        "Carbon and nitrogen pools (C and N) per resource unit / year and/or by landsacpe/year. On resource unit "
+        "level, the outputs contain aggregated above ground pools (kg/ha) and below ground pools (kg/ha). \n"
+        " For landscape level outputs, all variables are scaled to kg/ha stockable area. The area column contains the "
+        "stockable area (per resource unit / landscape) and can be used to scale to values to the actual value on the "
+        "ground. \n"
+        " You can use the 'condition' to control if the output should be created for the current year(see also dynamic "
+        "stand output).\n"
+        "The 'conditionRU' can be used to suppress resource-unit-level details; eg. specifying 'in(year,100,200,300)' "
+        "limits output on reosurce unit level to the years 100,200,300 (leaving 'conditionRU' blank enables details "
+        "per default).");
     addColumns(Sum, {{"area_ha", DoubleColumn, "total stockable area of the resource unit (ha)", stockableHectares}});
     const std::vector<UnitColumn> pools = {
         {"stem_c", DoubleColumn, "Stem carbon kg/ha", living(&StandAggregates::cStem)},
@@ -95,19 +102,28 @@ CarbonOut::CarbonOut()
         {"coarseRoot_n", DoubleColumn, "coarse root nitrogen kg/ha", living(&StandAggregates::nCoarseRoot)},
         {"fineRoot_c", DoubleColumn, "fine root carbon kg/ha", living(&StandAggregates::cFineRoot)},
         {"fineRoot_n", DoubleColumn, "fine root nitrogen kg/ha", living(&StandAggregates::nFineRoot)},
-        {"regeneration_c", DoubleColumn, "total carbon in regeneration layer (h<4m) kg/ha", living(&StandAggregates::cRegeneration)},
-        {"regeneration_n", DoubleColumn, "total nitrogen in regeneration layer (h<4m) kg/ha", living(&StandAggregates::nRegeneration)},
+        {"regeneration_c", DoubleColumn, "total carbon in regeneration layer (h<4m) kg/ha",
+         living(&StandAggregates::cRegeneration)},
+        {"regeneration_n", DoubleColumn, "total nitrogen in regeneration layer (h<4m) kg/ha",
+         living(&StandAggregates::nRegeneration)},
         {"snags_c", DoubleColumn, "standing dead wood carbon kg/ha", carbonOf(snagStems)},
         {"snags_n", DoubleColumn, "standing dead wood nitrogen kg/ha", nitrogenOf(snagStems)},
-        {"snagsOther_c", DoubleColumn, "branches and coarse roots of standing dead trees, carbon kg/ha", carbonOf(snagOtherWood)},
-        {"snagsOther_n", DoubleColumn, "branches and coarse roots of standing dead trees, nitrogen kg/ha", nitrogenOf(snagOtherWood)},
-        {"snagsOther_c_ag", DoubleColumn, "branches of standing dead trees (also included in snagsOther_c), carbon kg/ha", carbonOf(snagBranches)},
-        {"downedWood_c", DoubleColumn, "downed woody debris (yR, branches, stems, coarse roots), carbon kg/ha", carbonOf(downedWood)},
+        {"snagsOther_c", DoubleColumn, "branches and coarse roots of standing dead trees, carbon kg/ha",
+         carbonOf(snagOtherWood)},
+        {"snagsOther_n", DoubleColumn, "branches and coarse roots of standing dead trees, nitrogen kg/ha",
+         nitrogenOf(snagOtherWood)},
+        {"snagsOther_c_ag", DoubleColumn,
+         "branches of standing dead trees (also included in snagsOther_c), carbon kg/ha", carbonOf(snagBranches)},
+        {"downedWood_c", DoubleColumn, "downed woody debris (yR, branches, stems, coarse roots), carbon kg/ha",
+         carbonOf(downedWood)},
         {"downedWood_n", DoubleColumn, "downed woody debris (yR), nitrogen kg/ga", nitrogenOf(downedWood)},
-        {"downedWood_c_ag", DoubleColumn, "downed woody debris aboveground (yR, stems, branches, also included in downedWood_c), nitrogen kg/ga", carbonOf(downedWoodAboveground)},
+        {"downedWood_c_ag", DoubleColumn,
+         "downed woody debris aboveground (yR, stems, branches, also included in downedWood_c), nitrogen kg/ga",
+         carbonOf(downedWoodAboveground)},
         {"litter_c", DoubleColumn, "soil litter (yl, foliage and fine roots) carbon kg/ha", carbonOf(litter)},
         {"litter_n", DoubleColumn, "soil litter (yl), nitrogen kg/ha", nitrogenOf(litter)},
-        {"litter_c_ag", DoubleColumn, "soil litter aboveground (yl, foliage, part of litter_c) carbon kg/ha", carbonOf(litterAboveground)},
+        {"litter_c_ag", DoubleColumn, "soil litter aboveground (yl, foliage, part of litter_c) carbon kg/ha",
+         carbonOf(litterAboveground)},
         {"soil_c", DoubleColumn, "soil organic matter (som), carbon kg/ha", carbonOf(organicMatter)},
         {"soil_n", DoubleColumn, "soil organic matter (som), nitrogen kg/ha", nitrogenOf(organicMatter)},
         {"understorey_c", DoubleColumn, "living understorey vegetation (e.g. moss) kg C/ha", mossCarbon},

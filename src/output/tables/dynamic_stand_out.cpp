@@ -94,18 +94,32 @@ QStringList speciesIds(const Model& model)
 DynamicStandOut::DynamicStandOut()
 {
     setName("dynamic stand output by species/RU", "dynamicstand");
-    setDescription("Userdefined outputs for tree aggregates for each stand or species.\n"
-"Technically, each field is calculated 'live', i.e. it is looped over all trees, and eventually the statistics (percentiles) are calculated. The aggregated values are not scaled to any area unit.\n"
-"!!!Specifying the aggregation\n"
-"The ''by_species'' and ''by_ru'' option allow to define the aggregation level. When ''by_species'' is set to ''true'', a row for each species will be created, otherwise all trees of all species are aggregated to one row. Similarly, ''by_ru''=''true'' means outputs for each resource unit, while a value of ''false'' aggregates over the full project area.\n"
-"Even if ''by_ru'' is false, the calculation of RU level outputs can be triggered by the ''conditionRU'' switch (variable='year'). Note   that in this case landscape level outputs are generated always, RU-level outputs only for certain years.\n"
-"!!!Specifying filters\n"
-"You can use the 'rufilter' and 'treefilter' XML settings to reduce the limit the output to a subset of resource units / trees. Both filters are valid expressions (for resource unit level and tree level, respectively). For example, a ''treefilter'' of 'speciesindex=0' reduces the output to just one species.\n"
-"The ''condition'' filter is (when present) evaluated and the output is only executed when ''condition'' is true (variable='year') This can be used to constrain the output to specific years (e.g. 'in(year,100,200,300)' produces output only for the given year.\n"
-"!!!Specifying data columns\n"
-"Each field is defined as: ''field.aggregation'' (separated by a dot). A ''field'' is a valid [Expression]. ''Aggregation'' is one of the following:  mean, sum, min, max, p25, p50, p75, p5, 10, p80, p85, p90, p95 (pXX=XXth percentile), sd (std.dev.).\n"
-"Complex expression are allowed, e.g: if(dbh>50,1,0).sum (-> counts trees with dbh>50)\n"
-"Note that the column names in the output table may be slightly different, as dots (and other special characsters) are not allowed in column names und substituted.");
+    setDescription(
+        "Userdefined outputs for tree aggregates for each stand or species.\n"
+        "Technically, each field is calculated 'live', i.e. it is looped over all trees, and eventually the statistics "
+        "(percentiles) are calculated. The aggregated values are not scaled to any area unit.\n"
+        "!!!Specifying the aggregation\n"
+        "The ''by_species'' and ''by_ru'' option allow to define the aggregation level. When ''by_species'' is set to "
+        "''true'', a row for each species will be created, otherwise all trees of all species are aggregated to one "
+        "row. Similarly, ''by_ru''=''true'' means outputs for each resource unit, while a value of ''false'' "
+        "aggregates over the full project area.\n"
+        "Even if ''by_ru'' is false, the calculation of RU level outputs can be triggered by the ''conditionRU'' "
+        "switch (variable='year'). Note   that in this case landscape level outputs are generated always, RU-level "
+        "outputs only for certain years.\n"
+        "!!!Specifying filters\n"
+        "You can use the 'rufilter' and 'treefilter' XML settings to reduce the limit the output to a subset of "
+        "resource units / trees. Both filters are valid expressions (for resource unit level and tree level, "
+        "respectively). For example, a ''treefilter'' of 'speciesindex=0' reduces the output to just one species.\n"
+        "The ''condition'' filter is (when present) evaluated and the output is only executed when ''condition'' is "
+        "true (variable='year') This can be used to constrain the output to specific years (e.g. "
+        "'in(year,100,200,300)' produces output only for the given year.\n"
+        "!!!Specifying data columns\n"
+        "Each field is defined as: ''field.aggregation'' (separated by a dot). A ''field'' is a valid [Expression]. "
+        "''Aggregation'' is one of the following:  mean, sum, min, max, p25, p50, p75, p5, 10, p80, p85, p90, p95 "
+        "(pXX=XXth percentile), sd (std.dev.).\n"
+        "Complex expression are allowed, e.g: if(dbh>50,1,0).sum (-> counts trees with dbh>50)\n"
+        "Note that the column names in the output table may be slightly different, as dots (and other special "
+        "characsters) are not allowed in column names und substituted.");
     for (const auto& key : {OutputColumn::year(), OutputColumn::ru(), OutputColumn::rid(), OutputColumn::species()})
         appendColumn(key);
 }
@@ -120,7 +134,8 @@ void DynamicStandOut::setup()
     removeColumnsAfter(OutputColumn::species().name);
     m_fields.clear();
     const QRegularExpression field(R"(([^\.]+).(\w+)[,\s]*)", QRegularExpression::DotMatchesEverythingOption);
-    for (auto matches = field.globalMatch(GlobalSettings::instance().settings().value(".columns", "")); matches.hasNext();) {
+    for (auto matches = field.globalMatch(GlobalSettings::instance().settings().value(".columns", ""));
+         matches.hasNext();) {
         const QRegularExpressionMatch match = matches.next();
         addField(match.captured(1), match.captured(2));
     }
@@ -128,7 +143,8 @@ void DynamicStandOut::setup()
 
 void DynamicStandOut::addField(const QString& text, const QString& statisticName)
 {
-    m_fields.push_back({findStatistic(statisticName).of, TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
+    m_fields.push_back(
+        {findStatistic(statisticName).of, TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
     appendColumn({columnName(text, statisticName), DoubleColumn, text});
 }
 

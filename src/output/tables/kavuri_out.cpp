@@ -89,8 +89,10 @@ KavuriOut::KavuriOut()
     addColumns({
         yearColumn(),
         {"count_trees", IntColumn, "total number of trees count saved to file", sumOverUnits(&StandAggregates::count)},
-        {"count_saplings", IntColumn, "total number saplings saved to file", sumOverUnits(&StandAggregates::cohortCount)},
-        {"filename", StringColumn, "filename of the created output PDB file", [](const QString& fileName) { return fileName; }},
+        {"count_saplings", IntColumn, "total number saplings saved to file",
+         sumOverUnits(&StandAggregates::cohortCount)},
+        {"filename", StringColumn, "filename of the created output PDB file",
+         [](const QString& fileName) { return fileName; }},
     });
 }
 

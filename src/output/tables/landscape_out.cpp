@@ -11,11 +11,19 @@
 LandscapeOut::LandscapeOut()
 {
     setName("Landscape aggregates per species", "landscape");
-    setDescription("Output of aggregates on the level of landscape x species. Values are always aggregated per hectare. The output is created after the growth of the year, i.e. output with year=2000 means effectively the state of at the end of the year 2000. The initial state (without any growth) is indicated by the year 'startyear-1'.You can use the 'condition' to control if the output should be created for the current year(see also dynamic stand output)");
+    setDescription("Output of aggregates on the level of landscape x species. Values are always aggregated per "
+                   "hectare. The output is created after the growth of the year, i.e. output with year=2000 means "
+                   "effectively the state of at the end of the year 2000. The initial state (without any growth) is "
+                   "indicated by the year 'startyear-1'.You can use the 'condition' to control if the output should be "
+                   "created for the current year(see also dynamic stand output)");
     addColumns({
         yearColumn(),
-        {"area", DoubleColumn, "total stockable area of the simulated landscape with the grain of 10m cells (ha)", &Model::totalStockableArea},
-        {"area_100m", DoubleColumn, "total area of all simulated resource units (with the grain 100m). This area is larger then 'area', when (some) RUs are only partially stockable.", [](const Model& model) { return model.units().size(); }},
+        {"area", DoubleColumn, "total stockable area of the simulated landscape with the grain of 10m cells (ha)",
+         &Model::totalStockableArea},
+        {"area_100m", DoubleColumn,
+         "total area of all simulated resource units (with the grain 100m). This area is larger then 'area', when "
+         "(some) RUs are only partially stockable.",
+         [](const Model& model) { return model.units().size(); }},
         {OutputColumn::species(), [](const QString& speciesId) { return speciesId; }},
     });
     addColumns(livingStandColumns("Leafareaindex (m2/m2)"));

@@ -45,17 +45,29 @@ void RemovedTrees::add(const Tree& tree)
 LandscapeRemovedOut::LandscapeRemovedOut()
 {
     setName("Aggregates of removed trees due to death, harvest, and disturbances per species", "landscape_removed");
-    setDescription("Aggregates of all removed trees due to 'natural' death, harvest, or disturbance per species and reason. All values are totals for the whole landscape.The user can select with options whether to include 'natural' death and harvested trees (which may slow down the processing). Set the setting in the XML project file 'includeNatural' to 'true' to include trees that died due to natural mortality, the setting 'includeHarvest' controls whether to include ('true') or exclude ('false') harvested trees.\n"
-"To enable output per dbh class, set the 'dbhClasses' setting to a comma delimeted list of dbh thresholds (e.g., '10,20,30,40,50'). The value in the output column 'dbh_class' refers to the class (e.g.: 0: 0-10, 1: 10-20, 2: 20-30, 3: 30-40, 4: 40-50, 5: >=50). ");
+    setDescription(
+        "Aggregates of all removed trees due to 'natural' death, harvest, or disturbance per species and reason. All "
+        "values are totals for the whole landscape.The user can select with options whether to include 'natural' death "
+        "and harvested trees (which may slow down the processing). Set the setting in the XML project file "
+        "'includeNatural' to 'true' to include trees that died due to natural mortality, the setting 'includeHarvest' "
+        "controls whether to include ('true') or exclude ('false') harvested trees.\n"
+        "To enable output per dbh class, set the 'dbhClasses' setting to a comma delimeted list of dbh thresholds "
+        "(e.g., '10,20,30,40,50'). The value in the output column 'dbh_class' refers to the class (e.g.: 0: 0-10, 1: "
+        "10-20, 2: 20-30, 3: 30-40, 4: 40-50, 5: >=50). ");
     addColumns({
         yearColumn(),
         {OutputColumn::species(), &RemovedTrees::speciesId},
         {"dbh_class", IntColumn, "dbh class (see above). 0 if dbh classes are off.", &RemovedTrees::dbhClass},
-        {"reason", StringColumn, "Resaon for tree death: 'N': Natural mortality, 'H': Harvest (removed from the forest), 'D': Disturbance (not salvage-harvested), 'S': Salvage harvesting (i.e. disturbed trees which are harvested), 'C': killed/cut down by management", reasonLetter},
+        {"reason", StringColumn,
+         "Resaon for tree death: 'N': Natural mortality, 'H': Harvest (removed from the forest), 'D': Disturbance (not "
+         "salvage-harvested), 'S': Salvage harvesting (i.e. disturbed trees which are harvested), 'C': killed/cut down "
+         "by management",
+         reasonLetter},
         {"count", IntColumn, "number of died trees (living, >4m height) ", &RemovedTrees::count},
         {"volume_m3", DoubleColumn, "sum of volume (geomery, taper factor) in m3", &RemovedTrees::volume},
         {"basal_area_m2", DoubleColumn, "total basal area at breast height (m2)", &RemovedTrees::basalArea},
-        {"total_carbon", DoubleColumn, "total carbon (sum of stem, branch, foliage, coarse and fine roots) (kg C)", &RemovedTrees::totalCarbon},
+        {"total_carbon", DoubleColumn, "total carbon (sum of stem, branch, foliage, coarse and fine roots) (kg C)",
+         &RemovedTrees::totalCarbon},
         {"stem_c", DoubleColumn, "carbon in stems (kg C)", &RemovedTrees::stemCarbon},
         {"branch_c", DoubleColumn, "carbon on branch compartment (kg C)", &RemovedTrees::branchCarbon},
         {"foliage_c", DoubleColumn, "carbon in foliage (kg C)", &RemovedTrees::foliageCarbon},

@@ -24,17 +24,29 @@ auto monthly(const MonthlyValues& (ProductionCalculator::*values)() const)
 ProductionOut::ProductionOut()
 {
     setName("Production per month, species and resource unit", "production_month");
-    setDescription("Details about the 3PG production submodule on monthly basis and for each species and resource unit.");
+    setDescription(
+        "Details about the 3PG production submodule on monthly basis and for each species and resource unit.");
     addColumns({
-        yearColumn(), ruColumn(), ridColumn(), speciesColumn(),
+        yearColumn(),
+        ruColumn(),
+        ridColumn(),
+        speciesColumn(),
         {"month", IntColumn, "month of year", [](const SpeciesMonth& row) { return row.month + 1; }},
-        {"tempResponse", DoubleColumn, "monthly average of daily respose value temperature", monthly(&SpeciesResponse::tempResponse)},
-        {"waterResponse", DoubleColumn, "monthly average of daily respose value soil water", monthly(&SpeciesResponse::soilWaterResponse)},
-        {"vpdResponse", DoubleColumn, "monthly vapour pressure deficit respose.", monthly(&SpeciesResponse::vpdResponse)},
-        {"co2Response", DoubleColumn, "monthly response value for ambient co2.", monthly(&SpeciesResponse::co2Response)},
-        {"nitrogenResponse", DoubleColumn, "yearly respose value nitrogen", [](const SpeciesMonth& row) { return row.record.response().nitrogenResponse(); }},
-        {"radiation_m2", DoubleColumn, "global radiation PAR in MJ per m2 and month", monthly(&SpeciesResponse::radiation)},
-        {"utilizableRadiation_m2", DoubleColumn, "utilizable PAR in MJ per m2 and month (sum of daily rad*min(respVpd,respWater,respTemp))", monthly(&ProductionCalculator::upar)},
+        {"tempResponse", DoubleColumn, "monthly average of daily respose value temperature",
+         monthly(&SpeciesResponse::tempResponse)},
+        {"waterResponse", DoubleColumn, "monthly average of daily respose value soil water",
+         monthly(&SpeciesResponse::soilWaterResponse)},
+        {"vpdResponse", DoubleColumn, "monthly vapour pressure deficit respose.",
+         monthly(&SpeciesResponse::vpdResponse)},
+        {"co2Response", DoubleColumn, "monthly response value for ambient co2.",
+         monthly(&SpeciesResponse::co2Response)},
+        {"nitrogenResponse", DoubleColumn, "yearly respose value nitrogen",
+         [](const SpeciesMonth& row) { return row.record.response().nitrogenResponse(); }},
+        {"radiation_m2", DoubleColumn, "global radiation PAR in MJ per m2 and month",
+         monthly(&SpeciesResponse::radiation)},
+        {"utilizableRadiation_m2", DoubleColumn,
+         "utilizable PAR in MJ per m2 and month (sum of daily rad*min(respVpd,respWater,respTemp))",
+         monthly(&ProductionCalculator::upar)},
         {"GPP_kg_m2", DoubleColumn, "GPP (without Aging) in kg Biomass/m2", monthly(&ProductionCalculator::gpp)},
     });
 }

@@ -9,8 +9,11 @@
 StandDeadOut::StandDeadOut()
 {
     setName("Dead trees by species/RU", "standdead");
-    setDescription("Died trees in current year on the level of RU x species. The output is created after the growth of the year, i.e. the growth of year trees are dying in is included! NPP and NPP_kg are not recorded for trees that are removed during management. ");
-    addColumns({yearColumn(), ruColumn(), ridColumn(), speciesColumn(), countColumn("tree count (that died this year)")});
+    setDescription("Died trees in current year on the level of RU x species. The output is created after the growth of "
+                   "the year, i.e. the growth of year trees are dying in is included! NPP and NPP_kg are not recorded "
+                   "for trees that are removed during management. ");
+    addColumns(
+        {yearColumn(), ruColumn(), ridColumn(), speciesColumn(), countColumn("tree count (that died this year)")});
     addColumns(sizeColumns());
     addColumns({basalAreaColumn()});
     addColumns(nppColumns());

@@ -13,14 +13,18 @@
 TreeOut::TreeOut()
 {
     setName("Tree Output", "tree");
-    setDescription("Output of indivdual trees. Use the ''filter'' property to reduce amount of data (filter by resource-unit, year, species, ...).\n"
-"The output is triggered after the growth of the current season. Initial values (without any growth) are output as 'startyear-1'.\n"
-"The 'treeFlags' is a binary combination of individual flags; see the documentation of the treeremoved output for details.");
+    setDescription("Output of indivdual trees. Use the ''filter'' property to reduce amount of data (filter by "
+                   "resource-unit, year, species, ...).\n"
+                   "The output is triggered after the growth of the current season. Initial values (without any "
+                   "growth) are output as 'startyear-1'.\n"
+                   "The 'treeFlags' is a binary combination of individual flags; see the documentation of the "
+                   "treeremoved output for details.");
     addColumns({yearColumn(), ruColumn(), ridColumn(), speciesColumn(), treeIdColumn()});
     addColumns(treeStateColumns({
         "tree age (years)",
         "kg Biomass in woody department (tree stem, without reserve pool)",
-        "NPP currently available in the reserve pool (kg Biomass). The reserve is cenceptually part of the stem and included in the stem compartment for stand level outputs.",
+        "NPP currently available in the reserve pool (kg Biomass). The reserve is cenceptually part of the stem and "
+        "included in the stem compartment for stand level outputs.",
     }));
 }
 

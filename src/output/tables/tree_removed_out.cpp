@@ -7,26 +7,32 @@
 TreeRemovedOut::TreeRemovedOut()
 {
     setName("Tree Removed Output", "treeremoved");
-    setDescription("Output of removed indivdual trees. Use the ''filter'' property to reduce amount of data (filter by resource-unit, year, species, ...).\n"
-"The output is triggered immediately when a tree is removed due to mortality or management.\n"
-" \n"
-" the column 'treeFlags' is a binary combination of the following values: \n\n"
-"||__Flag__|__description__\n"
-"TreeDead|1\n"
-"TreeDebugging|2\n"
-"TreeDeadBarkBeetle|16\n"
-"TreeDeadWind|32\n"
-" TreeDeadFire|64\n"
-" TreeDeadKillAndDrop|128\n"
-" TreeHarvested|256\n"
-"MarkForCut|512\n"
-"MarkForHarvest|1024\n"
-"MarkCropTree|2048\n"
-"MarkCropCompetitor|4096\n"
-"TreeAffectedDryx|8192||");
+    setDescription("Output of removed indivdual trees. Use the ''filter'' property to reduce amount of data (filter by "
+                   "resource-unit, year, species, ...).\n"
+                   "The output is triggered immediately when a tree is removed due to mortality or management.\n"
+                   " \n"
+                   " the column 'treeFlags' is a binary combination of the following values: \n\n"
+                   "||__Flag__|__description__\n"
+                   "TreeDead|1\n"
+                   "TreeDebugging|2\n"
+                   "TreeDeadBarkBeetle|16\n"
+                   "TreeDeadWind|32\n"
+                   " TreeDeadFire|64\n"
+                   " TreeDeadKillAndDrop|128\n"
+                   " TreeHarvested|256\n"
+                   "MarkForCut|512\n"
+                   "MarkForHarvest|1024\n"
+                   "MarkCropTree|2048\n"
+                   "MarkCropCompetitor|4096\n"
+                   "TreeAffectedDryx|8192||");
     addColumns({
-        yearColumn(), ruColumn(), ridColumn(), speciesColumn(), treeIdColumn(),
-        {"reason", IntColumn, "reason of removal: 0: mortality, 1: management, 2: disturbance ", [](TreeRemovalType reason) { return reason; }},
+        yearColumn(),
+        ruColumn(),
+        ridColumn(),
+        speciesColumn(),
+        treeIdColumn(),
+        {"reason", IntColumn, "reason of removal: 0: mortality, 1: management, 2: disturbance ",
+         [](TreeRemovalType reason) { return reason; }},
     });
     addColumns(treeStateColumns({
         "tree age (yrs)",
