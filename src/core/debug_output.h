@@ -29,6 +29,9 @@ struct DebugOutputKind
     QStringList captions;
 };
 
+/// The captions of the values with which a tree describes itself in the rows of the three tree kinds.
+QStringList debugTreeCaptions();
+
 /// All kinds, by ascending flag.
 const std::vector<DebugOutputKind>& debugOutputKinds();
 

@@ -58,11 +58,10 @@ public:
 
 private:
     QDomElement requestedNode(const QString& key) const;
-    void cacheParameters();
+    QDomElement parameter(const QString& name) const;
 
     QDomDocument m_document;
     QDomElement m_current;
     QDomElement m_top;
-    std::map<QString, QString> m_parameters;
     mutable std::map<QString, int> m_missedKeys;
 };

@@ -18,6 +18,7 @@ public:
 
 private:
     std::vector<int> m_weights;
-    std::vector<int> m_runningSums;
+    std::vector<int> m_upperBounds; ///< the largest running sum up to each class
+    int m_total = 0;
     bool m_updated = false;
 };

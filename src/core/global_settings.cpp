@@ -1,0 +1,130 @@
+#include "core/global_settings.h"
+
+#include "core/exception.h"
+#include "output/output_manager.h"
+#include "scripting/script_global.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QSqlQuery>
+
+#include <array>
+
+GlobalSettings::GlobalSettings() = default;
+GlobalSettings::~GlobalSettings() = default;
+
+OutputManager& GlobalSettings::outputManager()
+{
+    // Not made by the constructor, so that the outputs can use the hub while they are created.
+    if (!m_outputManager)
+        m_outputManager = std::make_unique<OutputManager>();
+    return *m_outputManager;
+}
+
+void GlobalSettings::loadProjectFile(const QString& fileName)
+{
+    qDebug() << "Loading Project file" << fileName;
+    if (!QFileInfo::exists(fileName))
+        throw IException(QString("The project file %1 does not exist!").arg(fileName));
+    m_settings.loadFromFile(fileName);
+    setupDirectories(m_settings.node("system.path"), QFileInfo(fileName).absolutePath());
+}
+
+void GlobalSettings::setupDirectories(const QDomElement& paths, const QString& projectDirectory)
+{
+    struct Directory
+    {
+        const char* type;
+        const char* defaultBelowHome;
+    };
+    constexpr Directory directories[] = {{"lip", "lip"},      {"database", "database"}, {"temp", ""},
+                                         {"log", ""},         {"script", ""},           {"init", ""},
+                                         {"output", "output"}};
+
+    const ProjectXml xml(paths);
+    m_directories.clear();
+    m_directories["exe"] = QCoreApplication::applicationDirPath();
+    m_directories["home"] = QDir(xml.value("home", projectDirectory)).absolutePath();
+    for (const auto& [type, defaultBelowHome] : directories)
+        m_directories[type] = path(xml.value(type, defaultBelowHome));
+}
+
+QString GlobalSettings::path(const QString& fileName, const QString& type) const
+{
+    if (!fileName.isEmpty() && QDir::isAbsolutePath(fileName))
+        return QDir::cleanPath(fileName);
+    const auto directory = m_directories.find(type);
+    if (directory != m_directories.end())
+        return QDir::cleanPath(QDir(directory->second).filePath(fileName));
+    qDebug() << "GlobalSettings::path() called with unknown type" << type;
+    return QDir::cleanPath(QDir::current().filePath(fileName));
+}
+
+void GlobalSettings::printDirectories() const
+{
+    qDebug() << "current File Paths:";
+    for (const auto& [type, directory] : m_directories)
+        qDebug() << type << ": " << directory;
+}
+
+bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString& fileName, bool readOnly)
+{
+    QSqlDatabase::removeDatabase(name);
+    QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+    qDebug() << "setup database connection" << name << "to" << fileName;
+    if (readOnly && !QFileInfo::exists(fileName))
+        throw IException("Error setting up database connection: file " + fileName + " does not exist!");
+
+    database.setDatabaseName(fileName);
+    if (readOnly)
+        database.setConnectOptions("QSQLITE_OPEN_READONLY");
+    if (!database.open()) {
+        throw IException(
+            QString("Error in setting up the database connection <%2> connection to file %1.\n").arg(fileName, name));
+    }
+    if (!readOnly) {
+        // Speed before safety: what is written can be simulated again.
+        QSqlQuery query(database);
+        query.exec("PRAGMA synchronous = OFF");
+        query.exec("PRAGMA journal_mode = MEMORY");
+    }
+    return true;
+}
+
+void GlobalSettings::clearDatabaseConnections()
+{
+    for (const char* name : {"in", "out", "climate"})
+        QSqlDatabase::removeDatabase(name);
+}
+
+void GlobalSettings::resetScriptEngine()
+{
+    m_scriptEngine.reset(); // the old objects must be gone before their successors appear
+    m_scriptEngine = std::make_unique<QJSEngine>();
+    m_scriptEngine->installExtensions(QJSEngine::ConsoleExtension);
+    ScriptGlobal::installInto(*m_scriptEngine);
+}
+
+QString GlobalSettings::executeJSFunction(const QString& name)
+{
+    return ScriptGlobal::executeFunction(name);
+}
+
+QString GlobalSettings::executeJavascript(const QString& code)
+{
+    return ScriptGlobal::executeCode(code);
+}
+
+void GlobalSettings::setLogLevel(int level)
+{
+    constexpr std::array messages{"Loglevel set to Debug.", "Loglevel set to Info.", "Loglevel set to Warning.",
+                                  "Loglevel set to Error/Quiet."};
+    s_logLevel = level;
+    if (level >= 0 && level < int(messages.size()))
+        qDebug() << messages[level];
+    else
+        qDebug() << "invalid log level" << level;
+}

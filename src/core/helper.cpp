@@ -1,0 +1,37 @@
+#include "core/helper.h"
+
+#include "core/parallel_runner.h"
+#include "core/viewer_interface.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+QString Helper::loadTextFile(const QString& fileName)
+{
+    QTextStream stream(loadFile(fileName)); // honours and drops a byte order mark
+    stream.setCodec("UTF-8");
+    return stream.readAll();
+}
+
+QByteArray Helper::loadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return !fileName.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Helper::saveToTextFile(const QString& fileName, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    qWarning() << "Cannot write file" << fileName;
+    return false;
+}
+
+void Helper::msg(const QString& message)
+{
+    if (ViewerInterface::isPresent())
+        ParallelRunner::defer([message] { ViewerInterface::current().showMessage(message); });
+}

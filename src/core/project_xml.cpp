@@ -1,0 +1,203 @@
+#include "core/project_xml.h"
+
+#include "core/exception.h"
+#include "core/helper.h"
+#include "core/numeric.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+/// How often one missing key is reported.
+constexpr int maxWarnings = 3;
+
+std::mutex missedKeysMutex;
+
+/// The child for one part of a key: "name" or "name[n]".
+QDomElement child(const QDomElement& parent, const QString& part)
+{
+    const int bracket = part.indexOf('[');
+    if (bracket < 0)
+        return parent.firstChildElement(part);
+    QDomElement element = parent.firstChildElement(part.left(bracket));
+    for (int steps = part.mid(bracket + 1, part.size() - bracket - 2).toInt(); steps > 0 && !element.isNull(); --steps)
+        element = element.nextSiblingElement();
+    return element;
+}
+
+bool hasChildElements(const QDomElement& element)
+{
+    return !element.firstChildElement().isNull();
+}
+
+void dumpElement(const QDomElement& element, const QString& path, QStringList& lines)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        dumpElement(child, path + '.' + child.tagName(), lines);
+    lines << path + ": " + (hasChildElements(element) ? QString() : element.text());
+}
+
+} // namespace
+
+void ProjectXml::loadFromFile(const QString& fileName)
+{
+    const QString text = Helper::loadTextFile(fileName);
+    if (text.isEmpty())
+        throw IException("xmlfile does not exist or is empty!");
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, &message, &line, &column)) {
+        throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3")
+                             .arg(line)
+                             .arg(column)
+                             .arg(message));
+    }
+    m_current = m_top = document.documentElement();
+    m_document = document;
+}
+
+QDomElement ProjectXml::node(const QString& key) const
+{
+    QDomElement element = key.startsWith('.') ? m_current : m_top;
+    for (const QString& part : key.split('.', Qt::SkipEmptyParts))
+        element = child(element, part);
+    return element;
+}
+
+QString ProjectXml::value(const QString& key, const QString& defaultValue) const
+{
+    const QString text = requestedNode(key).text();
+    return text.isEmpty() ? defaultValue : text;
+}
+
+bool ProjectXml::valueBool(const QString& key, bool defaultValue) const
+{
+    const QDomElement element = requestedNode(key);
+    if (element.isNull())
+        return defaultValue;
+    const QString text = element.text();
+    return text == "true" || text == "True" || text == "1";
+}
+
+double ProjectXml::valueDouble(const QString& key, double defaultValue) const
+{
+    const QString text = value(key);
+    return text.isEmpty() ? defaultValue : text.toDouble();
+}
+
+int ProjectXml::valueInt(const QString& key, int defaultValue) const
+{
+    const double number = valueDouble(key, defaultValue);
+    return std::isnan(number) ? 0 : static_cast<int>(limit<double>(number, INT_MIN, INT_MAX));
+}
+
+double ProjectXml::paramValue(const QString& name, double defaultValue) const
+{
+    const QDomElement element = parameter(name);
+    return element.isNull() ? defaultValue : element.text().toDouble();
+}
+
+bool ProjectXml::paramValueBool(const QString& name, bool defaultValue) const
+{
+    const QDomElement element = parameter(name);
+    if (element.isNull())
+        return defaultValue;
+    const QString text = element.text().trimmed();
+    return text == "1" || text == "true";
+}
+
+QString ProjectXml::paramValueString(const QString& name, const QString& defaultValue) const
+{
+    const QDomElement element = parameter(name);
+    return element.isNull() ? defaultValue : element.text();
+}
+
+bool ProjectXml::setNodeValue(const QString& key, const QString& text)
+{
+    const QDomElement element = node(key);
+    if (element.isNull())
+        qDebug() << "XML: attempting to set value of" << key << ": node not present.";
+    return setNodeValue(element, text);
+}
+
+bool ProjectXml::setNodeValue(QDomElement element, const QString& text)
+{
+    if (element.isNull() || hasChildElements(element))
+        return false;
+    if (!element.firstChild().isText())
+        element.insertBefore(element.ownerDocument().createTextNode({}), {});
+    QDomNode textNode = element.firstChild();
+    textNode.setNodeValue(text);
+    while (element.lastChild() != textNode)
+        element.removeChild(element.lastChild());
+    return true;
+}
+
+QStringList ProjectXml::dump(const QString& key) const
+{
+    const QDomElement element = node(key);
+    QStringList lines;
+    dumpElement(element, element.tagName(), lines);
+    return lines;
+}
+
+QString ProjectXml::fullName(const QString& key) const
+{
+    if (!key.startsWith('.'))
+        return key;
+    QString name = key.mid(1);
+    for (QDomElement e = m_current; !e.isNull() && e.tagName() != "project"; e = e.parentNode().toElement())
+        name.prepend(e.tagName() + '.');
+    return name;
+}
+
+void ProjectXml::resetWarnings()
+{
+    const std::lock_guard lock(missedKeysMutex);
+    m_missedKeys.clear();
+}
+
+void ProjectXml::printSuppressedWarnings() const
+{
+    const auto wasSuppressed = [](const auto& missed) { return missed.second > maxWarnings; };
+    if (std::none_of(m_missedKeys.begin(), m_missedKeys.end(), wasSuppressed))
+        return;
+    qDebug() << "Settings not found in project file (more often than 3 times):";
+    qDebug() << "=============================================================";
+    for (const auto& missed : m_missedKeys) {
+        if (wasSuppressed(missed))
+            qDebug() << missed.first << ":" << missed.second << "times";
+    }
+}
+
+/// node(), with a missing key counted and reported.
+QDomElement ProjectXml::requestedNode(const QString& key) const
+{
+    QDomElement element = node(key);
+    if (!element.isNull())
+        return element;
+
+    const QString name = fullName(key);
+    std::unique_lock lock(missedKeysMutex);
+    const int count = ++m_missedKeys[name];
+    lock.unlock();
+    if (count < maxWarnings)
+        qDebug() << "Warning: xml: node" << name << "is not present.";
+    else if (count == maxWarnings)
+        qDebug() << "Warning: xml: node" << name << "is not present (3rd occurrence, suppressed in the future).";
+    return element;
+}
+
+/// Read from the document each time, so that a changed parameter is seen through every copy. The last namesake holds.
+QDomElement ProjectXml::parameter(const QString& name) const
+{
+    return name.isEmpty() ? QDomElement() : node("model.parameter").lastChildElement(name);
+}
