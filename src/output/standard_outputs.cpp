@@ -1,5 +1,9 @@
 #include "output/standard_outputs.h"
 
+#include "output/states/qem_gpp_out.h"
+#include "output/states/qem_indicator_out.h"
+#include "output/states/qem_state_out.h"
+#include "output/states/qem_unique_state_out.h"
 #include "output/tables/carbon_flow_out.h"
 #include "output/tables/carbon_out.h"
 #include "output/tables/dynamic_stand_out.h"
@@ -35,6 +39,10 @@ std::vector<std::unique_ptr<Output>> createStandardOutputs()
     outputs.push_back(std::make_unique<CarbonFlowOut>());
     outputs.push_back(std::make_unique<SoilInputOut>());
     outputs.push_back(std::make_unique<WaterOut>());
+    outputs.push_back(std::make_unique<QEMGPPOut>());
+    outputs.push_back(std::make_unique<QEMStateOut>());
+    outputs.push_back(std::make_unique<QEMIndicatorOut>());
+    outputs.push_back(std::make_unique<QEMUniqueStateOut>());
     outputs.push_back(std::make_unique<KavuriOut>());
     return outputs;
 }

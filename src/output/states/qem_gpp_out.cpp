@@ -32,8 +32,11 @@ QEMGPPOut::QEMGPPOut()
     setName("Compact GPP potential per RU", "qemgpp");
     setDescription("GPP potential (as conditioned by climate/site) per species and m2.");
     addColumns({
-        yearColumn(), ruColumn(), ridColumn(),
-        {"climate_year", IntColumn, "year of the climate table", [](const ResourceUnit& unit) { return unit.climate()->dayOfYear(0).year; }},
+        yearColumn(),
+        ruColumn(),
+        ridColumn(),
+        {"climate_year", IntColumn, "year of the climate table",
+         [](const ResourceUnit& unit) { return unit.climate()->dayOfYear(0).year; }},
     });
     for (std::size_t slot = 0; slot < speciesIds.size(); ++slot) {
         addColumns({{QString("gpp_s%1").arg(slot + 1), DoubleColumn, QString("gpp of species %1").arg(slot + 1),

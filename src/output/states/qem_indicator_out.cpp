@@ -67,19 +67,25 @@ QEMIndicatorOut::QEMIndicatorOut()
 {
     setName("QEM forest indicator data", "qemindicator");
     setDescription("Indicator data per resource unit as used by QEM.\n"
-" The selection of indicators is triggered by keys in the project file (sub section 'indicators'). The following columns are supported:\n\n"
-"||__key__|__description__\n"
-"shannonIndex|shannon index (exponential) on the RU (based on basal area of trees >4m)\n"
-"abovegroundCarbon|living aboveground carbon (tC/ha) on the RU (trees + regen)\n"
-"totalCarbon|all C on the RU (tC/ha), including soil, lying and standing deadwood\n"
-"volume|tree volume (trees>4m) m3/ha\n"
-"crownCover|fraction of crown cover (0..1) (see saveCrownCoverGrid() in SpatialAnalysis - not yet implemented)||\n\n"
-"An example for the project file node:\n<indicators>\n<shannonIndex>true</shannonIndex>\n"
-"<abovegroundCarbon></abovegroundCarbon> ... \n</indicators>");
+                   " The selection of indicators is triggered by keys in the project file (sub section 'indicators'). "
+                   "The following columns are supported:\n\n"
+                   "||__key__|__description__\n"
+                   "shannonIndex|shannon index (exponential) on the RU (based on basal area of trees >4m)\n"
+                   "abovegroundCarbon|living aboveground carbon (tC/ha) on the RU (trees + regen)\n"
+                   "totalCarbon|all C on the RU (tC/ha), including soil, lying and standing deadwood\n"
+                   "volume|tree volume (trees>4m) m3/ha\n"
+                   "crownCover|fraction of crown cover (0..1) (see saveCrownCoverGrid() in SpatialAnalysis - not yet "
+                   "implemented)||\n\n"
+                   "An example for the project file node:\n<indicators>\n<shannonIndex>true</shannonIndex>\n"
+                   "<abovegroundCarbon></abovegroundCarbon> ... \n</indicators>");
     addColumns({
-        yearColumn(), ruColumn(), ridColumn(),
+        yearColumn(),
+        ruColumn(),
+        ridColumn(),
         {"stateId", IntColumn, "current state of the resource unit (see 'qemstate' output)", &UnitForestState::stateId},
-        {"time", IntColumn, "number of years the resource unit is already in the state 'stateId' (see 'qemstate' output)", &UnitForestState::years},
+        {"time", IntColumn,
+         "number of years the resource unit is already in the state 'stateId' (see 'qemstate' output)",
+         &UnitForestState::years},
     });
 }
 
@@ -88,7 +94,8 @@ void QEMIndicatorOut::setup()
     removeColumnsAfter("time");
     if (!GlobalSettings::instance().model()->forestStates()) {
         if (GlobalSettings::instance().settings().valueBool(".enabled"))
-            qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
+            qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
+                          "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
         return;
     }
     const ProjectXml selection(GlobalSettings::instance().settings().node(".indicators"));
@@ -98,8 +105,8 @@ void QEMIndicatorOut::setup()
         if (selected[i])
             addColumns({{indicators[i].name, DoubleColumn, "", indicators[i].value}});
     }
-    qDebug() << "QEMIndicatorOut: setup indicators: " << selected.count() << "active. Details: "
-             << QString::fromStdString(selected.to_string());
+    qDebug() << "QEMIndicatorOut: setup indicators: " << selected.count()
+             << "active. Details: " << QString::fromStdString(selected.to_string());
 }
 
 void QEMIndicatorOut::exec()

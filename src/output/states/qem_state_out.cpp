@@ -41,7 +41,9 @@ const QEMStates* forestStatesForOutput(const QString& tableName)
 {
     const QEMStates* states = GlobalSettings::instance().model()->forestStates();
     if (!states) {
-        qWarning().noquote() << QString("'%1' output enabled, but not the QEM state subsystem ('model.settings.qemStates.enabled'). No output written.").arg(tableName);
+        qWarning().noquote() << QString("'%1' output enabled, but not the QEM state subsystem "
+                                        "('model.settings.qemStates.enabled'). No output written.")
+                                    .arg(tableName);
     }
     return states;
 }
@@ -49,13 +51,21 @@ const QEMStates* forestStatesForOutput(const QString& tableName)
 QEMStateOut::QEMStateOut()
 {
     setName("Forest state transitions", "qemstate");
-    setDescription("Forest state (for QEM). The output contains fixed columns (see below) and adds two extra columns for every active tree species. Those species columns hold the species share [0..1] for the local and the mid-range-neighborhood. Former have 'l_' and latter 'm_' as prefix (e.g. 'l_piab', 'm_piab'). Note that the sum of all shares is <=1, but can be lower than 1. See also the 'qemuniquestate' output.");
+    setDescription(
+        "Forest state (for QEM). The output contains fixed columns (see below) and adds two extra columns for every "
+        "active tree species. Those species columns hold the species share [0..1] for the local and the "
+        "mid-range-neighborhood. Former have 'l_' and latter 'm_' as prefix (e.g. 'l_piab', 'm_piab'). Note that the "
+        "sum of all shares is <=1, but can be lower than 1. See also the 'qemuniquestate' output.");
     // A state that has lasted for ten years or more is reported as following on itself.
     addColumns({
-        yearColumn(), ruColumn(), ridColumn(),
+        yearColumn(),
+        ruColumn(),
+        ridColumn(),
         {"stateId", IntColumn, "unique state Id within one Zarvo simulation", &UnitForestState::stateId},
-        {"previousStateId", IntColumn, "unique state Id that the RU was before the current state", [](const UnitForestState& state) { return state.years == 1 ? state.previousStateId : state.stateId; }},
-        {"previousTime", IntColumn, "number of years that the resource unit was in the previous state", [](const UnitForestState& state) { return state.years == 1 ? state.previousYears : state.years; }},
+        {"previousStateId", IntColumn, "unique state Id that the RU was before the current state",
+         [](const UnitForestState& state) { return state.years == 1 ? state.previousStateId : state.stateId; }},
+        {"previousTime", IntColumn, "number of years that the resource unit was in the previous state",
+         [](const UnitForestState& state) { return state.years == 1 ? state.previousYears : state.years; }},
     });
 }
 
@@ -68,11 +78,14 @@ void QEMStateOut::setup()
     for (const Species* species : speciesSet->activeSpecies()) {
         const int index = species->index();
         addColumns({
-            {"l_" + species->id(), DoubleColumn, "", [index](const UnitForestState& state) { return state.localSpeciesShares[index]; }},
-            {"m_" + species->id(), DoubleColumn, "", [index](const UnitForestState& state) { return state.midSpeciesShares[index]; }},
+            {"l_" + species->id(), DoubleColumn, "",
+             [index](const UnitForestState& state) { return state.localSpeciesShares[index]; }},
+            {"m_" + species->id(), DoubleColumn, "",
+             [index](const UnitForestState& state) { return state.midSpeciesShares[index]; }},
         });
     }
-    qDebug() << "QEMStateOutput: added extra columns for" << speciesSet->count() << "species to the output dynamically.";
+    qDebug() << "QEMStateOutput: added extra columns for" << speciesSet->count()
+             << "species to the output dynamically.";
 }
 
 void QEMStateOut::exec()

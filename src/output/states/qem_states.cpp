@@ -173,7 +173,9 @@ QString QEMStates::stateLabel(int id) const
 
 QString QEMStates::structureLabel(int structure) const
 {
-    const auto range = [](int index, int width) { return QString("%1m-%2m").arg(index * width).arg((index + 1) * width); };
+    const auto range = [](int index, int width) {
+        return QString("%1m-%2m").arg(index * width).arg((index + 1) * width);
+    };
     if (structure < m_heightClasses.count)
         return range(structure, m_heightClasses.width);
     return "Irr: " + range(structure - m_heightClasses.count, m_heightClasses.irregularWidth);

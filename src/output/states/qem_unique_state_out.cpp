@@ -6,7 +6,8 @@
 QEMUniqueStateOut::QEMUniqueStateOut()
 {
     setName("Unique forest states", "qemuniquestate");
-    setDescription("List of forest states for the current simulation (for QEM). Each state is defined by a unique numerical Id ('stateId') which is used as a key in the 'qemstate' output. ");
+    setDescription("List of forest states for the current simulation (for QEM). Each state is defined by a unique "
+                   "numerical Id ('stateId') which is used as a key in the 'qemstate' output. ");
     addColumns({
         {"stateId", IntColumn, "unique state Id within one Zarvo simulation", &QEMState::id},
         {"composition", StringColumn, "species composition state", &QEMState::compositionString},
