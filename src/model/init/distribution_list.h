@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/init/init_species.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -7,13 +9,11 @@
 #include <vector>
 
 class Model;
-class Species;
-class SpeciesSet;
 
 /// The trees of one species and diameter class.
 struct InitFileItem
 {
-    QString speciesId;
+    InitSpecies species;
     double count = 0.0;   ///< trees on a unit, trees per hectare on a stand
     double dbhFrom = 0.0; ///< cm
     double dbhTo = 0.0;   ///< cm
@@ -23,14 +23,8 @@ struct InitFileItem
     /// that the species claims as its patch.
     double density = 0.0;
 
-    // For messages.
-    QString fileName;
-    int row = 0;
-
     double heightAt(double dbh) const { return dbh / 100.0 * hd; } ///< m, for a diameter in cm
     bool claimsPatch() const { return density > 1.0; }
-    /// Raises IException when the set lacks the species.
-    Species* speciesIn(const SpeciesSet& speciesSet) const;
 };
 
 /// An init table of diameter classes (the file types "zarvo" and "distribution").

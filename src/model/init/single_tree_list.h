@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointF>
-#include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -9,6 +9,7 @@
 
 class Model;
 class ResourceUnit;
+class Species;
 
 /// An init table with one row for each tree (the file types "single" and "tavik").
 class SingleTreeList
@@ -29,11 +30,13 @@ private:
         QPointF offset; ///< m from the unit's south-west corner
         float dbh;      ///< cm
         float height;   ///< m
-        QString species;
+        int species; ///< position in the list of species texts
         int age; ///< 0: to be estimated from the height
     };
 
-    static void addTree(const Row& row, ResourceUnit& unit, const QPointF& position);
+    int speciesNumber(const QString& text);
+    static void addTree(const Row& row, Species* species, const QPointF& position, ResourceUnit& unit);
 
     std::vector<Row> m_rows;
+    QStringList m_speciesTexts;
 };

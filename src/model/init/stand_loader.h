@@ -10,7 +10,7 @@
 #include <vector>
 
 class CSVFile;
-struct HeightMap;
+class HeightMap;
 class MapGrid;
 class Model;
 class ResourceUnit;
@@ -53,6 +53,8 @@ public:
     void evaluateDebugTrees();
 
 private:
+    static constexpr int defaultHeightGridTries = 10;
+
     void loadSingleUnit(const QString& fileName, const QString& type);
     void loadEachUnit();
     void loadMappedStands(const QString& type);
@@ -64,6 +66,7 @@ private:
     void executeZarvoInit(const std::vector<InitFileItem>& items, ResourceUnit& unit);
     void executeZarvoInitStand(const std::vector<InitFileItem>& items, int standId);
 
+    void loadSaplingFile(const QString& path);
     int loadSaplingsLIF(int standId, const CSVFile& table, int firstRow, int lastRow);
 
     const MapGrid& standGrid() const;
@@ -74,10 +77,9 @@ private:
     Model& m_model;
     const MapGrid* m_map = nullptr;
     std::unique_ptr<HeightMap> m_heightMap; ///< only while processInit() runs
-    int m_heightGridTries;
+    int m_heightGridTries = defaultHeightGridTries;
 
     std::unique_ptr<TRandomCustomPDF> m_densityGenerator;
-    QString m_densityFormula;
 
     // By path, because many units or stands tend to share a file.
     std::map<QString, SingleTreeList> m_singleTreeLists;

@@ -59,7 +59,8 @@ public:
     QRectF boundingBox(int id) const;
     /// The linear indices of the stand's cells, ascending.
     std::vector<int> gridIndices(int id) const;
-    /// The ids that share an edge with the stand, `noStand` among them. The first call builds the neighbour index.
+    /// The ids that share an edge with the stand, `noStand` among them; the border found last comes first. The first
+    /// call builds the neighbour index.
     std::vector<int> neighboursOf(int id) const;
 
     /// The units that hold cells of the stand, in the reverse order of the model's list.

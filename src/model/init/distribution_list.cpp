@@ -1,0 +1,82 @@
+#include "model/init/distribution_list.h"
+
+#include "core/csv_file.h"
+#include "core/exception.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double minimumTreeHeight = 4.0; // m; smaller ones belong to the sapling layer
+
+struct Columns
+{
+    explicit Columns(const CSVFile& table)
+        : count(table.columnIndex("count")), species(table.columnIndex("species")),
+          dbhFrom(table.columnIndex("dbh_from")), dbhTo(table.columnIndex("dbh_to")), hd(table.columnIndex("hd")),
+          age(table.columnIndex("age")), density(table.columnIndex("density")), standId(table.columnIndex("stand_id"))
+    {}
+
+    bool areComplete() const { return std::min({count, species, dbhFrom, dbhTo, hd, age}) >= 0; }
+
+    int count, species, dbhFrom, dbhTo, hd, age;
+    int density, standId; // optional
+};
+
+QString describeValue(const QString& value, const QString& fileName, int row)
+{
+    return QString("'%1' in file '%2', line %3.").arg(value, fileName, QString::number(row));
+}
+
+InitFileItem readItem(const CSVFile& table, const Columns& columns, int row, const QString& fileName,
+                      const Model& model)
+{
+    const double density = columns.density < 0 ? 0.0 : table.number(row, columns.density);
+    if (!(density >= -1.0))
+        throw IException("load-ini-file: invalid value for density. Allowed range is -1..1: " +
+                         describeValue(QString::number(density), fileName, row));
+
+    const QString speciesId = table.text(row, columns.species);
+    return {InitSpecies(speciesId, model, "load-ini-file: unknown speices " + describeValue(speciesId, fileName, row)),
+            table.number(row, columns.count),
+            table.number(row, columns.dbhFrom),
+            table.number(row, columns.dbhTo),
+            table.number(row, columns.hd),
+            table.integer(row, columns.age),
+            density};
+}
+
+} // namespace
+
+DistributionList DistributionList::parseInitFile(const QString& text, const QString& fileName, const Model& model)
+{
+    CSVFile table;
+    table.loadFromString(text);
+    const Columns columns(table);
+    if (!columns.areComplete())
+        throw IException(QString("load-ini-file: file '%1' containts not all required fields "
+                                 "(count, species, dbh_from, dbh_to, hd, age).")
+                             .arg(fileName));
+
+    DistributionList list;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        InitFileItem item = readItem(table, columns, row, fileName, model);
+        if (item.heightAt(item.dbhFrom) < minimumTreeHeight)
+            qWarning() << QString("load init file: file '%1' tries to init trees below minimum height. hd=%2, dbh=%3.")
+                              .arg(fileName, QString::number(item.hd), QString::number(item.dbhFrom));
+
+        const double total = list.totalCount + item.count;
+        if (!(std::abs(total) <= std::numeric_limits<int>::max()))
+            throw IException("load-ini-file: invalid value for count: " +
+                             describeValue(QString::number(item.count), fileName, row));
+        list.totalCount = int(total);
+
+        auto& items = columns.standId < 0 ? list.unitItems : list.standItems[table.integer(row, columns.standId)];
+        items.push_back(std::move(item));
+    }
+    return list;
+}

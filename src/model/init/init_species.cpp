@@ -1,0 +1,24 @@
+#include "model/init/init_species.h"
+
+#include "core/exception.h"
+#include "model/model.h"
+#include "model/species/species_set.h"
+#include "model/unit/resource_unit.h"
+
+InitSpecies::InitSpecies(QString id, const Model& model, QString unknownMessage)
+    : m_id(std::move(id)), m_unknownMessage(std::move(unknownMessage))
+{
+    for (const auto& speciesSet : model.speciesSets())
+        if (Species* species = speciesSet->species(m_id))
+            m_bySet.emplace_back(speciesSet.get(), species);
+    if (m_bySet.empty())
+        throw IException(m_unknownMessage);
+}
+
+Species& InitSpecies::on(const ResourceUnit& unit) const
+{
+    for (const auto& [speciesSet, species] : m_bySet)
+        if (speciesSet == unit.speciesSet())
+            return *species;
+    throw IException(m_unknownMessage);
+}

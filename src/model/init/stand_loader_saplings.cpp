@@ -1,0 +1,248 @@
+// Writes sapling cohorts into the cells of a stand: from the sapling file, and for scripts.
+
+#include "model/init/stand_loader.h"
+
+#include "core/csv_file.h"
+#include "core/exception.h"
+#include "core/random/random_generator.h"
+#include "model/landscape/map_grid.h"
+#include "model/model.h"
+#include "model/species/species.h"
+#include "processes/regeneration/saplings.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double defaultHeight = 0.05; // m
+
+/// One row of a sapling table.
+struct SaplingRow
+{
+    InitSpecies species;
+    double count;      ///< per hectare: stems in the sapling file, cohorts for scripts
+    double height;     ///< m
+    double age;        ///< years
+    double heightFrom; ///< m
+    double heightTo;   ///< m
+    double age4m;      ///< years to grow to 4 m
+    double minLif;     ///< cells with no more light than this are avoided
+
+    bool hasHeightRange() const { return heightFrom >= 0.0 || heightTo >= 0.0; }
+};
+
+struct LightCell
+{
+    float light;
+    int index; ///< in the light grid
+};
+
+int toCount(double number)
+{
+    return number > 0.0 ? int(std::min<double>(number, std::numeric_limits<int>::max())) : 0;
+}
+
+void checkRequiredColumns(const CSVFile& table)
+{
+    if (table.columnIndex("species") < 0 || table.columnIndex("count") < 0)
+        throw IException("Error while loading saplings: columns 'species' or 'count' are missing!!");
+}
+
+SaplingRow readRow(const CSVFile& table, int row, const Model& model)
+{
+    const auto number = [&](const QString& name, double defaultValue) {
+        const int column = table.columnIndex(name);
+        return column < 0 ? defaultValue : table.number(row, column);
+    };
+    const QString speciesId = table.text(row, table.columnIndex("species"));
+    return {InitSpecies(speciesId, model, QString("Error while loading saplings: invalid species '%1'.").arg(speciesId)),
+            number("count", 0.0),
+            number("height", defaultHeight),
+            number("age", 1.0),
+            number("height_from", -1.0),
+            number("height_to", -1.0),
+            number("age4m", 10.0),
+            number("min_lif", 1.0)};
+}
+
+/// Grass follows the light alone, so the cover is only checked.
+void checkGrassCover(const CSVFile& table, int row, int standId)
+{
+    const int column = table.columnIndex("grass_cover");
+    const int percentage = column < 0 ? 0 : table.integer(row, column);
+    if (percentage < 0 || percentage > 100)
+        throw IException(QString("The grass cover percentage (column 'grass_cover') for stand '%1' is '%2', which is "
+                                 "invalid (expected: 0-100)")
+                             .arg(standId)
+                             .arg(percentage));
+}
+
+/// The light cells in the given cells of a stand grid, brightest first.
+std::vector<LightCell> lightCellsByBrightness(const std::vector<int>& cells, const MapGrid& map,
+                                              const FloatGrid& lightGrid)
+{
+    std::vector<LightCell> lightCells;
+    lightCells.reserve(cells.size() * square(lightCellsPerHeightCell));
+    for (const int cell : cells) {
+        const QPoint corner = map.grid().indexOf(cell) * lightCellsPerHeightCell;
+        for (int y = corner.y(); y < corner.y() + lightCellsPerHeightCell; ++y)
+            for (int x = corner.x(); x < corner.x() + lightCellsPerHeightCell; ++x)
+                if (lightGrid.isIndexValid(x, y))
+                    lightCells.push_back({lightGrid.valueAtIndex(x, y), lightGrid.linearIndex(x, y)});
+    }
+    std::stable_sort(lightCells.begin(), lightCells.end(),
+                     [](const LightCell& a, const LightCell& b) { return a.light > b.light; });
+    return lightCells;
+}
+
+/// How many of the brightest cells a row may use: those above its light limit, but at least one for each stem.
+int countCandidates(const std::vector<LightCell>& lightCells, double minLif, double stems)
+{
+    if (minLif >= 1.0)
+        return int(lightCells.size());
+    const auto firstDark = std::partition_point(lightCells.begin(), lightCells.end(),
+                                                [minLif](const LightCell& cell) { return cell.light > minLif; });
+    return limit(toCount(stems), int(firstDark - lightCells.begin()), int(lightCells.size()));
+}
+
+/// Adds a cohort unless the cell is full or already has the species. Returns the species, or null after a failure.
+const Species* tryToAddCohort(SaplingCell& cell, const InitSpecies& initSpecies, double height, double age)
+{
+    const Species& species = initSpecies.on(*cell.ru);
+    const bool added = !cell.hasSpecies(species.index()) && cell.addSapling(float(height), toCount(age), species.index());
+    return added ? &species : nullptr;
+}
+
+/// Adds cohorts to random bright cells until they stand for the given number of stems.
+void plantInLight(const SaplingRow& row, double stems, const std::vector<LightCell>& lightCells, int standId,
+                  const Model& model)
+{
+    const int candidates = countCandidates(lightCells, row.minLif, stems);
+    int cohorts = 0;
+    qint64 failures = 0;
+    double represented = 0.0;
+    while (represented < stems) {
+        const QPoint pixel = model.lightGrid().indexOf(lightCells[irandom(candidates)].index);
+        double height = row.height;
+        double age = row.age;
+        if (row.hasHeightRange()) {
+            height = limit<double>(drandomRange(row.heightFrom, row.heightTo), defaultHeight, recruitmentHeight);
+            if (row.age <= 1.0)
+                age = std::max(std::round(height / recruitmentHeight * row.age4m), 1.0);
+        }
+
+        SaplingCell* cell = model.saplings()->cellAt(pixel);
+        if (const Species* species = cell ? tryToAddCohort(*cell, row.species, height, age) : nullptr) {
+            ++cohorts;
+            represented += std::max<double>(1.0, species->saplingGrowthParameters().representedStemNumber(float(height)));
+        } else if (++failures > toCount(stems)) {
+            qDebug() << "tried to add" << stems << "saplings of species " << row.species.id() << "to stand" << standId
+                     << "but failed in finding enough free positions. Added" << cohorts
+                     << "cohorts (Nrepr=" << represented << ") and stopped.";
+            return;
+        }
+    }
+}
+
+QPoint drawLightCell(const std::vector<int>& cells, const MapGrid& map)
+{
+    const QPoint corner = map.grid().indexOf(cells[irandom(int(cells.size()))]) * lightCellsPerHeightCell;
+    const int slot = irandom(square(lightCellsPerHeightCell));
+    return corner + QPoint(slot / lightCellsPerHeightCell, slot % lightCellsPerHeightCell);
+}
+
+/// Adds cohorts to random cells where none is taller, and returns how many found a place.
+int plantAtRandom(const SaplingRow& row, int cohorts, const std::vector<int>& cells, int standId, const MapGrid& map,
+                  const Saplings& saplings)
+{
+    constexpr qint64 failuresPerCohort = 3;
+    int added = 0;
+    qint64 failures = 0;
+    while (added < cohorts) {
+        SaplingCell* cell = saplings.cellAt(drawLightCell(cells, map));
+        if (cell && cell->maxHeight() <= float(row.height) && tryToAddCohort(*cell, row.species, row.height, row.age)) {
+            ++added;
+        } else if (++failures > failuresPerCohort * cohorts) {
+            qDebug() << "tried to add" << cohorts << "saplings at stand" << standId
+                     << "but failed in finding enough free positions. Added" << added << "and stopped.";
+            break;
+        }
+    }
+    return added;
+}
+
+} // namespace
+
+void StandLoader::loadSaplingFile(const QString& path)
+{
+    if (!QFile::exists(path))
+        throw IException(QString("load-sapling-ini-file: file '%1' does not exist.").arg(path));
+    CSVFile table;
+    table.loadFile(path);
+    const int standColumn = table.columnIndex("stand_id");
+    if (standColumn < 0)
+        throw IException("Sapling-Init: the init file contains no 'stand_id' column (required in 'standgrid' mode).");
+
+    qint64 total = 0;
+    for (int firstRow = 0, lastRow = 0; firstRow < table.rowCount(); firstRow = ++lastRow) {
+        const int standId = table.integer(firstRow, standColumn);
+        while (lastRow + 1 < table.rowCount() && table.integer(lastRow + 1, standColumn) == standId)
+            ++lastRow;
+        if (standId >= 0)
+            total += loadSaplingsLIF(standId, table, firstRow, lastRow);
+    }
+    qDebug() << "initialization of sapling: total created:" << total;
+}
+
+/// Fills a stand from its rows of the sapling file, and returns the number of stems that they ask for.
+int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow, int lastRow)
+{
+    const MapGrid& map = standGrid();
+    if (!map.hasStand(standId) || !m_model.saplings())
+        return 0;
+    const std::vector<LightCell> lightCells = lightCellsByBrightness(cellsOfStand(standId), map, m_model.lightGrid());
+    if (lightCells.empty())
+        return 0;
+
+    if ((table.columnIndex("height_from") < 0) != (table.columnIndex("height_to") < 0))
+        throw IException("Error while loading saplings: height not correctly provided. "
+                         "Use either 'height' or 'height_from' and 'height_to'.");
+    checkRequiredColumns(table);
+
+    const double hectares = map.area(standId) / squareMetresPerHectare;
+    int total = 0;
+    for (int index = firstRow; index <= lastRow; ++index) {
+        const SaplingRow row = readRow(table, index, m_model);
+        const double stems = row.count * hectares;
+        plantInLight(row, stems, lightCells, standId, m_model);
+        total = toCount(total + stems);
+    }
+    checkGrassCover(table, firstRow, standId);
+    return total;
+}
+
+int StandLoader::loadSaplings(const QString& text, int standId, const QString& /*fileName*/)
+{
+    const std::vector<int> cells = cellsOfStand(standId);
+    if (cells.empty())
+        return -1;
+    CSVFile table;
+    table.loadFromString(text);
+    checkRequiredColumns(table);
+    if (!m_model.saplings())
+        return 0;
+
+    const double hectares = standGrid().area(standId) / squareMetresPerHectare;
+    int total = 0;
+    for (int index = 0; index < table.rowCount(); ++index) {
+        const SaplingRow row = readRow(table, index, m_model);
+        const int cohorts = toCount(std::round(hectares * row.count));
+        total += plantAtRandom(row, cohorts, cells, standId, standGrid(), *m_model.saplings());
+    }
+    return total;
+}
