@@ -74,6 +74,8 @@ public:
     /// Appends a tree that has a new id and knows this unit.
     Tree& newTree();
     int newTreeIndex();
+    /// Makes room for so many more trees.
+    void reserveTrees(std::size_t count) { m_trees.reserve(m_trees.size() + count); }
     /// Drops the trees from position `count` on without booking them anywhere.
     void truncateTreeList(std::size_t count);
     void markHasDeadTrees() { m_hasDeadTrees = true; }
