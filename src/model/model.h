@@ -40,6 +40,7 @@ public:
     bool isSetup() const { return m_isSetup; }
     /// What the model is doing right now.
     const QString& activity() const { return m_activity; }
+    void setActivity(const QString& activity) { m_activity = activity; }
 
     // Steps that snapshots, scripts and the viewer also take.
     void applyPattern();

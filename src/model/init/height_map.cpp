@@ -15,7 +15,7 @@ HeightMap::HeightMap()
                                  "file %1 not found or not valid.")
                              .arg(path));
 
-    m_fitFormula.setExpression(hub.settings().value("model.initialization.heightGrid.fitFormula",
-                                                    "polygon(x, 0,0, 0.8,1, 1.1, 1, 1.25,0)"));
+    m_fitFormula.setExpression(
+        hub.settings().value("model.initialization.heightGrid.fitFormula", "polygon(x, 0,0, 0.8,1, 1.1, 1, 1.25,0)"));
     m_fitFormula.linearize(0.0, 2.0);
 }

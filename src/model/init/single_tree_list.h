@@ -30,8 +30,8 @@ private:
         QPointF offset; ///< m from the unit's south-west corner
         float dbh;      ///< cm
         float height;   ///< m
-        int species; ///< position in the list of species texts
-        int age; ///< 0: to be estimated from the height
+        int species;    ///< position in the list of species texts
+        int age;        ///< 0: to be estimated from the height
     };
 
     int speciesNumber(const QString& text);

@@ -60,14 +60,15 @@ SaplingRow readRow(const CSVFile& table, int row, const Model& model)
         return column < 0 ? defaultValue : table.number(row, column);
     };
     const QString speciesId = table.text(row, table.columnIndex("species"));
-    return {InitSpecies(speciesId, model, QString("Error while loading saplings: invalid species '%1'.").arg(speciesId)),
-            number("count", 0.0),
-            number("height", defaultHeight),
-            number("age", 1.0),
-            number("height_from", -1.0),
-            number("height_to", -1.0),
-            number("age4m", 10.0),
-            number("min_lif", 1.0)};
+    return {
+        InitSpecies(speciesId, model, QString("Error while loading saplings: invalid species '%1'.").arg(speciesId)),
+        number("count", 0.0),
+        number("height", defaultHeight),
+        number("age", 1.0),
+        number("height_from", -1.0),
+        number("height_to", -1.0),
+        number("age4m", 10.0),
+        number("min_lif", 1.0)};
 }
 
 /// Grass follows the light alone, so the cover is only checked.
@@ -114,7 +115,8 @@ int countCandidates(const std::vector<LightCell>& lightCells, double minLif, dou
 const Species* tryToAddCohort(SaplingCell& cell, const InitSpecies& initSpecies, double height, double age)
 {
     const Species& species = initSpecies.on(*cell.ru);
-    const bool added = !cell.hasSpecies(species.index()) && cell.addSapling(float(height), toCount(age), species.index());
+    const bool added =
+        !cell.hasSpecies(species.index()) && cell.addSapling(float(height), toCount(age), species.index());
     return added ? &species : nullptr;
 }
 
@@ -139,7 +141,8 @@ void plantInLight(const SaplingRow& row, double stems, const std::vector<LightCe
         SaplingCell* cell = model.saplings()->cellAt(pixel);
         if (const Species* species = cell ? tryToAddCohort(*cell, row.species, height, age) : nullptr) {
             ++cohorts;
-            represented += std::max<double>(1.0, species->saplingGrowthParameters().representedStemNumber(float(height)));
+            represented +=
+                std::max<double>(1.0, species->saplingGrowthParameters().representedStemNumber(float(height)));
         } else if (++failures > toCount(stems)) {
             qDebug() << "tried to add" << stems << "saplings of species " << row.species.id() << "to stand" << standId
                      << "but failed in finding enough free positions. Added" << cohorts

@@ -113,9 +113,8 @@ int StandPlanter::choosePixel(const InitFileItem& item)
     int pixel = 0;
     for (int attempt = 0; attempt < m_attemptsPerTree; ++attempt) {
         // Unlike on a unit, the weight of the pattern keeps its sign.
-        const double position = item.claimsPatch()
-                                    ? drandomMax(std::min(item.density / 100.0, 1.0))
-                                    : drawPosition(m_densityFunction, item.density < 0.0, item.density);
+        const double position = item.claimsPatch() ? drandomMax(std::min(item.density / 100.0, 1.0))
+                                                   : drawPosition(m_densityFunction, item.density < 0.0, item.density);
         pixel = m_placement.pixelAt(position);
         ++m_attempts;
         if (accepts(m_placement.pixel(pixel), item))

@@ -1,5 +1,6 @@
 #include "model/init/tree_placement.h"
 
+#include "core/exception.h"
 #include "core/random/random_custom_pdf.h"
 #include "core/random/random_generator.h"
 #include "model/init/distribution_list.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -63,11 +65,15 @@ TreePlacement::~TreePlacement()
 void TreePlacement::reserve(double expectedTrees)
 {
     constexpr double standardDeviations = 3.0;
-    m_trees.reserve(std::size_t(expectedTrees));
-    for (const auto& [index, before] : m_unitsBefore) {
-        const double share = double(before.pixelCount) / m_ranking.size();
-        const double scatter = std::sqrt(expectedTrees * share * (1.0 - share));
-        before.unit->reserveTrees(std::size_t(expectedTrees * share + standardDeviations * scatter));
+    try {
+        m_trees.reserve(std::size_t(expectedTrees));
+        for (const auto& [index, before] : m_unitsBefore) {
+            const double share = double(before.pixelCount) / m_ranking.size();
+            const double scatter = std::sqrt(expectedTrees * share * (1.0 - share));
+            before.unit->reserveTrees(std::size_t(expectedTrees * share + standardDeviations * scatter));
+        }
+    } catch (const std::bad_alloc&) {
+        throw IException(QString("load-ini-file: not enough memory for %1 trees.").arg(expectedTrees));
     }
 }
 
