@@ -35,11 +35,14 @@ TEST(Species, DerivesItsValuesFromTheTable)
 
 TEST(Species, SproutProbabilityIsGivenForAllOrBySpecies)
 {
-    const std::pair<const char*, std::vector<double>> cases[] = {
-        {"", {0, 0, 0}}, {"0.3", {0.3, 0.3, 0.3}}, {"piab 0.3, fasy=0.5", {0.3, 0.5, 0}}, {"fasy 0.5 Psme", {0, 0.5, 0}}};
+    const std::pair<const char*, std::vector<double>> cases[] = {{"", {0, 0, 0}},
+                                                                 {"0.3", {0.3, 0.3, 0.3}},
+                                                                 {"piab 0.3, fasy=0.5", {0.3, 0.5, 0}},
+                                                                 {"fasy 0.5 Psme", {0, 0.5, 0}}};
     TestProject project;
     for (const auto& [setting, expected] : cases) {
-        const SpeciesSet& set = *project.set("model.species.sprouting.adultSproutProbability", setting).create().speciesSet();
+        const SpeciesSet& set =
+            *project.set("model.species.sprouting.adultSproutProbability", setting).create().speciesSet();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(set.species(i)->saplingGrowthParameters().adultSproutProbability, expected[i]) << setting;
     }

@@ -118,9 +118,10 @@ TEST_F(StampContainerTest, LinksStampsToTheReaderOfTheirCrownRadius)
     EXPECT_EQ(stamps.stamp(20, 16)->crownRadius(), 2.3f);
 
     for (float radiusWithoutFittingReader : {3.f, 70.f, -1.f})
-        EXPECT_EQ(
-            errorOf([&] { load(stampFile({{20, 80, radiusWithoutFittingReader, 1, 0}})).attachReaderStamps(readers); }),
-            "Error in setting up the reader stamps! Check the log.");
+        EXPECT_EQ(errorOf([&] {
+                      load(stampFile({{20, 80, radiusWithoutFittingReader, 1, 0}})).attachReaderStamps(readers);
+                  }),
+                  "Error in setting up the reader stamps! Check the log.");
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST_F(TreeGrowthTest, APoorYearDrainsTheReserve)
 
 TEST_F(TreeGrowthTest, WithoutLightAndReserveATreeOnlySheds)
 {
-    project.set("model.species.lightResponse.shadeTolerant", "0").set("model.species.lightResponse.shadeIntolerant", "0");
+    project.set("model.species.lightResponse.shadeTolerant", "0")
+        .set("model.species.lightResponse.shadeIntolerant", "0");
     tree().reserve = 0.f;
     project.run();
     EXPECT_NEAR(tree().foliageMass, 0.8 * 18.07484, 1e-4);

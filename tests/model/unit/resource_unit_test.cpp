@@ -22,7 +22,9 @@ TEST(ResourceUnit, StatisticsOfAHalfStockableUnitArePerHectare)
 {
     TestProject project;
     project.set({{"model.settings.regenerationEnabled", true}, {"model.settings.growthEnabled", false}});
-    project.set("model.settings.mortalityEnabled", false).setStandGrid([](double x, double) { return x < 50 ? 1 : -1; });
+    project.set("model.settings.mortalityEnabled", false).setStandGrid([](double x, double) {
+        return x < 50 ? 1 : -1;
+    });
     Model& model = project.setTrees({spruceAt(11, 11), spruceAt(31, 31), {"fasy", 21, 71, 15, 13}}).create();
     model.saplings()->addSaplings(QRectF(20, 20, 4, 2), "piab", 0.5, 7);
     model.createStandStatistics();
