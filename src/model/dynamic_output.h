@@ -23,6 +23,6 @@ public:
 
 private:
     bool m_enabled = false;
-    QStringList m_fields; ///< without the leading "year" and "count"
+    QStringList m_fields; ///< "year", "count" and those asked for
     QStringList m_rows;
 };

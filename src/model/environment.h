@@ -26,7 +26,7 @@ public:
     bool setGridMode(const QString& fileName);
     /// Raises IException when the file is missing or empty; otherwise like loadFromString().
     bool loadFromFile(const QString& fileName);
-    /// Also creates the species sets that the table names. A failure is shown to the user and kept in lastError().
+    /// Also creates the species sets that the table names. A failure is logged and kept in lastError().
     bool loadFromString(const QString& source);
     const QString& lastError() const { return m_lastError; }
 

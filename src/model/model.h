@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QEMStates;
 class ResourceUnit;
 class Saplings;
 class SpeciesSet;
+class StandLoader;
 class TimeEvents;
 
 /// The simulated landscape: it owns every grid, unit and engine of a run, builds them from the project file and
@@ -36,8 +38,13 @@ public:
     void runYear();
     void clear();
 
+    /// Writes the pending rows of all outputs to their files. Gives the reason when that fails.
+    static std::optional<QString> commitOutputs();
+
     /// Whether the landscape is complete, so that the model can run.
     bool isSetup() const { return m_isSetup; }
+    /// Keeps a model whose creation has failed from running.
+    void markIncomplete() { m_isSetup = false; }
     /// What the model is doing right now.
     const QString& activity() const { return m_activity; }
     void setActivity(const QString& activity) { m_activity = activity; }
@@ -80,15 +87,65 @@ public:
     QEMStates* forestStates() const { return m_forestStates.get(); }
 
 private:
+    // Loading the project (model_setup.cpp).
+    void loadInitialTrees(StandLoader& loader);
+    void loadClimates();
+    void completeInitialState(StandLoader& loader);
+
+    // The landscape (model_landscape.cpp).
     void setupLandscape();
+    void setupGrids();
+    void loadTimeEvents();
+    void setupEnvironment();
+    void loadEnvironmentTable();
+    void outlineProjectArea();
+    void createUnits();
+    void createUnit(const QPoint& unitCell);
+    void indexStandGrid();
     void calculateStockableArea();
-    void calculateStockedArea();
+    void applyAreaMask();
+    void loadElevationModel();
+    void setupRegenerationLayer();
+    void setupModules();
+    void setupThreads();
+
+    // Light (model_light.cpp).
+    void groupUnitsForStamping();
     void initializeGrid();
+
+    // The year (model_year.cpp).
+    void beginYear();
+    void competeForLight();
     void grow();
+    void calculateStockedArea();
+    void computeProduction();
+    void growTrees();
+    void regenerate();
+    void establishSaplings();
+    void growSaplings();
+    void disturb();
+    void cycleCarbon();
+    void endYear();
+
+    // Calls into the scripts, the outputs and the engines (model.cpp).
+    void loadProjectScript();
+    void registerScriptObjects();
+    void setupEngines();
+    void setupOutputs();
+    void writeStartupOutputs();
+    void writeYearlyOutputs();
+
+    /// Runs a process on every unit, in parallel if the project says so. Its failure is told to the controller.
+    void runProcess(const ParallelRunner::UnitTask& process) const;
+    /// Likewise for a process that reaches into neighbouring units; `groups` hold units too far apart to touch.
+    void runProcess(const ParallelRunner::UnitTask& process, const ParallelRunner::UnitGroups& groups) const;
+    /// Bookkeeping that touches only its own unit: in parallel, or else in list order.
+    void forEachUnit(const ParallelRunner::UnitTask& task) const;
 
     bool m_isSetup = false;
     QString m_activity;
     ParallelRunner m_runner;
+    ParallelRunner::UnitGroups m_stampingGroups; ///< the units, grouped so that their stamps cannot overlap
 
     QRectF m_extent;
     double m_totalStockableArea = 0.0;

@@ -118,10 +118,9 @@ private:
     std::optional<QString> simulateYear();
     void takeBreak();
     void stop(QString errorMessage = {});
-    void finishRun();
 
     void setError(const QString& message);
-    void announceFinished(const QString& errorMessage);
+    void announceFinished(QString errorMessage);
 
     void saveDebugOutputs(bool isFinal);
     void writeDebugOutputs(const QString& prefix, bool append);

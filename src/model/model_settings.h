@@ -6,6 +6,8 @@
 /// fills it while it loads a project, and later changes to the project settings do not reach it.
 struct ModelSettings
 {
+    static constexpr double defaultLatitude = 48.0; ///< degrees
+
     bool growthEnabled = true;
     bool mortalityEnabled = true;
     bool regenerationEnabled = false;
@@ -20,7 +22,7 @@ struct ModelSettings
     double laiThresholdForClosedStands = 3.0; ///< m²/m²
     double boundaryLayerConductance = 0.2;    ///< m/s
     bool useDynamicAvailableNitrogen = false; ///< the soil, not the project file, gives the available nitrogen
-    double latitude = toRadians(48.0);        ///< radians
+    double latitude = toRadians(defaultLatitude);        ///< radians
 
     double epsilon = 1.8; ///< the highest light use efficiency, g C/MJ
     bool usePARFractionBelowGroundAllocation = true;

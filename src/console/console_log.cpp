@@ -1,0 +1,49 @@
+#include "console/console_log.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTime>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Never freed: messages may still arrive while the process is ending.
+QFile* logFile = nullptr;
+std::mutex logMutex;
+
+void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    const std::lock_guard lock(logMutex);
+    logFile->write(text.toUtf8() + '\n');
+
+    if (type == QtWarningMsg || type == QtInfoMsg)
+        printToConsole(QString("%1: %2\n").arg(QTime::currentTime().toString("hh:mm:ss"), text));
+    else if (type == QtCriticalMsg)
+        printToConsole(QString("Critical: %1\n").arg(text));
+    else if (type == QtFatalMsg)
+        printToConsole(QString("Fatal: %1\n").arg(text));
+}
+
+} // namespace
+
+void printToConsole(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+bool redirectLogToFile(const QString& fileName)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qDebug() << "cannot open logfile" << fileName;
+        return false;
+    }
+    qDebug() << "Log output is redirected to logfile" << fileName;
+    logFile = file.release();
+    qInstallMessageHandler(consoleMessageHandler);
+    return true;
+}

@@ -1,0 +1,154 @@
+#include "console/console_shell.h"
+
+#include "console/console_log.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "model/model_controller.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr char rule[] = "**************************************************";
+
+// A parameter without "=" is its own key and its own value.
+QString keyOf(const QString& parameter)
+{
+    return parameter.section('=', 0, 0);
+}
+
+QString valueOf(const QString& parameter)
+{
+    return parameter.mid(parameter.indexOf('=') + 1);
+}
+
+void logHeading(const QString& text)
+{
+    qWarning() << rule;
+    qWarning().noquote() << text;
+    qWarning() << rule;
+}
+
+/// Tells whether the controller's last operation failed, and logs why.
+bool reportError(const ModelController& controller)
+{
+    if (controller.hasError()) {
+        qWarning() << "!!!! ERROR !!!!";
+        qWarning().noquote() << controller.lastError();
+        qWarning() << "!!!! ERROR !!!!";
+    }
+    return controller.hasError();
+}
+
+} // namespace
+
+void ConsoleShell::run()
+{
+    bool succeeded = false;
+    try {
+        succeeded = runCommandLine(QCoreApplication::arguments());
+    } catch (const IException& error) {
+        qWarning() << "*** An exception occured ***";
+        qWarning().noquote() << error.message();
+    } catch (const std::exception& error) {
+        qWarning() << "*** An (std)exception occured ***";
+        qWarning() << error.what();
+    }
+    QCoreApplication::exit(succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+bool ConsoleShell::runCommandLine(const QStringList& arguments)
+{
+    const QString& projectFile = arguments.at(1);
+    bool isNumber = false;
+    const int years = arguments.at(2).toInt(&isNumber);
+    if (!isNumber || years < 0 || years == std::numeric_limits<int>::max()) {
+        qDebug() << arguments.at(2) << "is an invalid number of years to run!";
+        return false;
+    }
+    if (!QFile::exists(projectFile)) {
+        qDebug() << "invalid XML project file: " << projectFile;
+        return false;
+    }
+    m_parameters = arguments.mid(3).replaceInStrings("\"", "");
+    return runProject(projectFile, years);
+}
+
+bool ConsoleShell::runProject(const QString& projectFile, int years)
+{
+    ModelController controller;
+    GlobalSettings::instance().setModelController(&controller);
+    connect(&controller, &ModelController::year, this, &ConsoleShell::runYear);
+
+    controller.setFileName(projectFile);
+    if (reportError(controller))
+        return false;
+    overrideSettings();
+    if (!setupLogging()) {
+        logHeading("********* Error in setup of logging **************");
+        return false;
+    }
+
+    qDebug() << rule;
+    qDebug() << "***********     Zarvo console session     ********";
+    qDebug() << rule;
+    qWarning() << "*** creating model...";
+    qWarning() << rule;
+    controller.create();
+    if (reportError(controller))
+        return false;
+    runJavascript("onCreate");
+
+    logHeading(QString("*** running model for %1 years").arg(years));
+    controller.run(years + 1);
+    if (reportError(controller))
+        return false;
+    runJavascript("onFinish");
+    logHeading("*** model run finished.");
+    return true;
+}
+
+void ConsoleShell::overrideSettings() const
+{
+    if (m_parameters.isEmpty())
+        return;
+    qWarning() << "set command line values:";
+    ProjectXml& settings = GlobalSettings::instance().settings();
+    for (const QString& parameter : m_parameters) {
+        const QString key = keyOf(parameter);
+        const QString value = valueOf(parameter);
+        settings.setNodeValue(key, value);
+        qWarning().noquote() << QString("set '%1' to value '%2'. result: '%3'").arg(key, value, settings.value(key));
+    }
+}
+
+bool ConsoleShell::setupLogging()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    QString fileName = hub.settings().value("system.logging.logFile", "logfile.txt");
+    fileName.replace("$date$", QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss"));
+    return redirectLogToFile(hub.path(fileName, "log"));
+}
+
+void ConsoleShell::runJavascript(const QString& trigger) const
+{
+    for (const QString& parameter : m_parameters) {
+        if (keyOf(parameter) != trigger)
+            continue;
+        qWarning() << "executing trigger" << trigger;
+        qWarning().noquote() << GlobalSettings::instance().executeJavascript(valueOf(parameter));
+    }
+}
+
+void ConsoleShell::runYear(int year)
+{
+    printToConsole(QString("\r%1: simulating year %2 %3          ")
+                       .arg(QTime::currentTime().toString("hh:mm:ss"), QString::number(year - 1),
+                            GlobalSettings::instance().controller()->timeString()));
+}

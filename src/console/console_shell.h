@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+/// One run of the console program, from the command line "project.xml years key=value ..." to the exit code.
+class ConsoleShell : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    /// Carries out the command line and ends the event loop, with the code 1 after any failure.
+    void run();
+    /// Shows the progress; `year` is the next one to be simulated.
+    void runYear(int year);
+
+private:
+    // Each tells whether it succeeded.
+    bool runCommandLine(const QStringList& arguments);
+    bool runProject(const QString& projectFile, int years);
+    bool setupLogging();
+
+    void overrideSettings() const;
+    /// Runs the values of all parameters whose key is `trigger`.
+    void runJavascript(const QString& trigger) const;
+
+    QStringList m_parameters; ///< the key=value arguments
+};

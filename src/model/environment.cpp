@@ -1,0 +1,256 @@
+#include "model/environment.h"
+
+#include "core/constants.h"
+#include "core/csv_file.h"
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/grid/gis_grid.h"
+#include "core/helper.h"
+#include "model/species/species_set.h"
+#include "processes/climate/climate.h"
+
+#include <QDebug>
+
+#include <iterator>
+
+namespace {
+
+constexpr char speciesKey[] = "model.species.source";
+constexpr char climateKey[] = "model.climate.tableName";
+
+ProjectXml& projectSettings()
+{
+    return GlobalSettings::instance().settings();
+}
+
+template <class T>
+void moveAll(std::vector<T>& from, std::vector<T>& to)
+{
+    std::move(from.begin(), from.end(), std::back_inserter(to));
+    from.clear();
+}
+
+} // namespace
+
+Environment::Environment() = default;
+Environment::~Environment() = default;
+
+bool Environment::setGridMode(const QString& fileName)
+{
+    auto idGrid = std::make_unique<GisGrid>();
+    if (!idGrid->loadFromFile(fileName))
+        throw IException(QString("Environment: the grid file does not exist or is empty (%1)").arg(fileName));
+    m_idGrid = std::move(idGrid);
+    return true;
+}
+
+bool Environment::loadFromFile(const QString& fileName)
+{
+    const QString source = Helper::loadTextFile(GlobalSettings::instance().path(fileName));
+    if (source.isEmpty())
+        throw IException(QString("Environment: input file does not exist or is empty (%1)").arg(fileName));
+    return loadFromString(source);
+}
+
+bool Environment::loadFromString(const QString& source)
+{
+    try {
+        readTable(source);
+        indexRows();
+        createSpeciesSets();
+        prepareClimates();
+        return true;
+    } catch (const IException& error) {
+        reportFailure(error.message());
+        return false;
+    }
+}
+
+void Environment::setDefaults(Climate* climate, SpeciesSet* speciesSet)
+{
+    m_currentClimate = climate;
+    m_currentSpeciesSet = speciesSet;
+}
+
+void Environment::handOver(std::vector<std::unique_ptr<Climate>>& climates,
+                           std::vector<std::unique_ptr<SpeciesSet>>& speciesSets)
+{
+    moveAll(m_ownedClimates, climates);
+    moveAll(m_ownedSpeciesSets, speciesSets);
+}
+
+void Environment::readTable(const QString& source)
+{
+    m_table = std::make_unique<CSVFile>();
+    m_table->loadFromString(source);
+    m_keys = m_table->columnNames();
+
+    m_rowIndex.clear();
+    m_climates.clear();
+    m_speciesSets.clear();
+    m_climatesByTable.clear();
+    m_speciesSetsByTable.clear();
+    m_currentId = 0;
+}
+
+void Environment::indexRows()
+{
+    const int id = m_table->columnIndex("id");
+    const int x = m_table->columnIndex("x");
+    const int y = m_table->columnIndex("y");
+    if (m_idGrid && id < 0)
+        throw IException("Environment:: (grid mode) input file has no 'id' column!");
+    if (!m_idGrid && (x < 0 || y < 0))
+        throw IException("Environment:: (matrix mode) input file has no x/y coordinates!");
+
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        m_rowIndex[m_idGrid ? m_table->text(row, id) : m_table->text(row, x) + '_' + m_table->text(row, y)] = row;
+}
+
+void Environment::createSpeciesSets()
+{
+    if (!m_keys.contains(speciesKey)) {
+        m_currentSpeciesSet = createSpeciesSet();
+        return;
+    }
+    const DebugTimer timer("environment:load species");
+    const QStringList tables = distinctValues(speciesKey);
+    qDebug() << "creating species sets:" << tables;
+    for (const QString& table : tables) {
+        projectSettings().setNodeValue(speciesKey, table);
+        m_speciesSetsByTable[table] = createSpeciesSet();
+    }
+    qDebug() << m_speciesSets.size() << "species sets created.";
+    if (!m_speciesSets.empty())
+        m_currentSpeciesSet = m_speciesSets.front();
+}
+
+/// A climate that the table names waits for its first unit, whose row may hold further climate settings.
+void Environment::prepareClimates()
+{
+    if (!m_keys.contains(climateKey)) {
+        m_currentClimate = createClimate();
+        return;
+    }
+    const DebugTimer timer("environment:load climate");
+    const QStringList tables = distinctValues(climateKey);
+    if (GlobalSettings::logLevelDebug())
+        qDebug() << "creating climatae: " << tables;
+    qDebug() << "Environment: climate: # of climates in environment file:" << tables.size();
+    if (!tables.isEmpty())
+        projectSettings().setNodeValue(climateKey, tables.last());
+}
+
+SpeciesSet* Environment::createSpeciesSet()
+{
+    SpeciesSet* speciesSet = m_ownedSpeciesSets.emplace_back(std::make_unique<SpeciesSet>()).get();
+    m_speciesSets.push_back(speciesSet);
+    speciesSet->setup();
+    return speciesSet;
+}
+
+Climate* Environment::createClimate()
+{
+    Climate* climate = m_ownedClimates.emplace_back(std::make_unique<Climate>()).get();
+    m_climates.push_back(climate);
+    climate->setup();
+    return climate;
+}
+
+QStringList Environment::distinctValues(const QString& key) const
+{
+    const int column = m_table->columnIndex(key);
+    QStringList values;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        values << m_table->text(row, column);
+    values.removeDuplicates();
+    return values;
+}
+
+void Environment::reportFailure(const QString& message)
+{
+    QString progress;
+    if (!m_climates.empty())
+        progress += QString("last Climate: %1 ").arg(m_climates.back()->name());
+    if (!m_speciesSets.empty())
+        progress += QString("last Speciesset table: %1").arg(m_speciesSets.back()->name());
+    m_lastError = QString("An error occured during the setup of the environment: \n%1\n%2").arg(message, progress);
+    qDebug() << m_lastError;
+}
+
+void Environment::setPosition(const QPointF& point)
+{
+    if (!m_table)
+        return;
+    const std::optional<int> row = m_idGrid ? rowByGridId(point) : rowByUnitIndices(point);
+    if (!row)
+        return;
+    if (GlobalSettings::logLevelInfo())
+        qDebug() << "settting up point" << point << "with row" << *row;
+    applyRow(*row);
+}
+
+/// A unit without an id in the raster has no row: it keeps the settings of the unit before it, if there was one.
+std::optional<int> Environment::rowByGridId(const QPointF& point)
+{
+    m_currentId = static_cast<int>(m_idGrid->value(point));
+    const bool hasId = m_currentId != GisGrid::missing;
+    if (!hasId && m_currentClimate && m_currentSpeciesSet)
+        return std::nullopt;
+
+    const int row = hasId ? m_rowIndex.value(QString::number(m_currentId), -1) : -1;
+    if (row < 0)
+        throw IException(
+            QString("Environment:setposition: invalid grid id (or not present in input file): %1m/%2m (mapped to id %3).")
+                .arg(point.x())
+                .arg(point.y())
+                .arg(m_currentId));
+    return row;
+}
+
+int Environment::rowByUnitIndices(const QPointF& point)
+{
+    const int x = static_cast<int>(point.x() / unitSize);
+    const int y = static_cast<int>(point.y() / unitSize);
+    ++m_currentId;
+
+    const int row = m_rowIndex.value(QString("%1_%2").arg(x).arg(y), -1);
+    if (row < 0)
+        throw IException(QString("Environment:setposition: invalid coordinates (or not present in input file): "
+                                 "%1m/%2m (mapped to indices %3/%4).")
+                             .arg(point.x())
+                             .arg(point.y())
+                             .arg(x)
+                             .arg(y));
+    return row;
+}
+
+void Environment::applyRow(int row)
+{
+    for (int column = 0; column < m_keys.size(); ++column) {
+        const QString& key = m_keys.at(column);
+        if (key == "id")
+            m_currentId = m_table->integer(row, column);
+        if (key == "id" || key == "x" || key == "y")
+            continue;
+
+        const QString value = m_table->text(row, column);
+        projectSettings().setNodeValue(key, value);
+        if (GlobalSettings::logLevelInfo())
+            qDebug() << "set" << key << "to" << value;
+        if (key == speciesKey)
+            m_currentSpeciesSet = m_speciesSetsByTable.value(value);
+    }
+    // Last, so that a new climate reads all climate settings of this row, wherever their columns stand.
+    if (const int column = m_keys.indexOf(climateKey); column >= 0)
+        selectClimate(m_table->text(row, column));
+}
+
+void Environment::selectClimate(const QString& tableName)
+{
+    Climate*& climate = m_climatesByTable[tableName];
+    if (!climate)
+        climate = createClimate();
+    m_currentClimate = climate;
+}

@@ -1,0 +1,159 @@
+// The beginning and the end of a model, and all of its calls into the scripts, the outputs and the engines. The other
+// source files of the model know nothing of these layers.
+
+#include "model/model.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/version.h"
+#include "model/environment.h"
+#include "model/landscape/dem.h"
+#include "model/landscape/map_grid.h"
+#include "model/model_controller.h"
+#include "model/modules/modules.h"
+#include "model/species/species_set.h"
+#include "model/time_events.h"
+#include "model/unit/resource_unit.h"
+#include "output/output_manager.h"
+#include "output/states/qem_states.h"
+#include "processes/climate/climate.h"
+#include "processes/regeneration/grass_cover.h"
+#include "processes/regeneration/saplings.h"
+#include "scripting/script_global.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr const char* startupOutputs[] = {"stand",        "landscape", "sapling",  "saplingdetail", "tree",
+                                          "dynamicstand", "qemstate",  "devstage", "kavuri"};
+
+constexpr const char* yearlyOutputs[] = {
+    "tree", "treeremoved", "stand", "landscape", "landscape_removed", "sapling", "saplingdetail", "production_month",
+    "dynamicstand", "standdead", "management", "carbon", "carbonflow", "soilinput", "water", "qemgpp", "qemstate",
+    "qemindicator", "qemuniquestate", "devstage", "kavuri"};
+
+/// Notes in the output database when, and by which version, it was written.
+void writeRunInfo(const QSqlDatabase& database, const QString& timestamp)
+{
+    QSqlQuery query(database);
+    const bool prepared = query.exec("drop table if exists runinfo") &&
+                          query.exec("create table runinfo (timestamp, version)") &&
+                          query.prepare("insert into runinfo (timestamp, version) values (?, ?)");
+    query.addBindValue(timestamp);
+    query.addBindValue(versionDescription());
+    if (!prepared || !query.exec())
+        throw IException(QString("Cannot write to the output database %1: %2")
+                             .arg(database.databaseName(), query.lastError().text()));
+}
+
+} // namespace
+
+Model::Model()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    hub.setCurrentYear(0);
+    hub.setModel(this);
+    hub.resetScriptEngine();
+    qDebug() << "extended debug checks disabled.";
+}
+
+Model::~Model()
+{
+    clear();
+    GlobalSettings::instance().setModel(nullptr);
+}
+
+void Model::clear()
+{
+    m_isSetup = false;
+    qDebug() << "Model clear: attempting to clear" << m_units.size() << "RU, " << m_speciesSets.size()
+             << "SpeciesSets.";
+
+    m_runner.setup({});
+    m_stampingGroups.clear();
+    m_unitGrid.clear();
+    m_unitsById.clear();
+    m_units.clear();
+    m_ownedUnits.clear();
+    m_speciesSets.clear();
+    m_climates.clear();
+
+    Tree::setGrids(nullptr, nullptr);
+    m_lightGrid.clear();
+    m_heightGrid.clear();
+    m_saplings.reset();
+    m_environment.reset();
+    m_timeEvents.reset();
+    m_standGrid.reset();
+    m_modules.reset();
+    m_dem.reset();
+    m_grassCover.reset();
+    m_forestStates.reset();
+
+    GlobalSettings::instance().outputManager().close();
+    qDebug() << "Model ressources freed.";
+}
+
+void Model::loadProjectScript()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    const QString name = hub.settings().value("system.javascript.fileName");
+    if (name.isEmpty())
+        return;
+    const QString fileName = hub.path(name, "script");
+    ScriptGlobal::loadScriptFile(fileName);
+    if (ModelController* controller = hub.controller())
+        controller->setLastScriptFile(fileName);
+    hub.executeJSFunction("onBeforeCreate");
+}
+
+void Model::registerScriptObjects()
+{
+    ScriptGlobal::registerGlobalObjects();
+}
+
+void Model::setupEngines()
+{
+    const ProjectXml& xml = GlobalSettings::instance().settings();
+    if (xml.valueBool("model.settings.qemStates.enabled"))
+        m_forestStates = std::make_unique<QEMStates>();
+}
+
+void Model::setupOutputs()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
+    const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
+    hub.setupDatabaseConnection("out", hub.path(fileName, "output"), false);
+    writeRunInfo(hub.outputDatabase(), timestamp);
+    hub.outputManager().setup();
+    hub.clearDebugLists();
+}
+
+/// The initial state is written as year 0.
+void Model::writeStartupOutputs()
+{
+    m_activity = "outputs during startup";
+    GlobalSettings& hub = GlobalSettings::instance();
+    hub.setCurrentYear(0);
+    for (const char* table : startupOutputs)
+        hub.outputManager().execute(table);
+    hub.setCurrentYear(1);
+}
+
+void Model::writeYearlyOutputs()
+{
+    m_activity = "Write outputs";
+    for (const char* table : yearlyOutputs)
+        GlobalSettings::instance().outputManager().execute(table);
+}
+
+std::optional<QString> Model::commitOutputs()
+{
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    return outputs.save() ? std::nullopt : std::optional(outputs.saveError());
+}

@@ -1,0 +1,168 @@
+// The life of the model: loading, creating and destroying it, and what there is to tell about it.
+
+#include "model/model_controller.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/version.h"
+#include "model/model.h"
+#include "model/species/species_set.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <utility>
+
+namespace {
+
+void logCreationBanner(const QString& projectFileName)
+{
+    constexpr char rule[] = "**************************************************";
+    qDebug() << rule;
+    qDebug() << "project-file:" << projectFileName;
+    qDebug() << "started at: " << QDateTime::currentDateTime().toString("yyyy/MM/dd hh:mm:ss");
+    qDebug() << "Zarvo " << versionNumber() << " (" << versionRevision() << ")";
+    qDebug() << rule;
+}
+
+} // namespace
+
+ModelController::ModelController()
+{
+    m_sinceRunStart.start();
+    m_sinceLastBreak.start();
+}
+
+ModelController::~ModelController()
+{
+    destroy();
+    if (GlobalSettings::instance().controller() == this)
+        GlobalSettings::instance().setModelController(nullptr);
+}
+
+bool ModelController::canRun() const
+{
+    return m_model && m_model->isSetup();
+}
+
+int ModelController::currentYear() const
+{
+    return GlobalSettings::instance().currentYear();
+}
+
+std::vector<Species*> ModelController::availableSpecies() const
+{
+    if (!m_model)
+        return {};
+    if (!m_model->speciesSet())
+        throw IException("there are 0 or more than one species sets.");
+    return m_model->speciesSet()->activeSpecies();
+}
+
+void ModelController::setFileName(QString initFileName)
+{
+    m_projectFileName = std::move(initFileName);
+    try {
+        GlobalSettings::instance().loadProjectFile(m_projectFileName);
+        m_loadError.reset();
+        m_hasError = false;
+    } catch (const IException& error) {
+        m_loadError = error.message();
+        setError(error.message());
+        qDebug() << error.message();
+        Helper::msg(error.message());
+    }
+}
+
+void ModelController::create()
+{
+    if (!canCreate() || isBusy())
+        return;
+    m_hasError = m_errorAnnounced = false;
+    // The settings still hold the previous project, whose outputs must not be overwritten.
+    if (m_loadError) {
+        setError(*m_loadError);
+        announceFinished(m_lastError);
+        return;
+    }
+
+    emit bufferLogs(true);
+    ProjectXml& settings = GlobalSettings::instance().settings();
+    settings.resetWarnings();
+    logCreationBanner(m_projectFileName);
+    try {
+        createModel();
+    } catch (const IException& error) {
+        setError(error.message());
+        qDebug() << error.message();
+    }
+    emit bufferLogs(false);
+    settings.printSuppressedWarnings();
+
+    if (m_hasError)
+        announceFinished(m_lastError);
+    else
+        qDebug() << "Model created.";
+}
+
+void ModelController::createModel()
+{
+    const QScopedValueRollback creating(m_creating, true);
+    GlobalSettings& hub = GlobalSettings::instance();
+    DebugTimer::clearAllTimers();
+    m_lastScriptFile.clear();
+    m_startedDebugFiles = 0;
+
+    m_model = std::make_unique<Model>();
+    auto disableModel = qScopeGuard([this] { m_model->markIncomplete(); });
+    m_model->loadProject();
+    hub.setCurrentYear(1);
+    m_model->prepareRun();
+    hub.executeJSFunction("onAfterCreate");
+    disableModel.dismiss();
+}
+
+void ModelController::destroy()
+{
+    if (!canDestroy() || isBusy())
+        return;
+    try {
+        const QScopedValueRollback busy(m_inYear, true);
+        GlobalSettings::instance().executeJSFunction("onBeforeDestroy");
+    } catch (const IException& error) {
+        qWarning() << error.message();
+    }
+    m_running = m_paused = false;
+    m_model.reset();
+    GlobalSettings::instance().setCurrentYear(0);
+    qDebug() << "ModelController: Model destroyed.";
+}
+
+void ModelController::throwError(const QString& message)
+{
+    const std::lock_guard lock(m_errorMutex);
+    qDebug() << "ModelController: throwError reached:";
+    qDebug() << message;
+    setError(message);
+    m_errorAnnounced = true;
+    emit bufferLogs(false);
+    emit bufferLogs(true);
+    emit finished(message);
+    throw IException(message);
+}
+
+void ModelController::setError(const QString& message)
+{
+    m_hasError = true;
+    m_lastError = message;
+}
+
+void ModelController::announceFinished(QString errorMessage)
+{
+    if (!std::exchange(m_errorAnnounced, false))
+        emit finished(std::move(errorMessage));
+}

@@ -1,0 +1,225 @@
+// Runs: the loop over the years, pausing and stopping it, and what is saved on the way.
+
+#include "model/model_controller.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/helper.h"
+#include "model/model.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QScopedValueRollback>
+#include <QTime>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QString debugFilePrefix()
+{
+    return GlobalSettings::instance().path("debug_", "temp");
+}
+
+} // namespace
+
+void ModelController::run(int years)
+{
+    if (!canRun() || isBusy())
+        return;
+    emit bufferLogs(true);
+    const DebugTimer timer(QString("Timer for %1 runs").arg(years));
+    m_paused = m_finished = m_cancelled = false;
+    m_stopYear = years;
+    DebugTimer::clearAllTimers();
+
+    m_running = true;
+    emit stateChanged();
+    qDebug() << "ModelControler: runloop started.";
+    runUntilStopped();
+    emit stateChanged();
+}
+
+bool ModelController::pause()
+{
+    if (!m_running)
+        return m_paused;
+    m_paused = !m_paused;
+    if (m_paused) {
+        Model::commitOutputs();
+        emit bufferLogs(false);
+    }
+    emit stateChanged();
+    return m_paused;
+}
+
+bool ModelController::continueRun()
+{
+    if (!canRun() || isBusy())
+        return false;
+    m_running = !m_finished;
+    emit stateChanged();
+    return runUntilStopped();
+}
+
+void ModelController::cancel()
+{
+    m_cancelled = true;
+    if (isBusy())
+        return;
+    stop();
+    emit stateChanged();
+}
+
+bool ModelController::runUntilStopped()
+{
+    try {
+        while (m_running && !m_paused && !m_finished)
+            runloop();
+    } catch (const IException& error) {
+        setError(error.message());
+        Helper::msg(error.message());
+    }
+    return canRun() && !m_running && m_finished;
+}
+
+void ModelController::runloop()
+{
+    if (m_paused || !canRun() || isBusy())
+        return;
+    m_hasError = false;
+    if (currentYear() <= 1)
+        m_sinceRunStart.start();
+
+    if (!m_cancelled && currentYear() < m_stopYear)
+        runNextYear();
+    else
+        stop();
+    QCoreApplication::processEvents();
+}
+
+void ModelController::runNextYear()
+{
+    m_running = true;
+    const std::optional<QString> failure = simulateYear();
+    m_hasError = failure.has_value();
+    emit year(currentYear());
+
+    if (failure) {
+        setError("An error occured while running the model. Please check the logs.");
+        stop(*failure);
+        return;
+    }
+    takeBreak();
+    // A cancel from within the year is carried out now; one from a receiver of year() has stopped the run already.
+    if (m_cancelled && m_running)
+        stop();
+}
+
+bool ModelController::runYear()
+{
+    if (!canRun() || isBusy())
+        return false;
+    const std::optional<QString> failure = simulateYear();
+    if (failure) {
+        setError(*failure);
+        if (!std::exchange(m_errorAnnounced, false))
+            Helper::msg(*failure);
+    }
+    QCoreApplication::processEvents();
+    return failure.has_value();
+}
+
+/// Gives the message of the year's failure, if it failed.
+std::optional<QString> ModelController::simulateYear()
+{
+    const QScopedValueRollback inYear(m_inYear, true);
+    const DebugTimer timer("ModelController:runYear");
+    qDebug() << QTime::currentTime().toString("hh:mm:ss:") << "ModelController: run year" << currentYear();
+
+    std::optional<QString> failure;
+    m_errorAnnounced = false;
+    emit bufferLogs(true);
+    try {
+        GlobalSettings::instance().executeJSFunction("onYearBegin");
+        m_model->runYear();
+        m_dynamicOutput.addRow(*m_model, currentYear());
+        saveDebugOutputs(false);
+    } catch (const IException& error) {
+        failure = error.message();
+        qWarning() << error.message();
+    }
+    emit bufferLogs(false);
+    return failure;
+}
+
+void ModelController::takeBreak()
+{
+    constexpr int yearsBetweenBreaks = 50;
+    constexpr int minTimeBetweenBreaks = 10000; // ms
+    if (currentYear() % yearsBetweenBreaks == 0 && m_sinceLastBreak.elapsed() > minTimeBetweenBreaks)
+        qDebug() << "--- little break ---- (after " << m_sinceLastBreak.restart() << "ms).";
+}
+
+void ModelController::stop(QString errorMessage)
+{
+    if (m_running) {
+        if (const auto commitError = Model::commitOutputs(); commitError && errorMessage.isEmpty()) {
+            errorMessage = *commitError;
+            setError(errorMessage);
+        }
+        DebugTimer::printAllTimers();
+        saveDebugOutputs(true);
+        m_finished = true;
+    }
+    m_paused = m_running = false;
+    emit bufferLogs(false);
+    announceFinished(errorMessage);
+    emit stateChanged();
+}
+
+QString ModelController::timeString() const
+{
+    const double elapsed = m_sinceRunStart.elapsed();
+    const double progress = m_stopYear > 0 ? double(currentYear()) / m_stopYear : 0.0;
+    const QString remaining = progress > 0.0 ? DebugTimer::timeStr(std::trunc((1.0 / progress - 1.0) * elapsed)) : "-";
+    return QString("%1 (%2 remaining)").arg(DebugTimer::timeStr(elapsed), remaining);
+}
+
+void ModelController::saveDebugOutputs(bool isFinal)
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    if (!hub.settings().valueBool("system.settings.debugOutputAutoSave"))
+        return;
+    const bool clearAfterwards = hub.settings().paramValueBool("debug_clear", true);
+    const QString prefix = debugFilePrefix();
+
+    if (isFinal)
+        Helper::saveToTextFile(prefix + "dynamic.csv", dynamicOutput());
+    writeDebugOutputs(prefix, clearAfterwards);
+    if (GlobalSettings::logLevelDebug())
+        qDebug() << "saved debug outputs to" << prefix;
+    if (clearAfterwards)
+        hub.clearDebugLists();
+}
+
+void ModelController::saveDebugOutputJs(bool do_clear)
+{
+    writeDebugOutputs(debugFilePrefix(), false);
+    if (do_clear)
+        GlobalSettings::instance().clearDebugLists();
+}
+
+/// Even with `append`, the first rows of a kind replace the file that an earlier run has left.
+void ModelController::writeDebugOutputs(const QString& prefix, bool append)
+{
+    const GlobalSettings& hub = GlobalSettings::instance();
+    for (const DebugOutputKind& kind : debugOutputKinds()) {
+        if (hub.debugLists(-1, kind.flag).empty())
+            continue;
+        hub.debugDataTable(kind.flag, ";", prefix + kind.fileName, append && (m_startedDebugFiles & kind.flag));
+        m_startedDebugFiles |= kind.flag;
+    }
+}

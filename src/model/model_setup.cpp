@@ -1,0 +1,136 @@
+// From the project file to a model that is ready for its first year.
+
+#include "model/model.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/expression/expression.h"
+#include "core/global_settings.h"
+#include "core/random/random_generator.h"
+#include "model/init/stand_loader.h"
+#include "model/model_settings.h"
+#include "model/modules/modules.h"
+#include "model/species/species_set.h"
+#include "model/unit/resource_unit.h"
+#include "processes/climate/climate.h"
+#include "processes/soil/snag.h"
+
+#include <QDebug>
+
+namespace {
+
+void openInputDatabases(GlobalSettings& hub)
+{
+    hub.clearDatabaseConnections();
+    for (const QString name : {"in", "climate"})
+        hub.setupDatabaseConnection(name, hub.path(hub.settings().value("system.database." + name), "database"), true);
+}
+
+/// What the whole process shares, and an earlier project may have left behind.
+void forgetEarlierProject()
+{
+    Expression::clearGlobalVars();
+    ResourceUnit::resetDeltaAvailableNitrogen();
+}
+
+void applySystemSettings(const ProjectXml& xml)
+{
+    DebugTimer::setResponsive(xml.valueBool("system.settings.responsive"));
+    RandomGenerator::seed(xml.value("system.settings.randomSeed", "0").toUInt());
+
+    const bool linearize = xml.valueBool("system.settings.expressionLinearizationEnabled");
+    Expression::setLinearizationEnabled(linearize);
+    if (linearize)
+        qDebug() << "The linearization of expressions is enabled (performance optimization).";
+
+    const QStringList logLevels{"debug", "info", "warning", "error"};
+    const int logLevel = logLevels.indexOf(xml.value("system.settings.logLevel", "debug").toLower());
+    if (logLevel >= 0)
+        GlobalSettings::setLogLevel(logLevel);
+}
+
+void applyModelSettings(const ProjectXml& xml)
+{
+    ModelSettings& settings = ModelSettings::current();
+    settings.loadModelSettings();
+    settings.print();
+    settings.carbonCycleEnabled = xml.valueBool("model.settings.carbonCycleEnabled");
+    settings.regenerationEnabled = xml.valueBool("model.settings.regenerationEnabled");
+    Snag::setupThresholds(xml.valueDouble("model.settings.soil.swdDBHClass12"),
+                          xml.valueDouble("model.settings.soil.swdDBHClass23"));
+}
+
+} // namespace
+
+void Model::loadProject()
+{
+    const DebugTimer timer("load project");
+    m_activity = "Loading project area....";
+    GlobalSettings& hub = GlobalSettings::instance();
+    hub.printDirectories();
+
+    forgetEarlierProject();
+    loadProjectScript();
+    openInputDatabases(hub);
+    applyModelSettings(hub.settings());
+    applySystemSettings(hub.settings());
+    m_modules = std::make_unique<Modules>();
+
+    setupLandscape();
+    if (ModelSettings::current().regenerationEnabled)
+        for (const auto& speciesSet : m_speciesSets)
+            speciesSet->setupSeedDispersal();
+    setupEngines();
+}
+
+void Model::prepareRun()
+{
+    setupOutputs();
+    StandLoader loader(*this);
+    loadInitialTrees(loader);
+    loadClimates();
+    completeInitialState(loader);
+    writeStartupOutputs();
+}
+
+void Model::loadInitialTrees(StandLoader& loader)
+{
+    m_activity = "loading initialization";
+    const DebugTimer timer("load trees");
+    loader.processInit();
+}
+
+void Model::loadClimates()
+{
+    m_activity = "loading climate";
+    if (GlobalSettings::logLevelDebug())
+        qDebug() << "attempting to load climate...";
+    const DebugTimer timer("load climate");
+    for (const auto& climate : m_climates)
+        if (!climate->isSetup())
+            climate->setup();
+    for (const auto& climate : m_climates)
+        climate->nextYear();
+}
+
+/// The initial saplings are placed by the light that the initial trees leave them.
+void Model::completeInitialState(StandLoader& loader)
+{
+    m_activity = "loading initialization (finalize)";
+    const DebugTimer timer("load standstatistics");
+    if (GlobalSettings::logLevelDebug())
+        qDebug() << "attempting to calculate initial stand statistics (incl. apply and read pattern)...";
+    applyPattern();
+    readPattern();
+    loader.processAfterInit();
+    createStandStatistics();
+}
+
+void Model::createStandStatistics()
+{
+    calculateStockedArea();
+    for (ResourceUnit* unit : m_units) {
+        unit->addTreeAgingForAllTrees();
+        unit->createStandStatistics();
+    }
+}
