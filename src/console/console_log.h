@@ -6,6 +6,6 @@
 void printToConsole(const QString& text);
 
 /// From now on, and until the process ends, every log message goes to this file, which is replaced. Each is written at
-/// once, so that the file is complete after a crash too. All but debug messages also go to standard output. False if the
-/// file cannot be opened.
+/// once, so that the file is complete after a crash too. All but debug messages also go to standard output. False if
+/// the file cannot be opened.
 bool redirectLogToFile(const QString& fileName);

@@ -202,7 +202,8 @@ std::optional<int> Environment::rowByGridId(const QPointF& point)
     const int row = hasId ? m_rowIndex.value(QString::number(m_currentId), -1) : -1;
     if (row < 0)
         throw IException(
-            QString("Environment:setposition: invalid grid id (or not present in input file): %1m/%2m (mapped to id %3).")
+            QString(
+                "Environment:setposition: invalid grid id (or not present in input file): %1m/%2m (mapped to id %3).")
                 .arg(point.x())
                 .arg(point.y())
                 .arg(m_currentId));

@@ -32,9 +32,10 @@ constexpr const char* startupOutputs[] = {"stand",        "landscape", "sapling"
                                           "dynamicstand", "qemstate",  "devstage", "kavuri"};
 
 constexpr const char* yearlyOutputs[] = {
-    "tree", "treeremoved", "stand", "landscape", "landscape_removed", "sapling", "saplingdetail", "production_month",
-    "dynamicstand", "standdead", "management", "carbon", "carbonflow", "soilinput", "water", "qemgpp", "qemstate",
-    "qemindicator", "qemuniquestate", "devstage", "kavuri"};
+    "tree",           "treeremoved",      "stand",        "landscape", "landscape_removed", "sapling",
+    "saplingdetail",  "production_month", "dynamicstand", "standdead", "management",        "carbon",
+    "carbonflow",     "soilinput",        "water",        "qemgpp",    "qemstate",          "qemindicator",
+    "qemuniquestate", "devstage",         "kavuri"};
 
 /// Notes in the output database when, and by which version, it was written.
 void writeRunInfo(const QSqlDatabase& database, const QString& timestamp)

@@ -82,7 +82,7 @@ void ModelController::create()
 {
     if (!canCreate() || isBusy())
         return;
-    m_hasError = m_errorAnnounced = false;
+    m_errorAnnounced = false;
     // The settings still hold the previous project, whose outputs must not be overwritten.
     if (m_loadError) {
         setError(*m_loadError);
@@ -96,6 +96,7 @@ void ModelController::create()
     logCreationBanner(m_projectFileName);
     try {
         createModel();
+        m_hasError = false;
     } catch (const IException& error) {
         setError(error.message());
         qDebug() << error.message();
@@ -163,6 +164,7 @@ void ModelController::setError(const QString& message)
 
 void ModelController::announceFinished(QString errorMessage)
 {
-    if (!std::exchange(m_errorAnnounced, false))
+    const bool announced = std::exchange(m_errorAnnounced, false);
+    if (!announced || errorMessage.isEmpty())
         emit finished(std::move(errorMessage));
 }

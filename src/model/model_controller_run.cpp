@@ -104,7 +104,6 @@ void ModelController::runNextYear()
 {
     m_running = true;
     const std::optional<QString> failure = simulateYear();
-    m_hasError = failure.has_value();
     emit year(currentYear());
 
     if (failure) {
@@ -151,6 +150,7 @@ std::optional<QString> ModelController::simulateYear()
         failure = error.message();
         qWarning() << error.message();
     }
+    m_hasError = failure.has_value();
     emit bufferLogs(false);
     return failure;
 }

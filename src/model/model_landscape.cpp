@@ -77,8 +77,9 @@ void correctInvalidId(ResourceUnit& unit)
 {
     if (unit.id() != -1)
         return;
-    qDebug() << "Warning: a resource unit is marked as invalid (id=-1), but has stockable area (id was set to 0)!!! ru: "
-             << unit.boundingBox() << "with index" << unit.index();
+    qDebug()
+        << "Warning: a resource unit is marked as invalid (id=-1), but has stockable area (id was set to 0)!!! ru: "
+        << unit.boundingBox() << "with index" << unit.index();
     unit.setId(0);
 }
 
@@ -123,7 +124,8 @@ void Model::setupGrids()
     const double width = project().valueDouble("model.world.width", unitSize);
     const double height = project().valueDouble("model.world.height", unitSize);
     const double buffer = project().valueDouble("model.world.buffer", 60.0);
-    if (!isMultipleOf(width, unitSize) || !isMultipleOf(height, unitSize) || !isMultipleOf(buffer, 20.0) || buffer == 0.0)
+    if (!isMultipleOf(width, unitSize) || !isMultipleOf(height, unitSize) || !isMultipleOf(buffer, 20.0) ||
+        buffer == 0.0)
         throw IException("setup of the world: 'width' and 'height' need to be multiple of 100, 'buffer' a multiple of "
                          "20 (>0).");
     if (cellSize != lightCellSize)

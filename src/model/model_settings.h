@@ -22,7 +22,7 @@ struct ModelSettings
     double laiThresholdForClosedStands = 3.0; ///< m²/m²
     double boundaryLayerConductance = 0.2;    ///< m/s
     bool useDynamicAvailableNitrogen = false; ///< the soil, not the project file, gives the available nitrogen
-    double latitude = toRadians(defaultLatitude);        ///< radians
+    double latitude = toRadians(defaultLatitude); ///< radians
 
     double epsilon = 1.8; ///< the highest light use efficiency, g C/MJ
     bool usePARFractionBelowGroundAllocation = true;

@@ -14,6 +14,7 @@
 #include "model/time_events.h"
 #include "model/unit/resource_unit.h"
 #include "processes/climate/climate.h"
+#include "processes/production/production_calculator.h"
 #include "processes/regeneration/grass_cover.h"
 #include "processes/regeneration/saplings.h"
 #include "processes/water/water_cycle.h"
@@ -113,6 +114,7 @@ void Model::computeProduction()
 {
     const DebugTimer timer("growRU()");
     calculateStockedArea();
+    ProductionCalculator::readFixedProduction();
     runProcess(&ResourceUnit::production);
 }
 

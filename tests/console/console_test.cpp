@@ -1,0 +1,114 @@
+#include "support/paths.h"
+#include "support/test_project.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gmock/gmock.h>
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    std::string output; ///< standard output
+    std::string errors; ///< the error stream
+};
+
+/// Runs the console program from a directory that has nothing to do with the project.
+Outcome zarvoc(const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(QDir::rootPath());
+    process.start(ZARVOC_PATH, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+class Console : public testing::Test
+{
+protected:
+    Console()
+    {
+        project.setStand({{"piab", 50, 20, 30}});
+        project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+    }
+
+    QVariantList query(const QString& sql) const
+    {
+        return querySqlite(project.path("output/result.sqlite"), sql).at(0);
+    }
+
+    TestProject project;
+};
+
+} // namespace
+
+TEST_F(Console, WithoutAProjectAndYearsItPrintsItsUsage)
+{
+    const Outcome run = zarvoc({"project.xml"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, StartsWith("Zarvo console ("));
+    EXPECT_THAT(run.output, HasSubstr("\n\nUsage: \nzarvoc.exe <xml-project-file> <years> <...other options>\n"));
+}
+
+TEST_F(Console, RunsTheYearsWithOverridesProgressAndALogFile)
+{
+    project.set("user.note", "none");
+    const Outcome run = zarvoc({project.save(), "3", "output.stand.enabled=\"true\"", "user.note=x=y", "no.such=1",
+                                "system.logging.logFile=run_$date$.txt"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.errors, HasSubstr("set 'output.stand.enabled' to value 'true'. result: 'true'"));
+    EXPECT_THAT(run.errors, HasSubstr("set 'user.note' to value 'x=y'. result: 'x=y'"));
+    EXPECT_THAT(run.errors, HasSubstr("set 'no.such' to value '1'. result: ''"));
+    EXPECT_THAT(run.output, ContainsRegex("\r..:..:..: simulating year 1 .* remaining.*simulating year 3 "));
+    EXPECT_THAT(run.output, ContainsRegex("..:..:..: ... model run finished"));
+    EXPECT_THAT(run.output, Not(HasSubstr("Model created.")));
+
+    const QStringList logs = QDir(project.path("log")).entryList({"run_????????_??????.txt"});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_THAT(project.read("log/" + logs.first()).toStdString(), ContainsRegex("Model created.*model run finished"));
+    EXPECT_EQ(query("select min(year), max(year) from stand"), QVariantList({0, 3}));
+    EXPECT_EQ(query("select count(*) from runinfo"), QVariantList({1}));
+}
+
+TEST_F(Console, TriggersRunInOrderAndTheirErrorsDoNotStopTheRun)
+{
+    project.enableOutputs({"stand"});
+    const Outcome run = zarvoc({project.save(), "0", "onFinish=console.warn('trail ' + trail)", "onCreate=trail='a'",
+                                "onCreate=nonsense()", "onCreate=trail+='b'"});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, ContainsRegex("Script Error occured: ReferenceError.*running model for 0 years.*trail ab"));
+    EXPECT_EQ(query("select count(*), max(year) from stand"), QVariantList({1, 0}));
+}
+
+TEST_F(Console, EveryFailureGivesExitCode1)
+{
+    project.set({{"model.climate.batchYears", 1}, {"model.climate.filter", ""}});
+    project.changeClimate("delete from cold where year = 1992 and month = 12 and day = 31 or year > 1992");
+    const QString file = project.save();
+    const std::pair<QStringList, const char*> cases[] = {
+        {{file, "abc"}, "is an invalid number of years to run!"},
+        {{file, "-5"}, "is an invalid number of years to run!"},
+        {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
+        {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
+        {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
+        {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},
+        {{file, "1", "system.database.out=no/such/folder.sqlite"}, "folder.sqlite"},
+        {{file, "5", "model.climate.tableName=cold", "onFinish=1"}, "An error occured while running the model."},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Outcome run = zarvoc(arguments);
+        EXPECT_EQ(run.exitCode, 1) << message;
+        EXPECT_THAT(run.output + run.errors, HasSubstr(message));
+        EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
+    }
+}

@@ -1,0 +1,77 @@
+#include "model/time_events.h"
+
+#include "core/global_settings.h"
+#include "model/model.h"
+#include "model/unit/resource_unit.h"
+#include "processes/climate/climate.h"
+#include "support/test_project.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+TestProject& useEvents(TestProject& project, const QByteArray& table)
+{
+    project.write("events.csv", table);
+    return project.set({{"model.world.timeEventsEnabled", true}, {"model.world.timeEventsFile", "events.csv"}});
+}
+
+} // namespace
+
+TEST(TimeEvents, ChangeSettingsAndRunScriptsInTheirYearLastReadFirst)
+{
+    TestProject project;
+    project.set("user.mood", "calm").setScript("var trail = '';");
+    useEvents(project, "year;user.mood;script;user.missing\n"
+                       "2;first;trail += 'a';1\n"
+                       "2;second;trail += 'b';1\n"
+                       "4;;;1\n");
+
+    for (const char* mood : {"calm", "first", "first", ""}) {
+        project.run(1);
+        EXPECT_EQ(GlobalSettings::instance().settings().value("user.mood").toStdString(), mood);
+    }
+    EXPECT_EQ(project.script("trail").toString(), "ba");
+
+    const TimeEvents& events = *project.model().timeEvents();
+    EXPECT_EQ(events.value(2, "user.mood"), QVariant("second"));
+    EXPECT_FALSE(events.value(1, "user.mood").isValid());
+    EXPECT_FALSE(events.value(4, "user.mood").isValid());
+}
+
+TEST(TimeEvents, ShiftTheClimateOnTimeWithAndWithoutAnEnvironment)
+{
+    TestProject project;
+    const auto weatherOfThreeYears = [&] {
+        const Climate& climate = *project.create().ru(0)->climate();
+        std::vector<std::pair<double, double>> weather;
+        for (int year = 1; year <= 3; ++year) {
+            project.run(1);
+            weather.emplace_back(climate.annualMeanTemperature(), climate.annualPrecipitation());
+        }
+        return weather;
+    };
+    const auto plain = weatherOfThreeYears();
+
+    useEvents(project, "year;model.climate.temperatureShift;model.climate.precipitationShift\n2;3;\n");
+    project.write("environment.csv", "x;y\n0;0\n");
+    project.set({{"model.world.environmentFile", "environment.csv"}, {"model.world.environmentMode", "matrix"}});
+    for (const bool environment : {false, true}) {
+        project.set("model.world.environmentEnabled", environment);
+        const auto shifted = weatherOfThreeYears();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(shifted[i].first, plain[i].first + (i == 0 ? 0 : 3), 1e-4) << environment << i;
+            EXPECT_EQ(shifted[i].second, plain[i].second);
+        }
+    }
+}
+
+TEST(TimeEvents, AMalformedTableEndsTheCreation)
+{
+    TestProject project;
+    EXPECT_THAT(useEvents(project, "when;a\n1;2\n").tryCreate().toStdString(), HasSubstr("has no 'year' column."));
+    EXPECT_THAT(useEvents(project, "year;a\n1;2;3\n").tryCreate().toStdString(),
+                HasSubstr("number of data columns different than head columns"));
+}
