@@ -1,0 +1,156 @@
+#include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/sql.h"
+#include "support/log_capture.h"
+#include "support/raised_message.h"
+
+#include <QDir>
+#include <QJSEngine>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct Hub : testing::Test
+{
+    ~Hub() override
+    {
+        hub.clearDatabaseConnections();
+        hub.clearDebugLists();
+        hub.setDebugFlags(0);
+        hub.setCurrentYear(0);
+    }
+
+    void loadPaths(const QString& paths)
+    {
+        Helper::saveToTextFile(file("p.xml"), "<project><system><path>" + paths + "</path></system></project>");
+        hub.loadProjectFile(file("p.xml"));
+    }
+
+    QString file(const QString& name) const { return directory.filePath(name); }
+
+    LogCapture log;
+    QTemporaryDir directory;
+    GlobalSettings& hub = GlobalSettings::instance();
+};
+
+} // namespace
+
+TEST_F(Hub, ResolvesFileNamesAgainstTheDirectories)
+{
+    loadPaths("<temp>a/../scratch</temp><log>/var//log</log><database/>");
+    EXPECT_EQ(hub.path(""), directory.path());
+    EXPECT_EQ(hub.path("x", "temp"), file("scratch/x"));
+    EXPECT_EQ(hub.path("x", "log"), "/var/log/x");
+    EXPECT_EQ(hub.path("x", "database"), file("database/x"));
+    EXPECT_EQ(hub.path("x", "init"), file("x"));
+    EXPECT_EQ(hub.path("/a/./x", "nosuch"), "/a/x");
+    EXPECT_EQ(hub.path("x", "nosuch"), QDir::current().filePath("x"));
+
+    EXPECT_THAT(raisedMessage([&] { hub.loadProjectFile(file("none.xml")); }), HasSubstr("none.xml does not exist!"));
+    EXPECT_EQ(hub.path("", "output"), file("output"));
+
+    loadPaths("<home>relative</home>");
+    EXPECT_EQ(hub.path(hub.path("x")), QDir::current().filePath("relative/x"));
+}
+
+TEST_F(Hub, OpensDatabasesForWritingOrReadingOnly)
+{
+    EXPECT_THAT(raisedMessage([&] { hub.setupDatabaseConnection("in", file("a.db"), true); }),
+                HasSubstr("a.db does not exist!"));
+    EXPECT_THAT(raisedMessage([&] { hub.setupDatabaseConnection("out", file("no/a.db"), false); }),
+                HasSubstr("<out> connection to file"));
+
+    hub.setupDatabaseConnection("out", file("a.db"), false);
+    EXPECT_TRUE(runSqlStatement("create table t (x)", hub.outputDatabase()));
+    hub.setupDatabaseConnection("in", file("a.db"), true);
+    EXPECT_FALSE(runSqlStatement("insert into t values (1)", hub.inputDatabase()));
+    EXPECT_TRUE(log.text().contains("raised SQL-Error:"));
+}
+
+TEST_F(Hub, AnyNameSurvivesAsAnSqlIdentifier)
+{
+    hub.setupDatabaseConnection("out", ":memory:", false);
+    const QStringList names{"plain_1", "Order", "1st", "a b", "x\" (y); --", "line\n"};
+    for (const QString& name : names)
+        runSqlStatement(QString("create table %1 (%1)").arg(quoteIdentifier(name)), hub.outputDatabase());
+    EXPECT_EQ(hub.outputDatabase().tables(), names);
+    EXPECT_EQ(quoteIdentifier("plain_1"), "plain_1");
+}
+
+TEST_F(Hub, OnlyACommittedTransactionLeavesItsChanges)
+{
+    hub.setupDatabaseConnection("out", ":memory:", false);
+    const QSqlDatabase database = hub.outputDatabase();
+    {
+        const SqlTransaction abandoned(database);
+        SqlTransaction inner(database);
+        runSqlStatement("create table lost (x)", database);
+        inner.commit();
+    }
+    {
+        SqlTransaction transaction(database);
+        runSqlStatement("create table kept (x)", database);
+        transaction.commit();
+    }
+    EXPECT_EQ(database.tables(), QStringList{"kept"});
+}
+
+TEST_F(Hub, ANewScriptEngineStartsAfresh)
+{
+    hub.resetScriptEngine();
+    EXPECT_EQ(hub.executeJavascript("var leftover = 1"), "");
+    hub.resetScriptEngine();
+    EXPECT_EQ(hub.scriptEngine()->evaluate("[typeof leftover, typeof Globals, typeof console].join()").toString(),
+              "undefined,object,object");
+}
+
+TEST_F(Hub, DebugRowsOfUnitsAndTreesStayApart)
+{
+    hub.debugList(17, DebugSaplingGrowth) << "piab";
+    hub.debugList(17, DebugTreeGrowth) << 17 << "fasy";
+    using Data = std::vector<std::pair<QString, QVariant>>;
+    EXPECT_EQ(hub.debugDataForId(-17), (Data{{"Debug data", "Debug data"}, {"species", "piab"}}));
+    EXPECT_EQ(hub.debugDataForId(17), (Data{{"Debug data", "Debug data"}, {"Id", 17}, {"Species", "fasy"}}));
+
+    hub.debugList(2, DebugCarbonCycle);
+    EXPECT_TRUE(hub.debugDataForId(-1).empty()); // unit 1, not "all"
+    EXPECT_EQ(hub.debugLists(-1, -1).size(), 3u);
+}
+
+TEST_F(Hub, DebugTablesListRowsByDescendingIdAndThenByAge)
+{
+    for (const int year : {1, 2}) {
+        hub.setCurrentYear(year);
+        hub.debugList(3, DebugStandGpp) << 0.5;
+        hub.debugList(4, DebugStandGpp) << "x";
+        hub.debugList(5, DebugWaterCycle);
+    }
+    const QString captions = "id;type;year;species;RU_index;rid;lai;gpp_kg_m2;gpp_kg;avg_aging;f_env_yr\n";
+    const QString rows = "4;8;1;x\n4;8;2;x\n3;8;1;0.5\n3;8;2;0.5\n";
+    EXPECT_TRUE(hub.debugDataTable(DebugStandGpp, ";", file("gpp.csv")).isEmpty());
+    hub.debugDataTable(DebugStandGpp, ";", file("gpp.csv"), true);
+    EXPECT_EQ(Helper::loadTextFile(file("gpp.csv")), captions + rows + rows);
+
+    EXPECT_EQ(hub.debugDataTable(DebugStandGpp, ";", file("no/gpp.csv"), true).join('\n') + '\n', captions + rows);
+    EXPECT_TRUE(log.text().contains("Cannot open debug output file"));
+}
+
+TEST_F(Hub, ThePerformanceRowMatchesItsCaptions)
+{
+    RunStatistics& statistics = hub.runStatistics();
+    statistics.reset();
+    statistics.establishment = 5;
+    statistics.totalYear = 9;
+    statistics.writeOutput();
+    EXPECT_TRUE(hub.debugDataForId(0).empty());
+
+    hub.setDebugOutput(GlobalSettings::debugOutputId("performance"), true);
+    statistics.writeOutput();
+    const auto data = hub.debugDataForId(0);
+    const std::map<QString, QVariant> values(data.begin(), data.end());
+    EXPECT_EQ(values.at("establishment"), 5);
+    EXPECT_EQ(values.at("totalYear"), 9);
+}

@@ -1,0 +1,109 @@
+#include "core/helper.h"
+#include "core/project_keys.h"
+#include "core/project_xml.h"
+#include "support/log_capture.h"
+#include "support/raised_message.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct ProjectFile : testing::Test
+{
+    void load(const QString& content)
+    {
+        Helper::saveToTextFile(fileName, "<project>" + content + "</project>");
+        xml.loadFromFile(fileName);
+    }
+
+    LogCapture log;
+    QTemporaryDir directory;
+    QString fileName = directory.filePath("project.xml");
+    ProjectXml xml;
+};
+
+} // namespace
+
+TEST_F(ProjectFile, ResolvesKeys)
+{
+    load("<a><c>0</c><b>1</b><c>2</c><b>3</b></a>");
+    EXPECT_EQ(xml.value("a..b[0]"), "1");
+    EXPECT_EQ(xml.value("a.b[1]"), "2");
+    EXPECT_FALSE(xml.hasNode("a.b[3]"));
+    xml.setCurrentNode("a");
+    EXPECT_EQ(xml.value(".b"), "1");
+    EXPECT_FALSE(xml.hasNode("b"));
+    EXPECT_EQ(ProjectXml(xml.node("a")).value("b"), "1");
+    EXPECT_EQ(xml.dump("a"), (QStringList{"a.c: 0", "a.b: 1", "a.c: 2", "a.b: 3", "a: "}));
+}
+
+TEST_F(ProjectFile, ConvertsValues)
+{
+    load("<empty/><yes>True</yes><padded> true</padded><n>-2.9</n><word>x</word>"
+         "<model><parameter><p>1</p><p>2</p><on> true </on><blank/></parameter></model>");
+    EXPECT_EQ(xml.value("empty", "default"), "default");
+    EXPECT_EQ(xml.valueDouble("empty", 4), 4);
+    EXPECT_FALSE(xml.valueBool("empty", true));
+    EXPECT_TRUE(xml.valueBool("yes"));
+    EXPECT_FALSE(xml.valueBool("padded"));
+    EXPECT_EQ(xml.valueInt("n"), -2);
+    EXPECT_EQ(xml.valueDouble("word", 4), 0);
+    EXPECT_EQ(xml.paramValue("p"), 2);
+    EXPECT_EQ(xml.paramValue("blank", 4), 0);
+    EXPECT_EQ(xml.paramValue("none", 4), 4);
+    EXPECT_TRUE(xml.paramValueBool("on"));
+    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_TRUE(xml.valueBool("none", true));
+}
+
+TEST_F(ProjectFile, SetsTheTextOfLeavesOnly)
+{
+    load("<empty/><noted><!-- why -->old<!-- more -->er</noted><model><parameter><torus>0</torus></parameter></model>");
+    ProjectXml copy = xml;
+    for (const char* key : {"empty", "noted", "model.parameter.torus"}) {
+        EXPECT_TRUE(copy.setNodeValue(key, "true"));
+        EXPECT_EQ(xml.value(key), "true") << key;
+    }
+    EXPECT_TRUE(xml.paramValueBool("torus"));
+    EXPECT_FALSE(xml.setNodeValue("model", "x"));
+    EXPECT_TRUE(xml.hasNode("model.parameter"));
+    EXPECT_FALSE(xml.setNodeValue("none", "x"));
+    EXPECT_TRUE(log.text().contains("XML: attempting to set value of \"none\" : node not present."));
+}
+
+TEST_F(ProjectFile, ReportsAMissingKeyThreeTimesAndThenInSum)
+{
+    load("<output><tree/></output>");
+    xml.setCurrentNode("output.tree");
+    for (const char* key : {".enabled", ".enabled", "output.tree.enabled", ".enabled", "rare", "rare", "rare"})
+        xml.value(key);
+    EXPECT_EQ(log.text().count("\"output.tree.enabled\" is not present"), 3);
+    EXPECT_EQ(log.text().count("3rd occurrence"), 2);
+
+    log.clear();
+    xml.printSuppressedWarnings();
+    EXPECT_TRUE(log.text().contains("\"output.tree.enabled\" : 4 times"));
+    EXPECT_FALSE(log.text().contains("rare"));
+}
+
+TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
+{
+    EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }), "xmlfile does not exist or is empty!");
+    EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr("Error in xml-file!\nError applying xml line 2,"));
+    checkProjectFileKeys(fileName);
+    EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
+}
+
+TEST_F(ProjectFile, KeyCheckListsMissingAndUnknownKeys)
+{
+    load("<system><path><home>a:b</home><typo/></path></system><user><anything/></user>");
+    checkProjectFileKeys(fileName);
+    const std::string report = log.text().toStdString();
+    EXPECT_THAT(report, HasSubstr("\"system.settings.threadCount\" : \"-1\""));
+    EXPECT_THAT(report, HasSubstr("Number of keys not found in XML:  348"));
+    EXPECT_THAT(report, HasSubstr("\"system.path.typo\""));
+    EXPECT_THAT(report, HasSubstr("Number of invalid keys in XML:  1\n"));
+}
