@@ -48,7 +48,7 @@ public:
     const ClimateDay* begin() const { return m_year.begin(); }
     const ClimateDay* end() const { return m_year.end(); }
     const ClimateDay& dayOfYear(int day) const { return begin()[day]; }
-    /// The invalid day when nothing is loaded.
+    /// The invalid day when nothing is loaded, or beyond what is.
     const ClimateDay& day(int month, int day) const;
     DayRange monthRange(int month) const;
     /// -1 when nothing is loaded.
@@ -83,6 +83,7 @@ private:
 
     void load();
     void applyShiftEvents(int simulationYear);
+    bool isShifted() const { return m_temperatureShift != 0.0 || m_precipitationShift != 1.0; }
     void loadYear(std::optional<int> previousYear);
     void calculateDelayedTemperature(std::optional<double> previous);
 
@@ -105,10 +106,9 @@ private:
 
     bool m_randomSampling = false;
     std::vector<int> m_randomSamplingList;
-    std::size_t m_sampledYears = 0;
 
     int m_currentYearIndex = 0; ///< within the batch
-    bool m_hasStarted = false;  ///< nextYear() has run since the set-up
+    int m_yearsServed = 0;      ///< since the set-up
     DayRange m_year;
     double m_annualRadiation = 0.0;
     double m_annualMeanTemperature = 0.0;

@@ -2,6 +2,12 @@
 
 #include "core/constants.h"
 
+/// Whether `value` can be a part of a pool.
+constexpr bool isFraction(double value)
+{
+    return value >= 0.0 && value <= 1.0;
+}
+
 /// Amounts of carbon and nitrogen, in the unit stated where the pair is used.
 struct CNPair
 {
@@ -26,6 +32,15 @@ struct CNPair
     CNPair operator/(double divisor) const { return {C / divisor, N / divisor}; }
 };
 
+/// The decomposition rate of `carbon` after more has been mixed in.
+constexpr double carbonWeightedRate(double carbon, double rate, double addedCarbon, double addedRate)
+{
+    if (addedCarbon == 0.0)
+        return rate;
+    const double oldShare = carbon / (carbon + addedCarbon);
+    return (1.0 - oldShare) * addedRate + oldShare * rate;
+}
+
 /// Dead organic matter that decomposes at a certain rate. Mixing two pools weights their rates by carbon.
 struct CNPool : CNPair
 {
@@ -38,10 +53,7 @@ struct CNPool : CNPair
     /// The rate that this pool would have after mixing in the other.
     double weightedParameter(const CNPool& other) const
     {
-        if (other.C == 0.0)
-            return parameter;
-        const double ownShare = C / (C + other.C);
-        return (1.0 - ownShare) * other.parameter + ownShare * parameter;
+        return carbonWeightedRate(C, parameter, other.C, other.parameter);
     }
 
     /// Mixes in the other pool, unless that has no carbon.

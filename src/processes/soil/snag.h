@@ -121,9 +121,12 @@ private:
         double kswInput = 0.0; ///< 1/yr
     };
 
+    static constexpr double sharePerOtherWoodPool = 1.0 / otherWoodPoolCount;
+
     static int classOf(double dbh);
     void addOtherWood(const Species& species, double branches, double coarseRoots);
     void addStandingStem(const Tree& tree, double stemBiomass, double fraction);
+    void dropFoliage(const Species& species, double biomass);
     void dropToGround(const CNPool& wood);
     void fellSnags(SnagClass& snags, double fraction);
 

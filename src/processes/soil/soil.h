@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processes/soil/cn_pool.h"
+#include "processes/soil/icbm.h"
 
 #include <QVariantList>
 
@@ -76,6 +77,9 @@ private:
     void updateDecompositionRates();
     void decompose();
     void calculateAvailableNitrogen();
+    YoungPool labilePool() const;
+    YoungPool refractoryPool() const;
+    Humification humification() const { return {m_h, m_parameters.qb, m_parameters.qh}; }
     CNPair totalPools() const { return m_state.youngLabile + m_state.youngRefractory + m_state.SOM; }
     bool hasValidPools() const;
     int unitIndex() const;

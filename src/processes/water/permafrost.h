@@ -45,6 +45,9 @@ public:
     double maxDepthThawed() const { return m_maxDepthThawed; }
 
 private:
+    static constexpr double maximumDepth = 2.0; ///< fronts are followed no deeper
+    static constexpr double millimetresPerMetre = 1000.0;
+
     /// What all units share.
     struct Parameters
     {
@@ -93,10 +96,12 @@ private:
     double thermalResistance(double depth, double temperature, HeatSource source) const;
     double thermalConductivity(bool saturated) const;
     double soilDepthChange(double water, double depth) const;
+    double shareWithinSoil(double from, double to, double change) const;
     void applyToBucket(const Change& change);
     void scaleBucketToUnfrozenSoil();
 
     void calculateMoss();
+    void calculateOrganicLayer();
 
     WaterCycle* m_waterCycle = nullptr;
     std::shared_ptr<PermafrostLayers> m_layers;

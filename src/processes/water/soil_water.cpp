@@ -1,0 +1,63 @@
+#include "processes/water/soil_water.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// The logarithm of the suction at saturation.
+double logSaturationSuction(const SoilTexture& texture)
+{
+    return 1.54 - 0.0095 * texture.sand + 0.0063 * texture.silt;
+}
+
+} // namespace
+
+SoilTexture SoilTexture::ofSite()
+{
+    const ProjectXml& xml = GlobalSettings::instance().settings();
+    const SoilTexture texture{xml.valueDouble("model.site.pctSand"), xml.valueDouble("model.site.pctSilt"),
+                              xml.valueDouble("model.site.pctClay")};
+
+    constexpr double tolerance = 0.01; // per cent
+    if (std::abs(100.0 - (texture.sand + texture.silt + texture.clay)) > tolerance)
+        throw IException(
+            QString("Setup Watercycle: soil composition percentages do not sum up to 100. Sand: %1, Silt: %2 Clay: %3")
+                .arg(texture.sand)
+                .arg(texture.silt)
+                .arg(texture.clay));
+    return texture;
+}
+
+RetentionCurve RetentionCurve::of(const SoilTexture& texture)
+{
+    constexpr double kilopascalsPerCentimetreOfWater = 0.098;
+    RetentionCurve curve;
+    curve.psiSaturation = -kilopascalsPerCentimetreOfWater * std::exp(logSaturationSuction(texture));
+    curve.bCoefficient = -(3.1 + 0.157 * texture.clay - 0.003 * texture.sand);
+    curve.thetaSaturation = 0.01 * (50.5 - 0.142 * texture.sand - 0.037 * texture.clay);
+    return curve;
+}
+
+double RetentionCurve::legacyPsiSaturation(const SoilTexture& texture)
+{
+    constexpr double legacyScale = 9.8e-5;
+    return -legacyScale * std::pow(10.0, logSaturationSuction(texture));
+}
+
+double RetentionCurve::contentAt(double psi, double depth) const
+{
+    return std::pow(psi / psiSaturation, 1.0 / bCoefficient) * thetaSaturation * depth;
+}
+
+double RetentionCurve::psiAt(double content, double depth) const
+{
+    constexpr double driestPsi = -5000.0; // kPa
+    constexpr double noWater = 0.001;     // mm
+    if (content < noWater)
+        return driestPsi;
+    return std::max(driestPsi, psiSaturation * std::pow(content / depth / thetaSaturation, bCoefficient));
+}
