@@ -5,6 +5,14 @@
 #include <mutex>
 #include <random>
 
+namespace {
+
+/// std::mt19937 on 32-bit words, which the compiler can vectorise; the standard's alias may use 64-bit ones.
+using Twister = std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0df, 11, 0xffffffff, 7, 0x9d2c5680,
+                                             15, 0xefc60000, 18, 1812433253>;
+
+} // namespace
+
 void RandomGenerator::seed(std::uint32_t value)
 {
     s_seed = value != 0 ? value : std::random_device()();
@@ -15,11 +23,11 @@ void RandomGenerator::seed(std::uint32_t value)
 void RandomGenerator::refill()
 {
     constexpr int outputsBeforeNextSeed = 3;
-    std::mt19937 twister(s_seed);
+    Twister twister(s_seed);
     for (std::uint32_t& value : s_buffer)
-        value = static_cast<std::uint32_t>(twister());
+        value = twister();
     twister.discard(outputsBeforeNextSeed);
-    s_seed = static_cast<std::uint32_t>(twister());
+    s_seed = twister();
     s_position = 0;
 }
 
@@ -27,8 +35,11 @@ void RandomGenerator::takeBlock(Block& block)
 {
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
-    std::generate(block.values.begin(), block.values.end(), nextInSequence);
-    block.remaining = static_cast<int>(block.values.size());
+    block.values[0] = nextInSequence(); // refills a buffer that is used up
+    const int more = std::min<int>(block.values.size() - 1, bufferSize - 1 - s_position);
+    std::copy_n(s_buffer.begin() + s_position + 1, more, block.values.begin() + 1);
+    s_position += more;
+    block.remaining = 1 + more;
     block.seeding = s_seedings;
 }
 

@@ -74,8 +74,10 @@ TEST(RandomGenerator, ThreadsGetDistinctValuesOfTheLatestSeed)
     drawInParallel(64, 100); // leaves the threads' blocks half used
 
     RandomGenerator::seed(2);
-    Values drawn = drawInParallel(64, 300);
-    Values buffer = twisterOutputs(2, 500001);
+    Values buffer = twisterOutputs(2, 500005);
+    const Values refilled = twisterOutputs(buffer.back(), 500001);
+    buffer.insert(buffer.end(), refilled.begin(), refilled.end());
+    Values drawn = drawInParallel(64, 9000);
     std::sort(drawn.begin(), drawn.end());
     std::sort(buffer.begin(), buffer.end());
     EXPECT_TRUE(std::includes(buffer.begin(), buffer.end(), drawn.begin(), drawn.end()));
