@@ -16,6 +16,12 @@ constexpr T square(T value)
     return value * value;
 }
 
+/// The remainder of a division by a positive `divisor`, from 0 to divisor - 1 also for a negative `value`.
+constexpr int floorMod(int value, int divisor)
+{
+    return (value % divisor + divisor) % divisor;
+}
+
 constexpr double toRadians(double degrees)
 {
     return degrees * pi / 180.0;

@@ -7,8 +7,6 @@ class Model;
 class GrassCover
 {
 public:
-    enum Type { None = 0, Continuous = 1, Pixel = 2, Simplified = 3 };
-
     explicit GrassCover(Model& model) : m_model(model) {}
 
     void setup();
@@ -16,13 +14,12 @@ public:
     /// Marks the grass cells, after the saplings have grown.
     void executeSimplified();
 
-    Type type() const { return m_type; }
-    bool enabled() const { return m_type != None; }
+    bool enabled() const { return m_enabled; }
     /// The light value above which a cell has grass.
     float LIFThreshold() const { return m_lifThreshold; }
 
 private:
     Model& m_model;
-    Type m_type = None;
+    bool m_enabled = false;
     float m_lifThreshold = 0.f;
 };

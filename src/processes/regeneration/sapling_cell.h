@@ -63,6 +63,8 @@ struct SaplingCell
 
     /// Fills the first free slot and leaves the state as it is. Null when there is no free slot.
     SaplingCohort* addSapling(float height, int age, int speciesIndex);
+    /// Likewise for a new sprout; false when there is no free slot.
+    bool addSprout(int speciesIndex);
 
     bool hasSpecies(int speciesIndex) const
     {

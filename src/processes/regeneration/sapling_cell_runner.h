@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPoint>
+#include "core/grid/grid_runner.h"
+
 #include <QPointF>
-#include <QRect>
 
 class MapGrid;
 class Model;
@@ -20,15 +20,12 @@ public:
     SaplingCell* next();
 
     ResourceUnit* ru() const { return m_unit; } ///< of the current cell
-    QPointF currentCoord() const;               ///< the centre of the current cell, m
+    QPointF currentCoord() const { return m_pixels.currentCoord(); }             ///< the centre of the current cell, m
 
 private:
-    bool advance();
-
     const Model& m_model;
     const MapGrid* m_standGrid;
     int m_standId;
-    QRect m_pixels; ///< the light cells of the stand's bounding box
-    QPoint m_current;
+    GridRunner<const float> m_pixels; ///< the light cells of the stand's bounding box
     ResourceUnit* m_unit = nullptr;
 };

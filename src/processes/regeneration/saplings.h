@@ -1,16 +1,14 @@
 #pragma once
 
+#include "model/unit/resource_unit.h"
 #include "processes/regeneration/sapling_cell.h"
 
 #include <QPoint>
 #include <QRectF>
 #include <QString>
 
-struct HeightGridCell;
 class Model;
-class ResourceUnit;
 class Species;
-struct Tree;
 
 /// The regeneration layer: saplings up to 4 m, as cohorts on 2 m cells. The cells belong to the resource units and the
 /// statistics to their species records; this class, which the model owns when regeneration is on, works on them.
@@ -27,7 +25,10 @@ public:
     /// receives the unit under the pixel in either case.
     SaplingCell* cellAt(const QPoint& pixel, bool onlyValid = true, ResourceUnit** unit = nullptr) const;
     /// The pixel of one of a unit's 2500 cells.
-    static QPoint pixelOfCell(const ResourceUnit* unit, int cellIndex);
+    static QPoint pixelOfCell(const ResourceUnit* unit, int cellIndex)
+    {
+        return unit->cornerPointOffset() + QPoint(cellIndex % lightCellsPerUnit, cellIndex / lightCellsPerUnit);
+    }
     /// The centre of one of a unit's 2500 cells, m.
     QPointF coordOfCell(const ResourceUnit* unit, int cellIndex) const;
     /// The height of the unit's tallest cohort, m.
@@ -57,12 +58,7 @@ public:
     static void collectStatistics(ResourceUnit* unit);
 
 private:
-    struct GrowingSite;
-    class GrowingSpecies;
-
-    bool growSapling(SaplingCohort& cohort, const GrowingSite& site, GrowingSpecies& species);
-    void reproduce(const SaplingCohort& cohort, const GrowingSite& site, const Species& species, float stems);
-    void recruit(SaplingCohort& cohort, const GrowingSite& site, UnitSpecies& unitSpecies) const;
+    class UnitGrowth;
 
     void vegetativeSpread(const Species& species, const SaplingCell& source, const QPoint& pixel);
     void placeSprout(const Species& species, const SaplingCell& source, const QPoint& pixel, int direction, int tries);

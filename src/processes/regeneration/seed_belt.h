@@ -5,9 +5,13 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class Model;
+
+/// Where kernels and pictures of the seed maps and the belt go; nothing unless the project asks for them.
+std::optional<QString> seedMapDumpDirectory();
 
 /// The forest just outside the project area as a source of seeds. The landscape is cut into sectors, and the project
 /// file gives the share of each species in each. The belt exists only while the seed dispersals are set up.
@@ -23,8 +27,9 @@ public:
 
 private:
     void mapForestOutside(const Model& model);
+    void dumpImage(const QString& fileName) const;
     void markBelt(int width);
-    void markBeltAlong(QPoint start, QPoint step, int length, int width);
+    void markBeltAlong(const QPoint& start, const QPoint& step, int length, int width);
     void readSectors(const Model& model);
     void readSector(const Model& model, const QString& name, const QString& text);
     void drawSector(FloatGrid& sources, const QPoint& sector, double fraction) const;

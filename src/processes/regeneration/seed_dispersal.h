@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class SeedBelt;
@@ -55,25 +56,23 @@ public:
 
     /// Asks the next dispersal to save its seed map as a raster, under a name relative to the home directory.
     void setOutputFileName(const QString& fileName) { m_outputFileName = fileName; }
-    /// Replaces the seed map by a picture, whose bright pixels have seeds.
+    /// Fills the seed map from a picture, pixel by pixel: the bright ones have seeds.
     void loadFromImage(const QString& fileName);
 
 private:
     void setupKernels();
-    double setupLDD(const DispersalCurve& curve, double areaThreshold);
+    double setupLDD(const DispersalCurve& curve, double areaThreshold, double kernelRadius);
     double expectedPackets(const LongDistanceRing& ring) const;
     FloatGrid speciesKernel(const DispersalCurve& curve, double radius, double total) const;
     void dumpKernels() const;
 
     void disperseSerotinySeeds();
     void disperseSeeds();
-    void distribute(FloatGrid& sources, const FloatGrid& kernel);
     void sendLongDistanceSeeds(double fecundity);
     bool sendPacket(const QPoint& source, const LongDistanceRing& ring, float seeds);
-    void applyFecundity(double fecundity);
     void addBackgroundSeeds();
 
-    bool dumpImage(const FloatGrid& map, const QString& stage) const;
+    void dumpImage(const FloatGrid& map, const QString& fileName) const;
     void saveRequestedRaster();
 
     static std::unique_ptr<SeedBelt> s_seedBelt; ///< only during the set-up
@@ -95,7 +94,6 @@ private:
     FloatGrid m_kernelSerotiny;
     bool m_serotinyPending = false;
 
-    bool m_dumpsEnabled = false;
-    QString m_dumpDirectory;
+    std::optional<QString> m_dumpDirectory; ///< for pictures of the maps, if the project wants them
     QString m_outputFileName;
 };
