@@ -71,6 +71,7 @@ public:
     /// The share of its production that is left to a tree of this height (m) and age, 0..1.
     double aging(float height, int age) const;
     int estimateAge(float height) const;
+    double intrinsicDeathProbability() const { return m_intrinsicDeathProbability; } ///< per year
     /// The probability of dying within a year, by chance or from stress.
     double deathProbability(double stressIndex) const;
 

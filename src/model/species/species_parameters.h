@@ -60,7 +60,16 @@ struct SaplingGrowthParameters
     double adultSproutProbability = 0.0;
     std::array<double, 401> stemNumbers{}; ///< by height in cm
 
-    /// Fills stemNumbers from Reineke's self-thinning rule.
+    /// The stems of this diameter (cm) that fit on a light cell, by Reineke's self-thinning rule.
+    double stemsPerCell(double dbh) const
+    {
+        constexpr double referenceDbh = 25.0; // cm
+        constexpr double selfThinningSlope = -1.605;
+        constexpr double cellsPerHectare = squareMetresPerHectare / lightCellArea;
+        return sapReinekesR * std::pow(dbh / referenceDbh, selfThinningSlope) / cellsPerHectare;
+    }
+
+    /// Fills stemNumbers from stemsPerCell().
     void setupStemNumbers();
 
     /// The stems that a cohort of this height (m) stands for in its light cell.

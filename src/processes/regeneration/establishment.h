@@ -1,20 +1,9 @@
 #pragma once
 
+#include "processes/regeneration/seedling_climate.h"
+
 class Climate;
 class UnitSpecies;
-
-/// How the weather of one year suited the seedlings of one species, after the TACA model (tree and climate assessment).
-struct SeedlingClimate
-{
-    bool TACAminTemp = false;   ///< no day was colder than the species survives
-    bool TACAchill = false;     ///< the winter brought enough chilling
-    bool TACAgdd = false;       ///< the growing degree days lie within the species' range
-    bool TACAfrostFree = false; ///< there were enough days without frost
-    int GDD = 0;                ///< growing degree days
-    int TACAFrostAfterBud = 0;  ///< days with frost after bud burst
-
-    bool isSuitable() const { return TACAminTemp && TACAchill && TACAgdd && TACAfrostFree; }
-};
 
 /// How favourable the abiotic environment of the year was for the seedlings of one species on one resource unit. Part
 /// of the UnitSpecies record.
@@ -25,7 +14,7 @@ public:
 
     /// Forgets last year's results.
     void clear();
-    void calculateAbioticEnvironment();
+    void calculateAbioticEnvironment(SeedlingClimates& climates);
     void writeDebugOutputs() const;
 
     /// The probability that the environment lets a seedling establish, 0..1.

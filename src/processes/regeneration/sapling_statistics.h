@@ -1,8 +1,10 @@
 #pragma once
 
+#include "processes/regeneration/sapling_cell.h"
 #include "processes/soil/cn_pool.h"
 
 class ResourceUnit;
+class Snag;
 class Species;
 
 /// The saplings of one species on one resource unit: part of the UnitSpecies record, filled during establishment and
@@ -41,24 +43,33 @@ struct SaplingStatistics
     /// clearStatistics(), except that `leafArea` stays for the water cycle until growth renews it.
     void newYear();
 
-    /// Books a cohort of `stems` stems that is alive.
-    void addLiving(float height, int age, float stems);
+    /// Books a living cohort that represents so many stems.
+    void addLiving(const SaplingCohort& cohort, double stems)
+    {
+        ++livingCohorts;
+        (cohort.height > breastHeight ? livingSaplings : livingSmallSaplings) += static_cast<float>(stems);
+        averageHeight += cohort.height;
+        averageAge += cohort.age;
+    }
+    /// Books a cohort that became trees at this diameter (cm).
+    void addRecruited(const Species& species, double dbh);
     /// Books a cohort that died while the saplings grew.
-    void addDied(float dbh);
+    void addDied(double dbh);
     /// Books a cohort killed at any other time of the year; the next yearly calculate() passes it to the soil.
-    void addCleared(float dbh);
+    void addCleared(double dbh);
 
     /// Derives the means, leaf area and living carbon. After the year's growth, unlike `atSetup` (stand statistics
     /// built from scratch), it also passes litter and dead saplings to the soil and derives the carbon gain.
     void calculate(const Species* species, ResourceUnit* unit, bool atSetup);
 
     /// Stems per 2 m cell that a cohort of the mean height represents; also hands out the means (cm, m, years).
-    double representedStems(const Species* species, double& meanDbh, double& meanHeight, double& meanAge) const;
+    double representedStems(const Species* species, double& dbh, double& height, double& age) const;
 
 private:
     void calculateMeans();
     void calculateLivingBiomass(const Species& species, double stockableArea);
-    void calculateCarbonFlows(const Species& species, ResourceUnit& unit, const CNPair& previousCarbon);
+    void calculateCarbonFlows(const Species& species, Snag* snag, const CNPair& previousCarbon);
+    double meanDbh(const Species& species) const;
     double selfThinnedStems(const Species& species) const;
 
     // The part of `died` and `sumDbhDied` that has to outlast the next clearing.

@@ -38,7 +38,7 @@ void Saplings::setup()
 
     for (ResourceUnit* unit : m_model.units()) {
         for (int i = 0; i < saplingCellsPerUnit; ++i) {
-            const bool inside = heightCellOf(m_model.heightGrid(), pixelOfCell(unit, i)).isInProjectArea();
+            const bool inside = m_model.heightGrid().valueAtIndex(heightCellOf(pixelOfCell(unit, i))).isInProjectArea();
             unit->saplingCells()[i].state = inside ? StateOpen : StateInvalid;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "model/unit/resource_unit.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "processes/regeneration/seedling_climate.h"
 
 #include <QPoint>
 #include <QRectF>
@@ -64,6 +65,7 @@ private:
     void placeSprout(const Species& species, const SaplingCell& source, const QPoint& pixel, int direction, int tries);
 
     Model& m_model;
+    SeedlingClimates m_seedlingClimates;
     double m_browsingPressure = 0.0;
     double m_recruitmentVariation = 0.0; ///< relative scatter of the diameter and height of recruits
 };

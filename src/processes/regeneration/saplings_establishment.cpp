@@ -94,7 +94,7 @@ void Saplings::establishment(ResourceUnit* unit)
         if (!hasSeeds(seedMap, *unit))
             continue;
 
-        environment.calculateAbioticEnvironment();
+        environment.calculateAbioticEnvironment(m_seedlingClimates);
         if (environment.pAbiotic() > 0.0)
             establishSeedlings(record, seedMap, light);
         environment.writeDebugOutputs();
