@@ -32,6 +32,12 @@ struct HeightGridCell
     {
         ++treeCount;
         raiseTo(treeHeight);
+        raiseMaxTreeHeight(treeHeight);
+    }
+
+    /// Registers the height of a tree or sapling that stands in the cell.
+    void raiseMaxTreeHeight(float treeHeight)
+    {
         if (treeHeight > maxTreeHeight)
             maxTreeHeight = static_cast<std::uint8_t>(std::min(treeHeight + 0.5, 255.0));
     }
@@ -51,3 +57,9 @@ private:
 };
 
 using HeightGrid = Grid<HeightGridCell>;
+
+/// The index of the height cell that holds a light cell.
+inline QPoint heightCellOf(const QPoint& lightCell)
+{
+    return {lightCell.x() / lightCellsPerHeightCell, lightCell.y() / lightCellsPerHeightCell};
+}

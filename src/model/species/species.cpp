@@ -72,13 +72,9 @@ void Species::seedProduction(const Tree& tree)
 
 void SaplingGrowthParameters::setupStemNumbers()
 {
-    constexpr double referenceDbh = 25.0; // cm
-    constexpr double smallestDbh = 0.25;  // cm
-    constexpr double selfThinningSlope = -1.605;
-    constexpr double cellsPerHectare = squareMetresPerHectare / lightCellArea;
+    constexpr double smallestDbh = 0.25; // cm
     for (int centimetres = 0; centimetres < int(stemNumbers.size()); ++centimetres) {
         const double diameter = std::max(dbh(std::max(centimetres, 1) / 100.0), smallestDbh);
-        stemNumbers[centimetres] =
-            sapReinekesR * std::pow(diameter / referenceDbh, selfThinningSlope) / cellsPerHectare;
+        stemNumbers[centimetres] = stemsPerCell(diameter);
     }
 }

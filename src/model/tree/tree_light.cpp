@@ -43,16 +43,11 @@ public:
     QPoint shift() const { return m_shift; }
 
 private:
-    static int wrapped(int cells) { return (cells % lightCellsPerUnit + lightCellsPerUnit) % lightCellsPerUnit; }
+    static int wrapped(int cells) { return floorMod(cells, lightCellsPerUnit); }
 
     QPoint m_corner;
     QPoint m_shift;
 };
-
-QPoint heightCellOf(const QPoint& lightCell)
-{
-    return {lightCell.x() / lightCellsPerHeightCell, lightCell.y() / lightCellsPerHeightCell};
-}
 
 /// The light cells that a stamp covers around a stem.
 QRect footprint(const Stamp& stamp, const QPoint& stem)

@@ -112,6 +112,7 @@ void Establishment::writeDebugOutputs() const
             << m_pAbiotic << fEnvYr << added;
 
     if (GlobalSettings::logLevelDebug())
-        qDebug() << "establishment of RU" << unit.index() << "species" << speciesId << "seeds density:" << avgProbDensity
-                 << "abiotic environment:" << m_pAbiotic << "f_env,yr:" << fEnvYr << "N(established):" << added;
+        qDebug() << "establishment of RU" << unit.index() << "species" << speciesId
+                 << "seeds density:" << avgProbDensity << "abiotic environment:" << m_pAbiotic << "f_env,yr:" << fEnvYr
+                 << "N(established):" << added;
 }

@@ -23,7 +23,8 @@ std::optional<QString> valueForSpecies(const QString& key, const QString& specie
         bool isNumber = false;
         value.toDouble(&isNumber);
         if (!isNumber)
-            throw IException(QString("Setup of external seeds: '%1' gives no value for species '%2'!").arg(key, speciesId));
+            throw IException(
+                QString("Setup of external seeds: '%1' gives no value for species '%2'!").arg(key, speciesId));
         return value;
     }
     return std::nullopt;

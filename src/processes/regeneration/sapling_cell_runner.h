@@ -19,8 +19,8 @@ public:
     /// Null at the end.
     SaplingCell* next();
 
-    ResourceUnit* ru() const { return m_unit; } ///< of the current cell
-    QPointF currentCoord() const { return m_pixels.currentCoord(); }             ///< the centre of the current cell, m
+    ResourceUnit* ru() const { return m_unit; }                      ///< of the current cell
+    QPointF currentCoord() const { return m_pixels.currentCoord(); } ///< the centre of the current cell, m
 
 private:
     const Model& m_model;

@@ -165,7 +165,8 @@ const GrowingSpecies& Saplings::UnitGrowth::speciesOf(const SaplingCohort& cohor
 bool Saplings::UnitGrowth::growSapling(SaplingCohort& cohort, const Site& site)
 {
     const GrowingSpecies& species = speciesOf(cohort);
-    const double potentialIncrement = species.parameters->sapHeightGrowthPotential.calculate(cohort.height) - cohort.height;
+    const double potentialIncrement =
+        species.parameters->sapHeightGrowthPotential.calculate(cohort.height) - cohort.height;
     const double unbrowsedGrowth = relativeGrowth(cohort, site, species, potentialIncrement);
     const double growth = isBrowsed(cohort, species) ? 0.0 : unbrowsedGrowth;
     if (dies(cohort, species, growth)) {

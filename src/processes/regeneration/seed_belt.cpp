@@ -46,7 +46,8 @@ SeedBelt::SeedBelt(const Model& model)
 
     mapForestOutside(model);
     dumpImage("/seedbeltmap_before.png");
-    markBelt(GlobalSettings::instance().settings().valueInt("model.settings.seedDispersal.seedBelt.width", defaultWidth));
+    markBelt(
+        GlobalSettings::instance().settings().valueInt("model.settings.seedDispersal.seedBelt.width", defaultWidth));
     dumpImage("/seedbeltmap_after.png");
     readSectors(model);
     qDebug() << "setting up of external seed maps finished";

@@ -192,7 +192,8 @@ void SeedDispersal::loadFromImage(const QString& fileName)
     ViewerInterface::current().loadImage(picture, fileName);
     for (int i = 0; i < m_seedMap.count(); ++i) {
         const QPoint pixel = m_seedMap.indexOf(i);
-        m_seedMap.valueAtIndex(i) = picture.isIndexValid(pixel) && picture.valueAtIndex(pixel) > brightPixel ? 1.f : 0.f;
+        m_seedMap.valueAtIndex(i) =
+            picture.isIndexValid(pixel) && picture.valueAtIndex(pixel) > brightPixel ? 1.f : 0.f;
     }
 }
 

@@ -52,8 +52,9 @@ void SeedDispersal::setup()
         qDebug() << "Seed map setup. Species:" << m_species->id() << "kernel-size: " << m_seedMap.sizeX() << "x"
                  << m_seedMap.sizeY() << "pixels.";
     if (std::fmod(m_seedMap.metricRect().left(), seedPixelSize) != 0.0)
-        throw IException("SeedDispersal:setup(): The buffer (model.world.buffer) must be a integer multiple of the seed "
-                         "pixel size (currently 20m, e.g. 20,40,60,...)).");
+        throw IException(
+            "SeedDispersal:setup(): The buffer (model.world.buffer) must be a integer multiple of the seed "
+            "pixel size (currently 20m, e.g. 20,40,60,...)).");
 
     setupKernels();
     m_dumpDirectory = seedMapDumpDirectory();
