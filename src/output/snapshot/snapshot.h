@@ -2,19 +2,20 @@
 
 #include <QString>
 
-#include <unordered_map>
 #include <vector>
 
 class MapGrid;
 class Model;
-class ResourceUnit;
 
 /// Saves the trees, saplings, soil and dead wood of the current model in SQLite databases and restores them, for the
-/// whole landscape or for single stands. An object is made for one call. The operations return true; every failure
-/// raises IException.
+/// whole landscape or for single stands. An object is made for one call.
+///
+/// The operations return true; a failure raises IException. A failed save leaves the database as it was, and what is
+/// to be loaded is read and checked before the model is touched.
 class Snapshot
 {
 public:
+    /// Raises IException when there is no model.
     Snapshot();
 
     // The whole landscape. A raster beside the database records where the resource units lay.

@@ -1,0 +1,114 @@
+#include "output/snapshot/snapshot.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/sql.h"
+#include "model/model.h"
+#include "model/unit/resource_unit.h"
+#include "output/snapshot/carbon_tables.h"
+#include "output/snapshot/plant_tables.h"
+#include "output/snapshot/unit_map.h"
+
+#include <QDebug>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace {
+
+Model& currentModel()
+{
+    Model* model = GlobalSettings::instance().model();
+    if (!model)
+        throw IException("Snapshot: there is no model.");
+    return *model;
+}
+
+QSqlDatabase openDatabase(const QString& fileName, bool readOnly)
+{
+    GlobalSettings::instance().setupDatabaseConnection("snapshot", fileName, readOnly);
+    return QSqlDatabase::database("snapshot");
+}
+
+IException cannotWrite(const QString& fileName)
+{
+    return IException(QString("Snapshot::createSnapshot: cannot write '%1'").arg(fileName));
+}
+
+void createTables(const QSqlDatabase& database)
+{
+    for (const SnapshotTable& table : {treeTable(), soilTable(), snagTable(), saplingTable()})
+        if (!table.recreate(database))
+            throw cannotWrite(database.databaseName());
+    qDebug() << "Snapshot - tables created. Database" << database.databaseName();
+}
+
+/// The raster replaces an earlier one only once the database has been committed, so the two always belong together.
+void commitWithRaster(SqlTransaction& transaction, const QString& fileName, const Model& model)
+{
+    QSaveFile raster(unitRasterFileName(fileName));
+    if (!raster.open(QIODevice::WriteOnly) || raster.write(unitRasterText(model).toUtf8()) < 0 || !raster.flush())
+        throw cannotWrite(raster.fileName());
+    try {
+        transaction.commit();
+    } catch (const IException& cause) {
+        qWarning().noquote() << cause.message();
+        throw cannotWrite(fileName);
+    }
+    if (!raster.commit())
+        throw cannotWrite(raster.fileName());
+    qDebug() << "saved grid to " << raster.fileName();
+}
+
+void restoreLandscape(const QString& fileName, Model& model)
+{
+    QSqlDatabase database = openDatabase(fileName, true);
+    const auto closer = qScopeGuard([&database] { database.close(); });
+
+    const UnitMap units = UnitMap::byLocation(model, fileName);
+    PendingTrees trees = loadTrees(database, model, units);
+    const PendingCarbon carbon(database, units);
+    const bool hasSaplings = model.saplings() && checkSaplings(database, units);
+
+    for (ResourceUnit* unit : model.units())
+        unit->truncateTreeList(0);
+    trees.plant();
+    carbon.restore();
+    if (hasSaplings)
+        loadSaplings(database, model, units);
+}
+
+} // namespace
+
+Snapshot::Snapshot() : m_model(currentModel()) {}
+
+bool Snapshot::createSnapshot(const QString& fileName)
+{
+    QSqlDatabase database = openDatabase(fileName, false);
+    const auto closer = qScopeGuard([&database] { database.close(); });
+
+    SqlTransaction transaction(database);
+    createTables(database);
+    saveTrees(database, m_model);
+    saveSoil(database, m_model.units());
+    saveSnags(database, m_model.units());
+    saveSaplings(database, m_model);
+    commitWithRaster(transaction, fileName, m_model);
+    return true;
+}
+
+bool Snapshot::loadSnapshot(const QString& fileName)
+{
+    const DebugTimer timer("loadSnapshot");
+    restoreLandscape(fileName, m_model);
+
+    m_model.applyPattern();
+    m_model.readPattern();
+    qDebug() << "applied light pattern...";
+    for (ResourceUnit* unit : m_model.units())
+        unit->recreateStandStatistics(true);
+    qDebug() << "created stand statistics...";
+
+    qDebug() << "loading of snapshot completed.";
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "output/snapshot/snapshot_table.h"
+
+#include "core/exception.h"
+#include "core/sql.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSqlError>
+#include <QStringList>
+
+#include <utility>
+
+bool SnapshotTable::recreate(const QSqlDatabase& database, bool keyed) const
+{
+    QStringList definitions;
+    for (const Column& column : columns)
+        definitions << column.name + ' ' + column.type;
+    if (keyed)
+        definitions.first() += " primary key";
+    return runSqlStatement("drop table if exists " + name, database) &&
+           runSqlStatement(QString("create table %1 (%2)").arg(name, definitions.join(", ")), database);
+}
+
+QString SnapshotTable::insertStatement() const
+{
+    const QString places = '?' + QString(",?").repeated(static_cast<int>(columns.size()) - 1);
+    return QString("insert or replace into %1 (%2) values (%3)").arg(name, columnNames(), places);
+}
+
+QString SnapshotTable::selectStatement() const
+{
+    return QString("select %1 from %2").arg(columnNames(), name);
+}
+
+QString SnapshotTable::columnNames() const
+{
+    QStringList names;
+    for (const Column& column : columns)
+        names << column.name;
+    return names.join(", ");
+}
+
+RowWriter::RowWriter(const QSqlDatabase& database, const QString& statement, const QString& prepareError,
+                     QString executeError)
+    : m_query(database), m_executeError(std::move(executeError))
+{
+    if (!m_query.prepare(statement))
+        throw IException(prepareError + m_query.lastError().text());
+}
+
+RowWriter& RowWriter::operator<<(const QVariant& value)
+{
+    m_query.bindValue(m_column++, value);
+    return *this;
+}
+
+void RowWriter::writeRow()
+{
+    m_column = 0;
+    if (!m_query.exec())
+        throw IException(m_executeError + m_query.lastError().text());
+    ++m_rowCount;
+}
+
+int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,
+               const std::function<void(const QSqlQuery&)>& readRow)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    int rows = 0;
+    if (query.exec(selection))
+        for (; query.next(); ++rows)
+            readRow(query);
+    // A damaged file may also fail half-way through.
+    if (query.lastError().isValid())
+        throw IException(error + query.lastError().text());
+    return rows;
+}
+
+void reportProgress(int count, int interval, const char* text)
+{
+    if (count % interval != 0)
+        return;
+    qDebug() << count << text;
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The SQL that all tables of the snapshot databases share. An error message is the caller's text followed directly by
+// that of the database.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+/// The layout of one table.
+struct SnapshotTable
+{
+    struct Column
+    {
+        QString name;
+        QString type;
+    };
+
+    QString name;
+    std::vector<Column> columns;
+
+    bool existsIn(const QSqlDatabase& database) const { return database.tables().contains(name, Qt::CaseInsensitive); }
+    /// Drops the table and creates it empty; false when that fails. If `keyed`, the first column is the primary key.
+    [[nodiscard]] bool recreate(const QSqlDatabase& database, bool keyed = false) const;
+
+    /// In a keyed table it replaces the row with the same key.
+    QString insertStatement() const;
+    QString selectStatement() const;
+
+private:
+    QString columnNames() const;
+};
+
+/// Writes rows through a statement that is prepared once: `writer << a << b; writer.writeRow();`.
+class RowWriter
+{
+public:
+    RowWriter(const QSqlDatabase& database, const QString& statement, const QString& prepareError, QString executeError);
+
+    RowWriter& operator<<(const QVariant& value);
+    /// The driver would store a float as text.
+    RowWriter& operator<<(float value) { return *this << QVariant(double(value)); }
+    RowWriter& operator<<(double value) { return *this << QVariant(value); }
+    RowWriter& operator<<(int value) { return *this << QVariant(value); }
+    void writeRow();
+
+    int rowCount() const { return m_rowCount; }
+
+private:
+    QSqlQuery m_query;
+    QString m_executeError;
+    int m_column = 0;
+    int m_rowCount = 0;
+};
+
+/// Hands the rows of a selection to `readRow`, without keeping them, and returns their number.
+int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,
+               const std::function<void(const QSqlQuery&)>& readRow);
+
+/// Logs every `interval`th count and lets the application handle its events, which keeps the viewer alive.
+void reportProgress(int count, int interval, const char* text);

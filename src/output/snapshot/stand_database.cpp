@@ -1,0 +1,129 @@
+#include "output/snapshot/stand_database.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/sql.h"
+#include "output/snapshot/carbon_tables.h"
+#include "output/snapshot/snapshot_table.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+constexpr auto connectionName = "snapshotstand";
+
+QSqlDatabase currentConnection()
+{
+    return QSqlDatabase::database(connectionName, false);
+}
+
+bool isReadOnly(const QSqlDatabase& database)
+{
+    return database.connectOptions().contains("QSQLITE_OPEN_READONLY");
+}
+
+/// Opens the file unless it is open already, in a mode that will do.
+QSqlDatabase openStandDatabase(const QString& fileName, bool readOnly)
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    const QString openFile = StandDatabase::isOpen() ? currentConnection().databaseName() : QString();
+    QString file = hub.path(fileName);
+    if (file == hub.path({}) && !openFile.isEmpty())
+        file = openFile;
+    if (file != openFile || (!readOnly && isReadOnly(currentConnection())))
+        hub.setupDatabaseConnection(connectionName, file, readOnly);
+    return currentConnection();
+}
+
+/// The table with one BLOB of "trees" or "saplings" for each stand.
+SnapshotTable blobTable(const QString& content)
+{
+    return {content + "_stand", {{"standID", "integer"}, {content, "BLOB"}}};
+}
+
+void replaceBlob(const QSqlDatabase& database, const SnapshotTable& table, int standId, const QByteArray& blob,
+                 const QString& prepareError, const QString& executeError)
+{
+    RowWriter deletion(database, QString("delete from %1 where standID=?").arg(table.name), prepareError, executeError);
+    deletion << standId;
+    deletion.writeRow();
+
+    RowWriter insertion(database, table.insertStatement(), prepareError, executeError);
+    insertion << standId << blob;
+    insertion.writeRow();
+}
+
+template <class Record>
+std::vector<Record> readBlob(const QSqlDatabase& database, const QString& content, int standId, const QString& error)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (query.exec(QString("select %1 from %1_stand where standID=%2").arg(content).arg(standId))) {
+        if (!query.next())
+            return {};
+        if (auto records = decodeRecords<Record>(query.value(0).toByteArray()))
+            return std::move(*records);
+    }
+    throw IException(error + ' ' + QString::number(standId));
+}
+
+} // namespace
+
+StandDatabase::StandDatabase(const QString& fileName, bool readOnly)
+    : m_connection(openStandDatabase(fileName, readOnly))
+{}
+
+StandDatabase StandDatabase::forLoading(const QString& fileName)
+{
+    return {fileName, true};
+}
+
+StandDatabase StandDatabase::forSaving(const QString& fileName)
+{
+    StandDatabase database(fileName, false);
+    database.createMissingTables();
+    return database;
+}
+
+bool StandDatabase::isOpen()
+{
+    return currentConnection().isOpen();
+}
+
+void StandDatabase::createMissingTables() const
+{
+    const SnapshotTable trees = blobTable("trees");
+    const SnapshotTable saplings = blobTable("saplings");
+    if (trees.existsIn(m_connection) && saplings.existsIn(m_connection))
+        return;
+
+    SqlTransaction transaction(m_connection);
+    if (!trees.recreate(m_connection) || !saplings.recreate(m_connection) || !soilTable().recreate(m_connection, true) ||
+        !snagTable().recreate(m_connection, true))
+        throw IException(QString("Snapshot::saveStandSnapshot: cannot write '%1'").arg(m_connection.databaseName()));
+    transaction.commit();
+}
+
+void StandDatabase::saveTrees(int standId, const std::vector<TreeRecord>& trees) const
+{
+    replaceBlob(m_connection, blobTable("trees"), standId, encodeRecords(trees),
+                "Snapshot::saveTrees: prepare:", "Snapshot::saveStandSnapshot, Trees: execute:");
+}
+
+void StandDatabase::saveSaplings(int standId, const std::vector<SaplingRecord>& saplings) const
+{
+    replaceBlob(m_connection, blobTable("saplings"), standId, encodeRecords(saplings),
+                "Snapshot::saveSaplings: prepare:", "Snapshot::saveStandSnapshot, saplings: execute:");
+}
+
+std::vector<TreeRecord> StandDatabase::trees(int standId) const
+{
+    return readBlob<TreeRecord>(m_connection, "trees", standId, "loadStandSnapshot: invalid data for trees of stand");
+}
+
+std::vector<SaplingRecord> StandDatabase::saplings(int standId) const
+{
+    return readBlob<SaplingRecord>(m_connection, "saplings", standId,
+                                   "loadStandSnapshot: invalid data for saplings of stand");
+}

@@ -1,0 +1,191 @@
+#include "output/snapshot/snapshot.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/grid/gis_grid.h"
+#include "core/sql.h"
+#include "model/landscape/map_grid.h"
+#include "model/model.h"
+#include "model/species/species.h"
+#include "model/unit/resource_unit.h"
+#include "output/snapshot/carbon_tables.h"
+#include "output/snapshot/stand_database.h"
+#include "output/snapshot/unit_map.h"
+#include "processes/regeneration/sapling_cell_runner.h"
+#include "processes/regeneration/saplings.h"
+
+#include <QDebug>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+using PendingCohorts = std::vector<std::pair<SaplingCell*, SaplingCohort>>;
+
+const MapGrid& required(const MapGrid* standGrid)
+{
+    if (!standGrid)
+        throw IException("Snapshot: stand snapshots need a stand grid.");
+    return *standGrid;
+}
+
+void requireOpenDatabase(const QString& operation)
+{
+    if (!StandDatabase::isOpen())
+        throw IException(operation + ": stand snapshot data base is not open. Please use 'saveStandSnapshot' to set up "
+                                     "the data base connection.");
+}
+
+std::vector<TreeRecord> treeRecords(int standId, const MapGrid& standGrid)
+{
+    std::vector<TreeRecord> records;
+    for (const Tree* tree : standGrid.trees(standId)) {
+        SavedTree saved{tree->id, tree->age, tree->positionIndex};
+        for (std::size_t i = 0; i < storedTreeValues.size(); ++i)
+            saved.values[i] = tree->*storedTreeValues[i].field;
+        records.push_back({GisGrid::modelToWorld(tree->position()), tree->species->id(), saved});
+    }
+    return records;
+}
+
+std::vector<SaplingRecord> saplingRecords(int standId, const MapGrid& standGrid)
+{
+    std::vector<SaplingRecord> records;
+    SaplingCellRunner cells(standId, &standGrid);
+    while (const SaplingCell* cell = cells.next())
+        for (const SaplingCohort& cohort : cell->saplings)
+            if (cohort.isOccupied())
+                records.push_back({GisGrid::modelToWorld(cells.currentCoord()), cohort.species_index, cohort});
+    return records;
+}
+
+struct Place
+{
+    ResourceUnit* unit;
+    QPoint lightCell;
+};
+
+/// Nothing where the model has no resource unit.
+std::optional<Place> placeOf(const QPointF& worldPosition, const Model& model)
+{
+    const QPointF point = GisGrid::worldToModel(worldPosition);
+    ResourceUnit* unit = model.unitGrid().coordValid(point) ? model.ru(point) : nullptr;
+    if (!unit)
+        return std::nullopt;
+    return Place{unit, model.lightGrid().indexAt(point)};
+}
+
+PendingTrees placeTrees(std::vector<TreeRecord> records, const Model& model)
+{
+    PendingTrees trees;
+    for (TreeRecord& record : records) {
+        if (const auto place = placeOf(record.position, model)) {
+            record.tree.lightCell = place->lightCell;
+            trees.add(*place->unit, record.tree, record.speciesId);
+        }
+    }
+    return trees;
+}
+
+PendingCohorts placeCohorts(const std::vector<SaplingRecord>& records, const Model& model)
+{
+    PendingCohorts cohorts;
+    for (const SaplingRecord& record : records) {
+        const auto place = placeOf(record.position, model);
+        if (SaplingCell* cell = place ? model.saplings()->cellAt(place->lightCell) : nullptr) {
+            checkSaplingSpecies(*cell->ru, record.speciesIndex);
+            cohorts.emplace_back(cell, record.cohort);
+        }
+    }
+    return cohorts;
+}
+
+/// A harvest that leaves nothing above the ground. Returns the number of trees.
+int harvestStand(int standId, const MapGrid& standGrid)
+{
+    const std::vector<Tree*> trees = standGrid.trees(standId);
+    for (Tree* tree : trees)
+        tree->remove(1.0, 1.0, 1.0);
+    return static_cast<int>(trees.size());
+}
+
+/// Returns the number of cohorts.
+int clearSaplings(int standId, const MapGrid& standGrid)
+{
+    int cohorts = 0;
+    SaplingCellRunner cells(standId, &standGrid);
+    while (SaplingCell* cell = cells.next()) {
+        cohorts += cell->occupiedSlots();
+        Saplings::clearSaplings(cell, cells.ru(), true, false);
+    }
+    return cohorts;
+}
+
+} // namespace
+
+bool Snapshot::saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName)
+{
+    const DebugTimer timer("saveStandSnapshot");
+    const StandDatabase database = StandDatabase::forSaving(fileName);
+    if (standId < 0)
+        return true;
+
+    const MapGrid& stands = required(standGrid);
+    SqlTransaction transaction(database.connection());
+    database.saveTrees(standId, treeRecords(standId, stands));
+    if (m_model.saplings())
+        database.saveSaplings(standId, saplingRecords(standId, stands));
+    transaction.commit();
+    return true;
+}
+
+bool Snapshot::loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName)
+{
+    const MapGrid& stands = required(standGrid);
+    const StandDatabase database = StandDatabase::forLoading(fileName);
+    const bool withSaplings = m_model.saplings() != nullptr;
+    PendingTrees trees = placeTrees(database.trees(standId), m_model);
+    const PendingCohorts cohorts = withSaplings ? placeCohorts(database.saplings(standId), m_model) : PendingCohorts();
+
+    const int removedTrees = harvestStand(standId, stands);
+    const int removedCohorts = withSaplings ? clearSaplings(standId, stands) : 0;
+    const std::vector<ResourceUnit*> plantedUnits = trees.plant();
+    for (const auto& [cell, cohort] : cohorts)
+        restoreCohort(*cell, cohort);
+
+    m_model.cleanTreeLists(true);
+    for (ResourceUnit* unit : plantedUnits)
+        unit->recreateStandStatistics(true);
+    qDebug() << "load stand snapshot for stand " << standId << ": trees (removed/loaded): " << removedTrees << "/"
+             << trees.count() << ", saplings (removed/loaded):" << removedCohorts << "/" << cohorts.size();
+    return true;
+}
+
+bool Snapshot::saveStandCarbon(int standId, const std::vector<int>& units, bool byId)
+{
+    requireOpenDatabase("Snapshot::saveStandCarbon");
+    qDebug() << "Trying to save snags and soil pools for" << units.size() << "resource units. stand_id:" << standId
+             << "using:" << (byId ? "RID" : "ruindex");
+
+    std::vector<ResourceUnit*> found;
+    for (const int key : units)
+        if (ResourceUnit* unit = byId ? m_model.ruById(key) : m_model.ru(key))
+            found.push_back(unit);
+
+    const StandDatabase database = StandDatabase::forSaving({});
+    SqlTransaction transaction(database.connection());
+    saveSoil(database.connection(), found);
+    saveSnags(database.connection(), found);
+    transaction.commit();
+    return true;
+}
+
+bool Snapshot::loadStandCarbon()
+{
+    requireOpenDatabase("Snapshot::loadStandCarbon");
+    qDebug() << "loading snags/carbon pools from the stand snapshot...";
+    PendingCarbon(StandDatabase::forLoading({}).connection(), UnitMap::byIndex(m_model)).restore();
+    qDebug() << "finished loading stand carbon...";
+    return true;
+}
