@@ -223,7 +223,8 @@ void PendingCarbon::restore() const
         water.setContent(row.waterContent);
         water.setSnowPack(row.snowPack);
         if (m_hasPermafrost && water.permafrost())
-            water.permafrost()->setFromSnapshot(row.mossBiomass, row.groundTemperature, row.frozenDepth, row.frozenWater);
+            water.permafrost()->setFromSnapshot(row.mossBiomass, row.groundTemperature, row.frozenDepth,
+                                                row.frozenWater);
     }
     qDebug() << "Snapshot: finished soil. N=" << m_soils.size();
 

@@ -39,7 +39,8 @@ private:
 class RowWriter
 {
 public:
-    RowWriter(const QSqlDatabase& database, const QString& statement, const QString& prepareError, QString executeError);
+    RowWriter(const QSqlDatabase& database, const QString& statement, const QString& prepareError,
+              QString executeError);
 
     RowWriter& operator<<(const QVariant& value);
     /// The driver would store a float as text.

@@ -50,7 +50,7 @@ void replaceBlob(const QSqlDatabase& database, const SnapshotTable& table, int s
     deletion.writeRow();
 
     RowWriter insertion(database, table.insertStatement(), prepareError, executeError);
-    insertion << standId << blob;
+    insertion << standId << QVariant(blob);
     insertion.writeRow();
 }
 
@@ -99,8 +99,8 @@ void StandDatabase::createMissingTables() const
         return;
 
     SqlTransaction transaction(m_connection);
-    if (!trees.recreate(m_connection) || !saplings.recreate(m_connection) || !soilTable().recreate(m_connection, true) ||
-        !snagTable().recreate(m_connection, true))
+    if (!trees.recreate(m_connection) || !saplings.recreate(m_connection) ||
+        !soilTable().recreate(m_connection, true) || !snagTable().recreate(m_connection, true))
         throw IException(QString("Snapshot::saveStandSnapshot: cannot write '%1'").arg(m_connection.databaseName()));
     transaction.commit();
 }

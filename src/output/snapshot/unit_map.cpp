@@ -24,11 +24,12 @@ bool isOnUnitCorner(const QPointF& point)
 IException misalignedError(const QString& snapshotFileName, const QPointF& rasterOrigin)
 {
     const QPointF location = GisGrid::modelToWorld(QPointF(0.0, 0.0));
-    return IException(QString("Loading of the snapshot '%1' failed: The offset from the current location of the project "
-                              "(%4/%5) is not a multiple of the resource unit size (100m) relative to grid of the "
-                              "snapshot (origin-x: %2, origin-y: %3).")
-                          .arg(snapshotFileName, QString::number(rasterOrigin.x()), QString::number(rasterOrigin.y()),
-                               QString::number(location.x()), QString::number(location.y())));
+    return IException(
+        QString("Loading of the snapshot '%1' failed: The offset from the current location of the project "
+                "(%4/%5) is not a multiple of the resource unit size (100m) relative to grid of the "
+                "snapshot (origin-x: %2, origin-y: %3).")
+            .arg(snapshotFileName, QString::number(rasterOrigin.x()), QString::number(rasterOrigin.y()),
+                 QString::number(location.x()), QString::number(location.y())));
 }
 
 } // namespace
