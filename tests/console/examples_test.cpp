@@ -1,0 +1,44 @@
+#include "support/paths.h"
+#include "support/test_project.h"
+
+#include <QProcess>
+#include <gmock/gmock.h>
+
+using testing::AllOf;
+using testing::Each;
+using testing::Ge;
+using testing::Le;
+
+namespace {
+
+auto between(double low, double high)
+{
+    return AllOf(Ge(low), Le(high));
+}
+
+/// Runs an example through the console program, with its results in the directory of `results`.
+void runExample(const QString& name, int years, const TestProject& results)
+{
+    QProcess zarvoc;
+    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
+    zarvoc.start(ZARVOC_PATH, {ZARVO_BUILD_PATH "/examples/" + name + "/project.xml", QString::number(years),
+                               "system.database.out=" + results.path("output/output.sqlite"),
+                               "system.logging.logFile=" + results.path("log.txt")});
+    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
+        << zarvoc.readAll().toStdString();
+}
+
+// The bounds are those of yield tables for spruce on good sites.
+TEST(Examples, TheSpruceStandGrowsLikeAYieldTableFromAge30To80)
+{
+    const TestProject results;
+    runExample("stand", 50, results);
+
+    EXPECT_THAT(results.number("select height_avg_m from stand where year = 50"), between(27, 35));
+    EXPECT_THAT(results.number("select gwl_m3 from stand where year = 50"), between(800, 1300));
+    EXPECT_THAT(results.numbers("select LAI from stand"), Each(between(4, 10)));
+    EXPECT_THAT(results.numbers("select NPP_kg / 1000 from stand where year > 0"), Each(between(8, 22)));
+    EXPECT_THAT(results.number("select count_ha from stand where year = 50"), between(400, 900));
+}
+
+} // namespace
