@@ -20,11 +20,6 @@ double browsingProbability(double speciesProbability, double pressure)
     return pressure * speciesProbability / (1.0 - speciesProbability + pressure * speciesProbability);
 }
 
-bool isFraction(double value)
-{
-    return value >= 0.0 && value <= 1.0;
-}
-
 /// Where a cohort grows.
 struct Site
 {

@@ -17,7 +17,8 @@ void plant(Trees& trees, const std::vector<std::pair<QString, int>>& counts, dou
     int number = 0;
     for (const auto& [species, count] : counts) {
         for (int i = 0; i < count; ++i, ++number)
-            trees.push_back({species, east + 5 + number % 10 * 10, 1.0 + number / 10 % 10 * 10 + number / 100 * 2, 30, height});
+            trees.push_back(
+                {species, east + 5 + number % 10 * 10, 1.0 + number / 10 % 10 * 10 + number / 100 * 2, 30, height});
     }
 }
 
@@ -69,9 +70,11 @@ TEST_F(ForestStates, ClassifiesStandsByCompositionHeightAndLeafArea)
 TEST_F(ForestStates, RefusesUnknownClasses)
 {
     project.set("model.settings.qemStates.functioning", 4);
-    EXPECT_EQ(project.tryCreate(), "Setup of QEM States: invalid value for 'functioning': '4', allowed values are '3', '5'.");
+    EXPECT_EQ(project.tryCreate(),
+              "Setup of QEM States: invalid value for 'functioning': '4', allowed values are '3', '5'.");
     project.set("model.settings.qemStates.structure", "3m");
-    EXPECT_EQ(project.tryCreate(), "Setup of QEM States: invalid value for 'structure': '3m', allowed values are '2m', '4m'.");
+    EXPECT_EQ(project.tryCreate(),
+              "Setup of QEM States: invalid value for 'structure': '3m', allowed values are '2m', '4m'.");
 }
 
 TEST_F(ForestStates, ReportsTheSpeciesOfTheNeighbourhoodEveryTenYears)
@@ -84,7 +87,9 @@ TEST_F(ForestStates, ReportsTheSpeciesOfTheNeighbourhoodEveryTenYears)
     plant(trees, {{"piab", 100}}, 22, 400);
     project.setWorld(500, 100).setTrees(trees).enableOutputs({"qemstate"}).run(11);
 
-    const auto start = [&](const QString& column) { return project.numbers("select " + column + " from qemstate where year = 0"); };
+    const auto start = [&](const QString& column) {
+        return project.numbers("select " + column + " from qemstate where year = 0");
+    };
     const auto near = [](std::vector<double> values) { return testing::Pointwise(DoubleNear(1e-6), values); };
     EXPECT_THAT(start("stateId"), ElementsAre(0, 1, 2, 3, 1));
     EXPECT_THAT(start("l_piab"), near({1, 0.67 / 2, 1.0 / 2, 1.67 / 2, 0}));
@@ -113,16 +118,19 @@ TEST_F(ForestStates, WritesTheSelectedIndicators)
         project.set("output.qemindicator.indicators." + name, true);
     project.setTrees(trees).enableOutputs({"qemindicator", "carbon"}).run();
 
-    EXPECT_THAT(project.columns("qemindicator").mid(4), ElementsAre("time", "shannonIndex", "abovegroundCarbon", "totalCarbon", "volume"));
+    EXPECT_THAT(project.columns("qemindicator").mid(4),
+                ElementsAre("time", "shannonIndex", "abovegroundCarbon", "totalCarbon", "volume"));
     EXPECT_NEAR(project.number("select shannonIndex from qemindicator"), 1.754765, 1e-6); // 1 / (0.75^0.75 * 0.25^0.25)
     EXPECT_NEAR(project.number("select volume from qemindicator"), 74.644, 1e-3);
     EXPECT_EQ(project.number("select totalCarbon - abovegroundCarbon from qemindicator"), 0);
 
     project.set("model.settings.carbonCycleEnabled", true).create();
     project.run();
-    EXPECT_NEAR(project.number("select totalCarbon * 1000 from qemindicator"),
-                project.number("select stem_c + branch_c + foliage_c + coarseRoot_c + fineRoot_c + regeneration_c + snags_c + "
-                               "snagsOther_c + downedWood_c + litter_c + soil_c from carbon where ru = 0"), 0.01);
+    EXPECT_NEAR(
+        project.number("select totalCarbon * 1000 from qemindicator"),
+        project.number("select stem_c + branch_c + foliage_c + coarseRoot_c + fineRoot_c + regeneration_c + snags_c + "
+                       "snagsOther_c + downedWood_c + litter_c + soil_c from carbon where ru = 0"),
+        0.01);
 }
 
 TEST_F(ForestStates, WarnsAndWritesNothingWithoutTheClassification)
@@ -142,7 +150,8 @@ TEST_F(ForestStates, ProductionTableNeedsItsTenSpecies)
 
     for (const QString id : {"piha", "pipi", "quil", "bepe", "quro", "pisy", "lade", "abal"}) {
         project.changeSpecies("insert into species select * from species where rowid = 1");
-        project.changeSpecies("update species set shortName = '" + id + "' where rowid = (select max(rowid) from species)");
+        project.changeSpecies("update species set shortName = '" + id +
+                              "' where rowid = (select max(rowid) from species)");
     }
     project.create();
     project.run();
