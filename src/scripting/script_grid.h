@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/grid/grid.h"
+
+#include <QJSValue>
+#include <QObject>
+
+#include <memory>
+
+/// A grid of numbers for scripts, which know the class as "Grid". Whoever hands a grid to a script wraps it this way.
+///
+/// As a rule the object owns its cells. One that shows the cells of someone else is "borrowed": scripts may change
+/// its values, but create(), load(), resample() and aggregate(), which would replace the cells, are refused.
+class ScriptGrid : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName)
+    Q_PROPERTY(int width READ width)
+    Q_PROPERTY(int height READ height)
+    Q_PROPERTY(int count READ count)
+    Q_PROPERTY(int cellsize READ cellsize)
+    Q_PROPERTY(bool isValid READ isValid)
+
+public:
+    Q_INVOKABLE explicit ScriptGrid(QObject* parent = nullptr);
+    Q_INVOKABLE explicit ScriptGrid(const QString& fileName);
+    /// Borrows `grid`, which must outlive this object. Hand it to scripts with ScriptRunner::lend().
+    explicit ScriptGrid(Grid<double>& grid, QObject* parent = nullptr);
+    ~ScriptGrid() override;
+
+    /// A new script grid that owns `grid` and belongs to the garbage collector. An empty name stands for "x".
+    static QJSValue wrapGrid(Grid<double> grid, const QString& name = {});
+    /// The script grid behind a script value; null for any other value.
+    static ScriptGrid* from(const QJSValue& value) { return qobject_cast<ScriptGrid*>(value.toQObject()); }
+
+    /// The cells; null unless there are some.
+    Grid<double>* grid() const { return isValid() ? m_grid.get() : nullptr; }
+    /// Makes the caller an owner of the cells too, which from now on count as borrowed. Null unless there are some.
+    std::shared_ptr<Grid<double>> shareGrid();
+    bool isBorrowed() const { return m_isBorrowed; }
+
+    /// Also the variable that stands for a cell in apply() and sum().
+    const QString& name() const { return m_name; }
+    bool isValid() const { return m_grid && !m_grid->isEmpty(); }
+    // -1 without a grid.
+    int width() const { return m_grid ? m_grid->sizeX() : -1; }
+    int height() const { return m_grid ? m_grid->sizeY() : -1; }
+    int count() const { return m_grid ? m_grid->count() : -1; }
+    int cellsize() const; ///< whole metres
+
+public slots:
+    /// New cells, all 0, that begin at (0, 0).
+    bool create(int awidth, int aheight, int acellsize);
+    void setName(const QString& arg) { m_name = arg; }
+    /// Moves the south-west corner.
+    void setOrigin(double x, double y);
+    QJSValue copy() const;
+    /// Sets every cell to 0.
+    void clear();
+    /// Accepted, and without effect.
+    void paint(double /*min_val*/, double /*max_val*/) {}
+    QString info() const;
+
+    // ESRI ASCII rasters in world coordinates, named relative to the home directory.
+    void save(const QString& fileName) const;
+    bool load(const QString& fileName);
+
+    /// Replaces every cell by a formula of its value.
+    void apply(const QString& expression);
+    /// Replaces every cell by a formula of the grids that the properties of `grid_object` hold and name.
+    void combine(const QString& expression, const QJSValue& grid_object);
+    /// The sum of a formula of the cell values; -1 when there is none.
+    double sum(const QString& expression) const;
+    /// Fills each cell with the sum of a formula over those of its trees that pass `filter`.
+    void sumTrees(const QString& expression, const QString& filter);
+
+    /// Takes on the geometry of another script grid; returns this one.
+    QJSValue resample(const QJSValue& grid_object);
+    /// Averages blocks of `factor` x `factor` cells.
+    void aggregate(int factor);
+
+    // Single cells, by index or by metric point. Outside the grid reading gives -1 and writing does nothing.
+    double value(int x, int y) const { return isIndexValid(x, y) ? m_grid->valueAtIndex(x, y) : -1.0; }
+    void setValue(int x, int y, double value);
+    double valueAt(double x, double y) const;
+    void setValueAt(double x, double y, double value);
+
+    double metricX(int indexx) const { return isValid() ? m_grid->cellCenterPoint(QPoint(indexx, 0)).x() : 0.0; }
+    double metricY(int indexy) const { return isValid() ? m_grid->cellCenterPoint(QPoint(0, indexy)).y() : 0.0; }
+    int indexX(double meterx) const;
+    int indexY(double metery) const;
+    bool isIndexValid(int x, int y) const { return isValid() && m_grid->isIndexValid(x, y); }
+    bool isCoordValid(double x, double y) const { return isValid() && m_grid->coordValid(QPointF(x, y)); }
+
+private:
+    void adopt(Grid<double> grid) { m_grid = std::make_shared<Grid<double>>(std::move(grid)); }
+    /// False, with a warning that names `operation`, for a borrowed grid.
+    bool mayReplaceCells(const char* operation) const;
+
+    std::shared_ptr<Grid<double>> m_grid;
+    bool m_isBorrowed = false;
+    QString m_name = QStringLiteral("x");
+};

@@ -1,0 +1,173 @@
+// The operations of a script grid that evaluate a formula for every cell.
+
+#include "scripting/script_grid.h"
+
+#include "core/exception.h"
+#include "core/expression/expression.h"
+#include "core/global_settings.h"
+#include "core/script/script_guard.h"
+#include "model/model.h"
+#include "model/tree/landscape_tree_iterator.h"
+#include "model/tree/tree.h"
+#include "model/variables/tree_wrapper.h"
+
+#include <QDebug>
+#include <QJSValueIterator>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct NamedGrid
+{
+    QString name;
+    const Grid<double>* cells;
+};
+
+/// A formula whose variables stand for the cells of congruent grids.
+class CellFormula
+{
+public:
+    /// False, with a log message that begins with `complaint`, when the text is faulty.
+    bool parse(const QString& text, const std::vector<NamedGrid>& grids, const char* complaint)
+    {
+        try {
+            m_formula.setExpression(text);
+            for (const NamedGrid& grid : grids)
+                m_inputs.push_back({m_formula.addVar(grid.name), grid.cells});
+            m_formula.parse();
+            return true;
+        } catch (const IException& error) {
+            qDebug() << complaint << error.message();
+            return false;
+        }
+    }
+
+    double valueAt(int index)
+    {
+        for (const auto& [variable, cells] : m_inputs)
+            *variable = cells->valueAtIndex(index);
+        return m_formula.execute();
+    }
+
+    void fill(Grid<double>& target)
+    {
+        for (int index = 0; index < target.count(); ++index)
+            target.valueAtIndex(index) = valueAt(index);
+    }
+
+private:
+    Expression m_formula;
+    std::vector<std::pair<double*, const Grid<double>*>> m_inputs;
+};
+
+bool haveSameCells(const GridGeometry& a, const GridGeometry& b)
+{
+    return a.cellsize() == b.cellsize() && a.sizeX() == b.sizeX() && a.sizeY() == b.sizeY();
+}
+
+using Properties = std::vector<std::pair<QString, QJSValue>>;
+
+Properties propertiesOf(const QJSValue& object)
+{
+    Properties properties;
+    for (QJSValueIterator property(object); property.next();)
+        properties.emplace_back(property.name(), property.value());
+    return properties;
+}
+
+/// Nothing, with a log message, unless all the properties are grids like `target`.
+std::optional<std::vector<NamedGrid>> gridsLike(const Grid<double>& target, const Properties& properties)
+{
+    std::vector<NamedGrid> grids;
+    for (const auto& [name, value] : properties) {
+        const ScriptGrid* grid = ScriptGrid::from(value);
+        if (!grid) {
+            qDebug() << "ERROR: ScriptGrid::combine(): no valid grid object with name:" << name;
+            return std::nullopt;
+        }
+        if (!grid->isValid() || !haveSameCells(*grid->grid(), target)) {
+            qDebug() << "ERROR: ScriptGrid::combine(): the grid " << name
+                     << "is empty or has different dimensions:" << grid->info();
+            return std::nullopt;
+        }
+        grids.push_back({name, grid->grid()});
+    }
+    if (grids.size() > Expression::maxPlainVariables) {
+        qDebug() << "ERROR: ScriptGrid::combine(): too many grids, the limit is" << Expression::maxPlainVariables;
+        return std::nullopt;
+    }
+    return grids;
+}
+
+void addUpTrees(Grid<double>& sums, const Model& model, const QString& valueText, const QString& filterText)
+{
+    TreeWrapper variables;
+    const Expression value(valueText, &variables);
+    const Expression filter(filterText, &variables);
+    LandscapeTreeIterator trees(model);
+    while (const Tree* tree = trees.next()) {
+        variables.setTree(tree);
+        double* sum = sums.cellAt(tree->position());
+        if (sum && (filterText.isEmpty() || filter.execute() != 0.0))
+            *sum += value.execute();
+    }
+}
+
+} // namespace
+
+void ScriptGrid::apply(const QString& expression)
+{
+    guarded([&] {
+        CellFormula formula;
+        if (isValid() && formula.parse(expression, {{m_name, grid()}}, "JS - grid:apply(): ERROR: "))
+            formula.fill(*m_grid);
+    });
+}
+
+double ScriptGrid::sum(const QString& expression) const
+{
+    return guarded([&] {
+        CellFormula formula;
+        if (!isValid() || !formula.parse(expression, {{m_name, grid()}}, "JS - grid:sum(): ERROR: "))
+            return -1.0;
+        double total = 0.0;
+        for (int index = 0; index < m_grid->count(); ++index)
+            total += formula.valueAt(index);
+        return total;
+    });
+}
+
+void ScriptGrid::combine(const QString& expression, const QJSValue& grid_object)
+{
+    guarded([&] {
+        if (!grid_object.isObject()) {
+            qDebug() << "ERROR: ScriptGrid::combine(): no valid grids object" << grid_object.toString();
+            return;
+        }
+        // Read first, because a getter is script code and could replace any of the grids.
+        const Properties properties = propertiesOf(grid_object);
+        if (!isValid()) {
+            qDebug() << "ERROR: ScriptGrid::combine(): not a valid grid!";
+            return;
+        }
+        const auto grids = gridsLike(*m_grid, properties);
+        CellFormula formula;
+        if (grids && formula.parse(expression, *grids, "JS - grid:combine(): expression ERROR: "))
+            formula.fill(*m_grid);
+    });
+}
+
+void ScriptGrid::sumTrees(const QString& expression, const QString& filter)
+{
+    const Model* model = GlobalSettings::instance().model();
+    if (!isValid() || !model)
+        return;
+    clear();
+    try {
+        addUpTrees(*m_grid, *model, expression, filter);
+    } catch (const IException& error) {
+        qDebug() << "ScriptGrid::sumTrees: an error occured." << error.message();
+    }
+}

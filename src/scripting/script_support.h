@@ -1,0 +1,14 @@
+#pragma once
+
+// What the script objects have in common.
+
+#include <QString>
+
+class Model;
+
+/// The current model if its landscape is complete. Otherwise null, with a warning that names `operation`: scripts also
+/// run before a model exists, while it is being built and after it is gone.
+Model* landscapeFor(const char* operation);
+
+/// An address as the info texts show it, such as "0x55d0c81a2b40".
+QString addressText(const void* record);
