@@ -1,0 +1,136 @@
+#include "core/grid/gis_grid.h"
+#include "core/grid/grid_io.h"
+#include "core/grid/layered_grid.h"
+#include "core/helper.h"
+#include "support/log_capture.h"
+#include "support/paths.h"
+#include "support/raised_message.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+#include <vector>
+
+using testing::ElementsAre;
+
+namespace {
+
+class Raster : public testing::Test
+{
+protected:
+    Raster() { GisGrid::setupGISTransformation(0, 0, 0, 0); }
+    ~Raster() override { GisGrid::setupGISTransformation(0, 0, 0, 0); }
+
+    const QString& fileWith(const QString& text)
+    {
+        Helper::saveToTextFile(path, text);
+        return path;
+    }
+
+    LogCapture log;
+    QTemporaryDir directory;
+    const QString path = directory.filePath("raster.asc");
+};
+
+} // namespace
+
+TEST_F(Raster, IsWrittenNorthFirstWithItsCornerInTheWorld)
+{
+    FloatGrid grid(QRectF(-10, 20, 20, 20), 10.0);
+    const float cells[] = {0.5f, -1.f, 1e6f, 1234.5678f};
+    std::copy_n(cells, 4, grid.begin());
+    GisGrid::setupGISTransformation(1000.25, 2000, 0, 0);
+
+    const QString expected = "ncols 2\r\nnrows 2\r\nxllcorner 990.250000\r\nyllcorner 2020.000000\r\ncellsize 10\r\n"
+                             "NODATA_value -9999\r\n1e+06 1234.57 \r\n0.5 -1 \r\n";
+    ASSERT_TRUE(saveEsriAscii(path, grid));
+    EXPECT_EQ(Helper::loadFile(path), expected.toLatin1());
+    EXPECT_EQ(gridToEsriAscii(grid), expected);
+}
+
+TEST_F(Raster, WritesIntegersInFullAndLayersAsReals)
+{
+    Grid<int> ids(10.f, 2, 1);
+    ids.valueAtIndex(0) = 1234567;
+    const auto half = [](int id) { return id / 2.0; };
+    const LayeredGrid<int> layers(ids, {{"half", "", GridViewGray, half}});
+
+    EXPECT_EQ(gridToString(ids), "1234567;0;\r\n");
+    EXPECT_EQ(gridToString({ids, half}), "617284;0;\r\n");
+    EXPECT_TRUE(gridToEsriAscii(layers, "half").endsWith("-9999\r\n617284 0 \r\n"));
+    EXPECT_EQ(gridToEsriAscii(layers, "absent"), "");
+}
+
+TEST_F(Raster, AFailedWriteIsReported)
+{
+    for (const QString& unwritable : {directory.filePath("absent/raster.asc"), QString("/dev/full")}) {
+        log.clear();
+        EXPECT_FALSE(saveEsriAscii(unwritable, FloatGrid(2.f, 3, 3)));
+        EXPECT_TRUE(log.text().contains("Cannot write file"));
+    }
+}
+
+TEST_F(Raster, IsReadWhateverItsLayout)
+{
+    Grid<double> grid;
+    ASSERT_TRUE(loadGridFromFile(grid, fileWith("# a comment\r\n\r\n  NCOLS \t 3.9\r\nnRows 2\nxllcorner 500\n"
+                                                "yllcorner -20\ncellsize 5\n-9999\t1,5\r\n\n+2e1 4m\nx 6 7 ignored")));
+    EXPECT_EQ(grid.metricRect(), QRectF(500, -20, 15, 10));
+    EXPECT_THAT(std::vector(grid.begin(), grid.end()), ElementsAre(4, 0, 6, -9999, 1.5, 20));
+}
+
+TEST_F(Raster, BadFilesAreRefused)
+{
+    const QString invalidHeader = QString("GISGrid: invalid header in file %1.").arg(path);
+    const QString endOfData = "GISGrid: Unexpected End of File!";
+    const std::pair<QString, QString> cases[] = {
+        {"ncols 1\nXLLCENTER 5\n1", "GISGrid: invalid key xllcenter."},
+        {"ncols 1\nnrows 1\ncellsize 1\n.5", "GISGrid: invalid key .5."},
+        {"ncols 1\nnrows 1\ncellsize 1\n", "GISGrid: unexpected end of file "},
+        {"ncols 2\nnrows 1\ncellsize 1\n1000 \n", endOfData},
+        {"ncols 46000\nnrows 46000\ncellsize 1\n1", endOfData},
+        {"ncols 47000\nnrows 47000\ncellsize 1\n1", invalidHeader},
+        {"ncols 1\ncellsize 1\n1", invalidHeader},
+        {"ncols -1\nnrows -1\ncellsize 1\n1", invalidHeader},
+        {"ncols 1\nnrows 1\ncellsize 0\n1", invalidHeader},
+        {"ncols nan\nnrows 1\ncellsize 1\n1", invalidHeader},
+    };
+    for (const auto& [text, message] : cases) {
+        fileWith(text);
+        EXPECT_EQ(raisedMessage([&] { GisGrid().loadFromFile(path); }), message.toStdString()) << qPrintable(text);
+    }
+
+    Grid<double> grid;
+    EXPECT_EQ(raisedMessage([&] { loadGridFromFile(grid, fileWith("ncols 1")); }),
+              "Grid load from ASCII file: unexpected end of file. File: " + path.toStdString());
+    EXPECT_FALSE(loadGridFromFile(grid, fileWith("")));
+    EXPECT_FALSE(loadGridFromFile(grid, directory.filePath("absent.asc")));
+    EXPECT_FALSE(GisGrid().loadFromFile(directory.filePath("absent.asc")));
+}
+
+TEST_F(Raster, AFileOfGdalAnswersForModelPoints)
+{
+    // 3 x 2 cells of 28.3 m; no data, given as the lowest float, in the middle of the northern row.
+    GisGrid::setupGISTransformation(4500000.5, 5200000.25, 500, 0);
+    GisGrid raster;
+    ASSERT_TRUE(raster.loadFromFile(ZARVO_TESTS_PATH "/core/grid/data/written_by_gdal.asc"));
+
+    EXPECT_EQ(raster.value(0, 0), 800.0);
+    EXPECT_EQ(raster.value(84.8, 56.5), 790.25);
+    EXPECT_EQ(std::pair(raster.minValue(), raster.maxValue()), std::pair(790.25, 1000.0));
+    EXPECT_LT(raster.value(1, 1), -1e38);
+    for (const QPointF point : {QPointF(40, 40), QPointF(-0.1, 5), QPointF(85, 5), QPointF(5, 56.7), QPointF(1e30, 5)})
+        EXPECT_EQ(raster.value(point), -1.0);
+
+    const Vector3D centre = raster.coord(1, 0);
+    EXPECT_NEAR(centre.x, 42.45, 1e-6);
+    EXPECT_NEAR(centre.y, 14.15, 1e-6);
+    EXPECT_EQ(centre.z, -500.0);
+}
+
+TEST_F(Raster, TheWorldIsTheModelTurnedClockwiseAndShifted)
+{
+    GisGrid::setupGISTransformation(1000, 2000, 0, 90);
+    EXPECT_EQ(GisGrid::modelToWorld({1, 2}), QPointF(1002, 1999));
+    EXPECT_EQ(GisGrid::worldToModel({1002, 1999}), QPointF(1, 2));
+}
