@@ -36,15 +36,15 @@ public:
 
     QPoint wrap(const QPoint& cell) const
     {
-        return m_corner + QPoint(wrapped(cell.x() - m_corner.x()), wrapped(cell.y() - m_corner.y()));
+        const QPoint fromCorner = cell - m_corner;
+        return m_corner +
+               QPoint(floorMod(fromCorner.x(), lightCellsPerUnit), floorMod(fromCorner.y(), lightCellsPerUnit));
     }
     QRect cells() const { return {m_corner, QSize(lightCellsPerUnit, lightCellsPerUnit)}; }
     /// From the south-western hectare of the landscape to this one.
     QPoint shift() const { return m_shift; }
 
 private:
-    static int wrapped(int cells) { return floorMod(cells, lightCellsPerUnit); }
-
     QPoint m_corner;
     QPoint m_shift;
 };
