@@ -3,7 +3,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "model/model.h"
-#include "model/modules/probe_module.h"
+#include "support/probe_module.h"
 #include "support/test_project.h"
 
 #include <QFile>

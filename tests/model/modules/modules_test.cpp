@@ -3,8 +3,8 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "model/model.h"
-#include "model/modules/probe_module.h"
 #include "model/unit/resource_unit.h"
+#include "support/probe_module.h"
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>

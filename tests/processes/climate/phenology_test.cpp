@@ -22,7 +22,8 @@ protected:
     const Phenology& groupWith(QString mild)
     {
         mild.replace("@", "(julianday(printf('%d-%02d-%02d', year, month, day)) - julianday(year || '-01-01'))");
-        project.changeClimate(QString("update temperate set vpd = 0, min_temp = 10 * (%1), max_temp = 10 * (%1)").arg(mild));
+        project.changeClimate(
+            QString("update temperate set vpd = 0, min_temp = 10 * (%1), max_temp = 10 * (%1)").arg(mild));
         return project.create().climates().front()->phenology(1);
     }
 

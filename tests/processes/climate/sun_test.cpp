@@ -22,9 +22,9 @@ TEST(Sun, DayLengthsMatchTheAstronomicalTable)
         double latitude;
         int day;
         double hours;
-    } table[] = {{0, june, 12.0},     {30, june, 13.9},      {30, december, 10.1}, {48, january, 8.6},
-                 {48, march, 11.6},   {48, june, 15.8},      {48, september, 12.3}, {48, december, 8.2},
-                 {60, june, 18.4},    {60, december, 5.6},   {-40, june, 9.2},     {-40, december, 14.8}};
+    } table[] = {{0, june, 12.0},   {30, june, 13.9},    {30, december, 10.1},  {48, january, 8.6},
+                 {48, march, 11.6}, {48, june, 15.8},    {48, september, 12.3}, {48, december, 8.2},
+                 {60, june, 18.4},  {60, december, 5.6}, {-40, june, 9.2},      {-40, december, 14.8}};
     for (const auto& row : table)
         EXPECT_NEAR(sunAt(row.latitude).daylength(row.day), row.hours, 0.2) << row.latitude << "°, day " << row.day;
 }

@@ -91,7 +91,8 @@ TEST_F(ProductionTest, FixedProductionIgnoresTheClimate)
 
 TEST_F(ProductionTest, AYearWithoutRadiationProducesNothing)
 {
-    project.changeClimate("update temperate set rad = 0").set("model.settings.usePARFractionBelowGroundAllocation", true);
+    project.changeClimate("update temperate set rad = 0")
+        .set("model.settings.usePARFractionBelowGroundAllocation", true);
     const ProductionCalculator& production = afterOneYear().prod3PG();
     EXPECT_EQ(production.gppPerYear(), 0.0);
     EXPECT_EQ(production.fEnvYr(), 0.0);

@@ -2,20 +2,42 @@
 #include "model/unit/resource_unit.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
+#include "support/probe_module.h"
 #include "support/test_project.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(CarbonBalance, PoolsChangeByNepInQuietAndHarvestYears)
+TEST(CarbonBalance, PoolsChangeByNepThroughHarvestAndDisturbance)
 {
     // The second unit is half outside the project area.
     TestProject project;
     project.setWorld(200, 100).setStandGrid([](double x, double) { return x < 150 ? 1 : -1; });
     project.setStand({{"piab", 500, 10, 40}, {"fasy", 300, 10, 40}}).set("model.settings.carbonCycleEnabled", true);
-    project.set("model.management.enabled", false).enableOutputs({"carbon", "carbonflow"});
+    project.set("modules.probe.enabled", true).enableOutputs({"carbon", "carbonflow"});
+
+    ProbeModule forester;
+    int year = 0;
+    forester.onRun = [&] {
+        ++year;
+        for (ResourceUnit* unit : project.model().units()) {
+            for (Tree& tree : unit->trees()) {
+                if (year == 4 && tree.id % 3 == 0)
+                    tree.remove(0.2, 0.5, 0.9);
+                if (year == 7 && tree.id % 4 == 0)
+                    tree.removeDisturbance(0.3, 0.5, 0.4, 0.4, 0.5);
+            }
+            if (year == 8)
+                unit->snag()->management(0.5);
+            if (year == 9) {
+                unit->snag()->removeCarbon(0.3);
+                unit->soil()->disturbance(0.2, 0.5, 0.01);
+            }
+        }
+    };
     project.run(12);
+    EXPECT_LT(project.number("select mgmt_loss from carbonflow where ru = -1 and year = 4"), -10000.0);
 
     for (const int unit : {0, 1, -1}) {
         const auto carbon = project.numbers(
@@ -24,8 +46,8 @@ TEST(CarbonBalance, PoolsChangeByNepInQuietAndHarvestYears)
                 .arg(unit));
         const auto nep = project.numbers(QString("select NEP from carbonflow where ru = %1 order by year").arg(unit));
         ASSERT_EQ(carbon.size(), 12u);
-        for (std::size_t year = 1; year < carbon.size(); ++year)
-            EXPECT_NEAR(carbon[year] - carbon[year - 1], nep[year], 0.01) << "unit " << unit << ", year " << year + 1;
+        for (std::size_t i = 1; i < carbon.size(); ++i)
+            EXPECT_NEAR(carbon[i] - carbon[i - 1], nep[i], 0.01) << "unit " << unit << ", year " << i + 1;
     }
 }
 
@@ -40,8 +62,9 @@ TEST(CarbonBalance, NoOutputIsUndefinedOnBareGroundOrInPolarNight)
                                            {"model.settings.permafrost.enabled", !bare},
                                            {"model.settings.soil.useDynamicAvailableNitrogen", true}});
         if (bare) {
-            for (const char* pool : {"site.youngLabileC", "site.youngLabileN", "site.youngRefractoryC",
-                                     "site.youngRefractoryN", "initialization.snags.swdC", "initialization.snags.otherC"})
+            for (const char* pool :
+                 {"site.youngLabileC", "site.youngLabileN", "site.youngRefractoryC", "site.youngRefractoryN",
+                  "initialization.snags.swdC", "initialization.snags.otherC"})
                 project.set(QString("model.") + pool, 0);
         } else {
             project.setStand({{"pico", 500, 10, 20}});

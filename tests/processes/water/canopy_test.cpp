@@ -37,7 +37,8 @@ TEST(Canopy, InterceptsEvaporatesAndTranspires)
         Canopy canopy;
         canopy.newYear({}, day.needleLAI, day.broadleafLAI, 0.02);
         EXPECT_NEAR(canopy.flow(day.precipitation), day.precipitation - day.intercepted, 1e-6);
-        EXPECT_NEAR(canopy.evapotranspiration(julyDay(day.radiation, day.vpd), day.daylength, 0.5), day.transpired, 1e-6);
+        EXPECT_NEAR(canopy.evapotranspiration(julyDay(day.radiation, day.vpd), day.daylength, 0.5), day.transpired,
+                    1e-6);
         EXPECT_NEAR(canopy.evaporation(), day.evaporated, 1e-6);
         EXPECT_NEAR(canopy.interception(), day.intercepted - day.evaporated, 2e-6);
         EXPECT_NEAR(canopy.referenceET()[6], day.referenceET, 1e-6);

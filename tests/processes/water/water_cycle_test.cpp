@@ -90,9 +90,8 @@ TEST_F(WaterCycleTest, WaterIsConservedEveryDay)
     const QStringList captions = GlobalSettings::debugListCaptions(DebugWaterCycle);
 
     // Wet with snow, dry down to the wilting point, and in polar night.
-    const std::pair<QString, double> sites[] = {{"model.climate.temperatureShift", -4},
-                                                {"model.site.soilDepth", 5},
-                                                {"model.world.latitude", 80}};
+    const std::pair<QString, double> sites[] = {
+        {"model.climate.temperatureShift", -4}, {"model.site.soilDepth", 5}, {"model.world.latitude", 80}};
     for (const auto& [key, value] : sites) {
         project.setStand({{"piab", 400, 25, 35}, {"fasy", 200, 25, 35}}).set(key, value).create();
         double stored = water().content() + water().snowPack();

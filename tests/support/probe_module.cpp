@@ -1,4 +1,4 @@
-#include "model/modules/probe_module.h"
+#include "support/probe_module.h"
 
 #include <utility>
 
