@@ -1,0 +1,241 @@
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/parallel_runner.h"
+#include "output/output_manager.h"
+#include "output/table_output.h"
+#include "support/test_project.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using testing::ElementsAre;
+
+namespace {
+
+struct Plot
+{
+    int number = 0;
+    double stems = 0.0;
+    QString owner;
+};
+
+class PlotOut : public TableOutput<Plot>
+{
+public:
+    PlotOut()
+    {
+        setName("Sample plots", "plots");
+        setDescription("Who owns what.");
+        addColumns({
+            {"number", IntColumn, "of the plot", &Plot::number},
+            {"stems", IntColumn, "per ha", &Plot::stems},
+            {"owner", StringColumn, "100%1 private", [](const Plot& plot) { return plot.owner; }},
+        });
+    }
+
+    void exec() override { write({7, 1.5, "state"}); }
+
+    using Output::removeColumnsAfter;
+    using Output::setName;
+    using TableOutput::addColumns;
+    using TableOutput::write;
+};
+
+template <class Action>
+QString errorOf(const Action& action)
+{
+    try {
+        action();
+    } catch (const IException& error) {
+        return error.message();
+    }
+    return {};
+}
+
+/// The manager with one more output, on a model that has nothing else enabled.
+class OutputTest : public testing::Test
+{
+protected:
+    OutputTest()
+    {
+        auto output = std::make_unique<PlotOut>();
+        plots = output.get();
+        manager.addOutput(std::move(output));
+    }
+    ~OutputTest() override { manager.removeOutput(plots->tableName()); }
+
+    void create(const QString& mode) { project.enableOutputs({"plots"}).set("output.plots.mode", mode).create(); }
+
+    /// What another reader of the database sees; unlike TestProject::rows() this commits nothing.
+    int committedRows() const { return querySqlite(databaseFile, "select count(*) from plots")[0][0].toInt(); }
+
+    TestProject project;
+    const QString databaseFile = project.set("system.database.out", "out.db").path("output/out.db");
+    OutputManager& manager = GlobalSettings::instance().outputManager();
+    PlotOut* plots;
+};
+
+} // namespace
+
+TEST_F(OutputTest, ValuesKeepTheirOwnTypeInTheDatabase)
+{
+    create("File"); // only "file" selects the file mode
+    plots->write({1, 12.5, "a"});
+    plots->write({2, 74.0, QString()});
+    plots->write({3, NAN, "it's"});
+
+    EXPECT_EQ(project.rows("select sql from sqlite_master where name = 'plots'"),
+              Rows{{"CREATE TABLE plots(number integer,stems integer,owner text)"}});
+    EXPECT_EQ(project.rows("select quote(stems), quote(owner) from plots"),
+              (Rows{{"12.5", "'a'"}, {"74", "''"}, {"NULL", "'it''s'"}}));
+
+    plots->truncateTable();
+    plots->write({4, 0.0, ""});
+    EXPECT_THAT(project.numbers("select number from plots"), ElementsAre(4));
+}
+
+TEST_F(OutputTest, FileModeWritesCsvAndDoesNotOutlastItsProject)
+{
+    create("file");
+    plots->write({3, 0.1, "a b"});
+    plots->write({4, 1e6, ""});
+    plots->write({5, 0.1f, "ö"});
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(project.read("output/plots.csv"), "number;stems;owner\n3;0.1;a b\n4;1e+06;\n5;0.10000000149011612;ö\n");
+    EXPECT_EQ(project.number("select count(*) from sqlite_master where name = 'plots'"), 0);
+
+    plots->truncateTable();
+    EXPECT_TRUE(manager.execute("plots"));
+    create("");
+    EXPECT_TRUE(manager.execute("plots"));
+    EXPECT_EQ(project.read("output/plots.csv"), "number;stems;owner\n7;1.5;state\n");
+    EXPECT_EQ(project.number("select count(*) from plots"), 1);
+}
+
+TEST_F(OutputTest, FirstRowOpensTheOutputAndOpeningAgainEmptiesIt)
+{
+    project.create();
+    EXPECT_FALSE(manager.execute("plots"));
+    *plots << 1 << 2.5 << "first";
+    plots->writeRow();
+    plots->open();
+    EXPECT_EQ(project.rows("select * from plots"), (Rows{{1, 2.5, "first"}}));
+
+    plots->close();
+    plots->open();
+    EXPECT_EQ(project.number("select count(*) from plots"), 0);
+}
+
+TEST_F(OutputTest, NamesFromOutsideCannotChangeTheStatements)
+{
+    const QStringList names = {"a", "order", "dbh^2", "x\" real); drop table runinfo; --", "why? :a"};
+    plots->setName("Sample plots", "my \"plots\"");
+    EXPECT_TRUE(plots->removeColumnsAfter("number"));
+    EXPECT_FALSE(plots->removeColumnsAfter("number"));
+    EXPECT_FALSE(plots->removeColumnsAfter("stems"));
+    for (int i = 0; i < names.size(); ++i)
+        plots->addColumns({{names[i], DoubleColumn, "", [i] { return i; }}});
+    project.create();
+    plots->write({9, 0.0, ""});
+    plots->truncateTable();
+    plots->write({8, 0.0, ""});
+
+    EXPECT_EQ(project.rows(R"(select * from "my ""plots""")"), (Rows{{8, 0, 1, 2, 3, 4}}));
+    EXPECT_EQ(project.rows(R"(select name from pragma_table_info('my "plots"') where cid = 4)"), Rows{{names[3]}});
+}
+
+TEST_F(OutputTest, RowsOfParallelTasksArriveInOrderInsideTheTransaction)
+{
+    project.set("system.settings.multithreading", true);
+    create("");
+    ParallelRunner::forEach(500, [this](std::size_t i) { plots->write({int(i) + 1, 0.0, ""}); });
+    EXPECT_EQ(committedRows(), 0);
+    EXPECT_EQ(project.number("select count(*) from plots where number = rowid"), 500);
+}
+
+TEST_F(OutputTest, DestroyingTheModelCommitsPendingRows)
+{
+    for (int model = 0; model < 2; ++model) {
+        create("");
+        manager.execute("plots");
+        EXPECT_EQ(committedRows(), 0);
+        project.destroy();
+        EXPECT_EQ(committedRows(), 1);
+    }
+}
+
+TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
+{
+    create("");
+    QSqlQuery(GlobalSettings::instance().outputDatabase()).exec("pragma busy_timeout = 0");
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(databaseFile);
+        ASSERT_TRUE(reader.open() && reader.transaction());
+        QSqlQuery(reader).exec("select * from runinfo");
+
+        manager.execute("plots");
+        EXPECT_FALSE(manager.save());
+        EXPECT_TRUE(manager.saveError().contains("database is locked"));
+        EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
+    }
+    QSqlDatabase::removeDatabase("reader");
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(committedRows(), 1);
+}
+
+TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
+{
+    create("");
+    project.rows("create trigger refuse before insert on plots begin select raise(abort, 'no room'); end");
+    EXPECT_TRUE(
+        errorOf([&] { manager.execute("plots"); }).startsWith("Error during saving of output tables: 'no room"));
+    EXPECT_FALSE(manager.execute("plots"));
+    EXPECT_TRUE(project.log().contains("Output \"Sample plots\" invalid (not at new row)!!!"));
+}
+
+TEST_F(OutputTest, UnwritableFileIsAnError)
+{
+    const QString file = project.path("output/plots.csv");
+    const QString unwritable = QString("The file '%1' for output 'Sample plots' cannot be written!").arg(file);
+    ASSERT_TRUE(QFile::link("/dev/full", file));
+    create("file");
+    manager.execute("plots");
+    EXPECT_FALSE(manager.save());
+    EXPECT_EQ(manager.saveError(), unwritable);
+    EXPECT_EQ(errorOf([&] { manager.execute("plots"); }), unwritable);
+
+    project.clearLog();
+    project.destroy();
+    EXPECT_TRUE(project.log().contains(unwritable));
+
+    QFile::remove(file);
+    project.write("output/plots.csv/in the way", "");
+    EXPECT_TRUE(project.tryCreate().contains("plots.csv' for output 'Sample plots' cannot be opened!"));
+}
+
+TEST_F(OutputTest, TableThatCannotBeCreatedStopsTheSetUp)
+{
+    plots->addColumns({{"owner", StringColumn, "", &Plot::owner}});
+    const QString error = project.enableOutputs({"plots"}).tryCreate();
+    EXPECT_TRUE(error.contains("Error creating output: duplicate column name: owner"));
+    EXPECT_TRUE(error.contains("\n Statement: create table plots(number integer,stems integer,owner text,owner text)"));
+}
+
+TEST_F(OutputTest, ManagerFindsAndDocumentsOutputsByTableName)
+{
+    manager.removeOutput("Plots");
+    EXPECT_EQ(manager.find("plots"), plots);
+    EXPECT_FALSE(manager.execute("Plots"));
+    EXPECT_TRUE(project.log().contains("output \"Plots\" not found!"));
+
+    const QString text = manager.wikiFormat();
+    EXPECT_TRUE(text.startsWith("!!Tree Output\nTable Name: tree\n"));
+    EXPECT_TRUE(text.endsWith("||\n\n\n!!Sample plots\nTable Name: plots\nWho owns what.\n\n"
+                              "||__caption__|__datatype__|__description__\nnumber|integer|of the plot\n"
+                              "stems|integer|per ha\nowner|string|100%1 private ||\n\n\n"));
+}
