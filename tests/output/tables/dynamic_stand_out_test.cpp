@@ -28,8 +28,7 @@ TEST_F(DynamicStandTest, FieldsAreVariablesOrFormulas)
     EXPECT_EQ(project.columns("dynamicstand").join(' ').toStdString(),
               "year ru rid species dbh_mean height_max if_dbh_50_1_0_sum dbh_dbh_sum dbh^2_min");
     expectSameRows(project, "select * from dynamicstand where ru = 0",
-                   "with unit(id) as (select rid from dynamicstand limit 1) select 0, 0, id, * from unit, "
-                   "(values ('piab', 40, 35, 1, 4000, 400), ('fasy', 10, 10, 0, 100, 100))");
+                   "values (0, 0, 1, 'piab', 40, 35, 1, 4000, 400), (0, 0, 1, 'fasy', 10, 10, 0, 100, 100)");
 }
 
 TEST_F(DynamicStandTest, RowsCanBeGroupedAndFiltered)

@@ -1,5 +1,8 @@
+#include "core/global_settings.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
+#include "output/output_manager.h"
+#include "processes/soil/soil.h"
 #include "support/table_checks.h"
 
 using testing::ElementsAre;
@@ -88,13 +91,28 @@ TEST_F(ProcessTablesTest, CarbonTablesAgreeWithTheTreesAndEachOther)
         "select gain from (select year, ru, total - lag(total) over (partition by ru order by year) gain from"
         "  (select *, stem_c + branch_c + foliage_c + coarseRoot_c + fineRoot_c + snags_c + snagsOther_c +"
         "     downedWood_c + litter_c + soil_c total from carbon)) where year > 1 order by ru, year",
-        "select NEP from carbonflow where year > 1 order by ru, year", 0.02);
+        "select NEP from carbonflow where year > 1 order by ru, year", 1e-4);
     EXPECT_EQ(project.number("select count(*) from carbon where snagsOther_c_ag < snagsOther_c and "
                              "downedWood_c_ag < downedWood_c and litter_c_ag < litter_c and snags_n < snags_c / 10"),
               9);
     EXPECT_EQ(project.number("select count(*) from soilinput where input_lab > 0 and input_ref > 0 and re > 0 and "
                              "input_lab_ag between 0 and 1 and input_ref_ag between 0 and 1"),
               6);
+}
+
+TEST_F(ProcessTablesTest, HarvestAndDisturbanceAreLossesPerHectare)
+{
+    project.enableOutputs({"carbon", "carbonflow"}).set("model.settings.mortalityEnabled", false).run(1);
+    ResourceUnit& half = *project.model().ru(1);
+    Tree& tree = half.trees().front();
+    const double stemCarbon = 0.5 * (tree.stemMass + tree.reserve);
+    tree.remove(0.0, 0.0, 1.0);
+    half.soil()->disturbance(0.0, 0.0, 0.1);
+    GlobalSettings::instance().outputManager().execute("carbonflow");
+
+    expectSameRows(
+        project, "select mgmt_loss, dist_loss, NEP - NPP - Rh from carbonflow where year = 2 and ru = 1",
+        QString("select %1, -0.1 * soil_c, %1 - 0.1 * soil_c from carbon where ru = 1").arg(-stemCarbon / 0.5), 1e-5);
 }
 
 TEST_F(ProcessTablesTest, UnitRowsCanBeLimitedToSomeYears)
