@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/grid.h"
+#include "model/landscape/height_grid.h"
 
 #include <QString>
 
@@ -44,10 +45,7 @@ public:
     Grid<int>& grid() { return m_grid; }
     const Grid<int>& grid() const { return m_grid; }
 
-    int standIdFromLightCell(const QPoint& lightIndex) const
-    {
-        return m_grid.valueAtIndex(lightIndex.x() / lightCellsPerHeightCell, lightIndex.y() / lightCellsPerHeightCell);
-    }
+    int standIdFromLightCell(const QPoint& lightIndex) const { return m_grid.valueAtIndex(heightCellOf(lightIndex)); }
 
     bool hasStand(int id) const { return m_stands.count(id) > 0; }
     /// Every id on the map but `noStand`, in ascending order.
