@@ -36,6 +36,7 @@ TEST(Examples, TheSpruceStandGrowsLikeAYieldTableFromAge30To80)
 
     EXPECT_THAT(results.number("select height_avg_m from stand where year = 50"), between(27, 35));
     EXPECT_THAT(results.number("select gwl_m3 from stand where year = 50"), between(800, 1300));
+    EXPECT_THAT(results.number("select max(gwl_m3) - min(gwl_m3) from stand"), between(800, 1300));
     EXPECT_THAT(results.numbers("select LAI from stand"), Each(between(4, 10)));
     EXPECT_THAT(results.numbers("select NPP_kg / 1000 from stand where year > 0"), Each(between(8, 22)));
     EXPECT_THAT(results.number("select count_ha from stand where year = 50"), between(400, 900));

@@ -93,6 +93,7 @@ void QEMIndicatorOut::setup()
 {
     removeColumnsAfter("time");
     if (!GlobalSettings::instance().model()->forestStates()) {
+        // Every project sets this output up, and most have no use for the warning.
         if (GlobalSettings::instance().settings().valueBool(".enabled"))
             qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
                           "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
