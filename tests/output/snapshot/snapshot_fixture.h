@@ -42,7 +42,8 @@ protected:
             for (const Tree& t : unit->trees())
                 if (!t.isDead())
                     add(t.species->id(), t.position().x(), t.position().y(), t.id, t.age, t.dbh, t.height, t.leafArea,
-                        t.opacity, t.foliageMass, t.stemMass, t.fineRootMass, t.coarseRootMass, t.reserve, t.stressIndex);
+                        t.opacity, t.foliageMass, t.stemMass, t.fineRootMass, t.coarseRootMass, t.reserve,
+                        t.stressIndex);
             for (int i = 0; unit->saplingCells() && i < saplingCellsPerUnit; ++i)
                 for (const SaplingCohort& c : unit->saplingCells()[i].saplings)
                     if (c.isOccupied())

@@ -44,13 +44,13 @@ TEST_F(SnapshotTest, ANewModelStartsWhereTheSavedOneStood)
     save();
     const Lines saved = plants();
     const double soilCarbon = model().ru(1)->soil()->totalCarbon();
-    const double snagCarbon = model().ru(1)->snag()->totalSnagCarbon();
+    const double snagCarbon = model().ru(1)->snag()->totalSWD().C;
     const double leafArea = model().ru(0)->trees().front().leafArea;
 
     project.set({{"model.initialization.mode", "snapshot"}, {"model.initialization.file", file()}}).create();
     EXPECT_EQ(plants(), saved);
     EXPECT_EQ(model().ru(1)->soil()->totalCarbon(), soilCarbon);
-    EXPECT_NEAR(model().ru(1)->snag()->totalSnagCarbon(), snagCarbon, 1e-6);
+    EXPECT_EQ(model().ru(1)->snag()->totalSWD().C, snagCarbon);
     EXPECT_GT(Tree().id, 5000);
 
     load();
@@ -73,24 +73,27 @@ TEST_F(SnapshotTest, TablesAndRasterHaveTheirStoredLayout)
     save();
 
     const auto columns = [this](const QString& table) {
-        return query("select group_concat(name, ' ') from pragma_table_info('" + table + "')")[0][0].toString().toStdString();
+        return query("select group_concat(name, ' ') from pragma_table_info('" + table + "')")[0][0]
+            .toString()
+            .toStdString();
     };
     EXPECT_EQ(columns("trees"), "ID RUindex posX posY species age height dbh leafArea opacity foliageMass woodyMass "
                                 "fineRootMass coarseRootMass NPPReserve stressIndex");
     EXPECT_EQ(columns("soil"), "RUindex kyl kyr inLabC inLabN inLabP inRefC inRefN inRefP YLC YLN YLAGFrac YLP YRC YRN "
                                "YRAGFrac YRP SOMC SOMN WaterContent SnowPack MossBiomass DeepSoilTemp pfDepthFrozen "
                                "pfWaterFrozen");
-    EXPECT_EQ(columns("snag"), "RUIndex climateFactor SWD1C SWD1N SWD2C SWD2N SWD3C SWD3N totalSWDC totalSWDN NSnags1 "
-                               "NSnags2 NSnags3 dbh1 dbh2 dbh3 height1 height2 height3 volume1 volume2 volume3 tsd1 tsd2 "
-                               "tsd3 ksw1 ksw2 ksw3 halflife1 halflife2 halflife3 branch1C branch1N branch2C branch2N "
-                               "branch3C branch3N branch4C branch4N branch5C branch5N branchIndex branchAGFraction");
+    EXPECT_EQ(columns("snag"),
+              "RUIndex climateFactor SWD1C SWD1N SWD2C SWD2N SWD3C SWD3N totalSWDC totalSWDN NSnags1 "
+              "NSnags2 NSnags3 dbh1 dbh2 dbh3 height1 height2 height3 volume1 volume2 volume3 tsd1 tsd2 "
+              "tsd3 ksw1 ksw2 ksw3 halflife1 halflife2 halflife3 branch1C branch1N branch2C branch2N "
+              "branch3C branch3N branch4C branch4N branch5C branch5N branchIndex branchAGFraction");
     EXPECT_EQ(query("select posX, posY, dbh, height from trees where species = 'piab'"), (Rows{{35, 75, 30.0, 25.0}}));
     EXPECT_EQ(query("select YLC, YRC, SOMC from soil where RUindex = 1"), (Rows{{12.0, 25.0, 90.0}}));
     EXPECT_EQ(query("select tsd2, branch5N, branchIndex from snag where RUIndex = 1"), (Rows{{7.0, 2.5, 3}}));
     EXPECT_EQ(query("select * from saplings"), (Rows{{0, 79, 30, 1, 3, 0.5, 0, 0},
-                                                    {1, 80, 30, 1, 3, 0.5, 0, 0},
-                                                    {0, 79, 31, 1, 3, 0.5, 0, 0},
-                                                    {1, 80, 31, 1, 3, 0.5, 0, 0}}));
+                                                     {1, 80, 30, 1, 3, 0.5, 0, 0},
+                                                     {0, 79, 31, 1, 3, 0.5, 0, 0},
+                                                     {1, 80, 31, 1, 3, 0.5, 0, 0}}));
     EXPECT_TRUE(project.read("state.asc").simplified().endsWith("-9999 0 1"));
 }
 
@@ -98,7 +101,9 @@ TEST_F(SnapshotTest, UnitsAreMatchedByTheirPlaceInTheWorld)
 {
     project.setTrees({}).set("model.world.standGrid.enabled", false);
     const auto moveTo = [this](double x, double y, double rotation) {
-        project.set({{"model.world.location.x", x}, {"model.world.location.y", y}, {"model.world.location.rotation", rotation}});
+        project.set({{"model.world.location.x", x},
+                     {"model.world.location.y", y},
+                     {"model.world.location.rotation", rotation}});
         project.create();
     };
     const auto saplingHeights = [this] {

@@ -140,7 +140,8 @@ TEST_F(StandSnapshotTest, FailuresDestroyNeitherTheStandNorItsRecord)
         {magic + spruceRecord.chopped(1), magic, "invalid data for trees of stand 1"},
         {magic + QByteArray(spruceRecord).replace('b', 'x'), magic, "Snapshot::loadTrees: Invalid species"},
         {magic, magic + beechCohortRecord.chopped(2), "invalid data for saplings of stand 1"},
-        {magic, magic + QByteArray(beechCohortRecord).replace(19, 1, "\x05"), "Snapshot::loadSaplings: Invalid species"},
+        {magic, magic + QByteArray(beechCohortRecord).replace(19, 1, "\x05"),
+         "Snapshot::loadSaplings: Invalid species"},
     };
     for (const auto& [trees, saplings, message] : damages) {
         store("trees", trees);

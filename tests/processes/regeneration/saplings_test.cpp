@@ -38,7 +38,10 @@ protected:
     Saplings& layer() { return *project.model().saplings(); }
     ResourceUnit& unit(int index = 0) { return *project.model().ru(index); }
     SaplingCell& cell(const QPoint& pixel = centre) { return *layer().cellAt(pixel); }
-    SaplingStatistics& statistics(int species, int unitIndex = 0) { return unit(unitIndex).unitSpecies()[species]->saplingStats(); }
+    SaplingStatistics& statistics(int species, int unitIndex = 0)
+    {
+        return unit(unitIndex).unitSpecies()[species]->saplingStats();
+    }
 
     /// One year of the first unit's saplings alone, so that the fluxes to the soil are theirs.
     const SnagFluxes& growSaplings()
@@ -161,7 +164,8 @@ TEST_F(SaplingsTest, BrowsingStopsGrowthWithinReach)
 {
     // Three times the odds of 0.2 are 3 / 7.
     for (const auto& [pressure, browsedShare] : {std::pair(0.0, 0.0), {1.0, 0.2}, {3.0, 3.0 / 7}}) {
-        project.set({{"model.settings.browsing.enabled", true}, {"model.settings.browsing.browsingPressure", pressure}});
+        project.set(
+            {{"model.settings.browsing.enabled", true}, {"model.settings.browsing.browsingPressure", pressure}});
         project.create();
         layer().addSaplings({0, 0, 100, 100}, "fasy", 2.0, 5);
         layer().addSaplings({0, 0, 100, 100}, "potr", 2.01, 5);
@@ -218,16 +222,19 @@ TEST_F(SaplingsTest, SproutingSpeciesComeBackFromStumpsAndCutSaplings)
 TEST_F(SaplingsTest, SuckersFillTheNeighbouringCellsAlsoAcrossTheUnitBorder)
 {
     project.setWorld(200, 100).set("model.species.sprouting.adultSproutProbability", "potr 2");
-    project.setTrees({{"potr", 99, 51, 20, 18}});
     project.write("sets.txt", "x y model.species.source\n0 0 species\n1 0 other\n");
     project.changeSpecies("create table other as select * from species limit 1");
 
     const auto spread = [this] {
         project.create();
+        Tree aspen;
+        aspen.species = unit().unitSpecies()[potr]->species();
+        aspen.age = 40;
+        aspen.positionIndex = {79, 55}; // in the unit's last column
         ParallelRunner::setMultithreading(true);
-        ParallelRunner::forEach(2, [this](std::size_t task) {
+        ParallelRunner::forEach(2, [&](std::size_t task) {
             for (int year = 0; task == 0 && year < 12; ++year)
-                layer().addSprout(&unit().trees().front(), false);
+                layer().addSprout(&aspen, false);
         });
         return std::pair(statistics(potr).addedVegetative, cell({80, 55}).occupiedSlots());
     };

@@ -37,7 +37,10 @@ protected:
     }
 
     void set(const QString& key, const QVariant& value) { project.set("model.settings.seedDispersal." + key, value); }
-    SeedDispersal& dispersal(const QString& id = "piab") { return *project.model().speciesSet()->species(id)->seedDispersal(); }
+    SeedDispersal& dispersal(const QString& id = "piab")
+    {
+        return *project.model().speciesSet()->species(id)->seedDispersal();
+    }
 
     /// One year's seed map with so much leaf area (m²) on a pixel.
     FloatGrid disperse(const QPoint& pixel = {}, float leafArea = 0.f, const QString& id = "piab")
@@ -153,7 +156,8 @@ TEST_F(SeedDispersalTest, BorderRingAndBackgroundComeFromOutside)
     EXPECT_GT(map.valueAtIndex(10, 0), 0.f);
 
     set("externalSeedBackgroundInput", "potr 0.1 piab");
-    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("externalSeedBackgroundInput' gives no value for species 'piab'"));
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                HasSubstr("externalSeedBackgroundInput' gives no value for species 'piab'"));
 }
 
 TEST_F(SeedDispersalTest, SeedBeltHoldsTheSpeciesOfEachSector)
@@ -227,7 +231,10 @@ TEST_F(SeedDispersalTest, WritesKernelsPicturesAndTheRequestedRaster)
     {
         Viewer() { install(this); }
         ~Viewer() override { install(nullptr); }
-        void saveImage(const FloatGrid&, double, double, const QString& file) override { files << QFileInfo(file).fileName(); }
+        void saveImage(const FloatGrid&, double, double, const QString& file) override
+        {
+            files << QFileInfo(file).fileName();
+        }
         QStringList files;
     };
 
