@@ -169,6 +169,18 @@ TEST_F(ModelControllerTest, AFailedYearStopsTheRunAndIsAnnouncedOnce)
     }
 }
 
+TEST_F(ModelControllerTest, AFailedCommitIsAnErrorOfTheRun)
+{
+    create();
+    probe.onYearBegin = [] {
+        // The rollback leaves the output manager with a transaction that it can no longer commit.
+        GlobalSettings::instance().outputDatabase().rollback();
+    };
+    controller.run(2);
+    EXPECT_TRUE(controller.hasError());
+    EXPECT_THAT(finishes, ElementsAre(HasSubstr("commit")));
+}
+
 TEST_F(ModelControllerTest, AFailedCreationIsAnnouncedAndCannotRun)
 {
     project.set("model.climate.tableName", "nowhere"); // fails late, when the landscape is complete

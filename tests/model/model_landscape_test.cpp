@@ -1,5 +1,6 @@
 #include "model/model.h"
 
+#include "core/viewer_interface.h"
 #include "model/model_controller.h"
 #include "model/model_settings.h"
 #include "model/tree/landscape_tree_iterator.h"
@@ -53,6 +54,33 @@ TEST(ModelLandscape, TheStandGridOutlinesTheProjectArea)
         EXPECT_EQ(none, nullptr);
 }
 
+TEST(ModelLandscape, TheViewerReadsTheAreaMaskAndGetsTheTerrain)
+{
+    struct Viewer : ViewerInterface
+    {
+        Viewer() { install(this); }
+        ~Viewer() override { install(nullptr); }
+
+        void loadImage(FloatGrid& grid, const QString&) override { grid.valueAtIndex(6, 7) = 1.f; }
+        void paintGrid(const FloatGrid*, const QString& name, GridViewType, double, double) override { layers << name; }
+
+        QStringList layers;
+    };
+    TestProject project;
+    project.writeRaster("dem.asc", {0, 0, 100, 100}, 10, [](double x, double) { return 500 + x; });
+    project.set({{"model.world.areaMask.enabled", true},
+                 {"model.world.areaMask.imageFile", "mask.png"},
+                 {"model.world.DEM", "dem.asc"}});
+    EXPECT_NE(project.tryCreate(), "") << "only the viewer can read pictures";
+
+    Viewer viewer;
+    const Model& model = project.create();
+    EXPECT_TRUE(model.heightGrid().valueAt(5, 15).isInProjectArea());
+    EXPECT_FALSE(model.heightGrid().valueAt(15, 5).isInProjectArea());
+    EXPECT_EQ(model.totalStockableArea(), 1.0);
+    EXPECT_EQ(viewer.layers, QStringList({"DEM - height", "DEM - slope", "DEM - aspect", "DEM - view"}));
+}
+
 TEST(ModelLandscape, BadInputEndsTheCreationWithAMessageThatNamesIt)
 {
     struct Case
@@ -77,7 +105,7 @@ TEST(ModelLandscape, BadInputEndsTheCreationWithAMessageThatNamesIt)
         {{{"system.database.out", "no/such/folder.sqlite"}}, "folder.sqlite"},
         {{{"system.database.out", "../damaged"}}, "damaged"},
         {{{"model.species.source", "lost"}}, "Error loading species set"},
-        {{{"model.species.reader", "damaged"}}, "invalid file type"},
+        {{{"system.path.lip", "."}, {"model.species.reader", "damaged"}}, "invalid file type"},
         {{{"model.initialization.file", "lost.txt"}}, "lost.txt"},
     };
     for (const auto& [settings, message] : cases) {

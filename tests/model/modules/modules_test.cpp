@@ -50,7 +50,7 @@ TEST(Modules, AStaticPluginTakesPartInTheSetUpAndInTheYear)
     TestProject project;
     probe.onRun = [&] { project.model().ru(1)->trees().front().removeDisturbance(1, 0, 1, 0, 1); };
     project.write("environment.csv", "x;y;modules.probe.vigour\n0;0;low\n1;0;high\n");
-    project.setWorld(200, 100).setTrees({{"piab", 151, 51, 30, 25}});
+    project.setWorld(200, 100).setStand({{"piab", 1, 20, 30}});
     project.set({{"modules.probe.enabled", true},
                  {"modules.probe.vigour", "none"},
                  {"model.settings.mortalityEnabled", false},
@@ -59,6 +59,6 @@ TEST(Modules, AStaticPluginTakesPartInTheSetUpAndInTheYear)
                  {"model.world.environmentFile", "environment.csv"}});
     project.run(1);
 
-    EXPECT_EQ(calls.join(' ').toStdString(), "setup scripting unit0=low unit1=high begin water1 death2");
+    EXPECT_EQ(calls.join(' ').toStdString(), "setup scripting unit0=low unit1=high begin water0 water1 death2");
     EXPECT_TRUE(project.model().ru(1)->trees().empty());
 }
