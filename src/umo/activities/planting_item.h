@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJSValue>
+#include <QStringList>
+
+class Species;
+
+namespace UMO {
+
+class FMStand;
+
+/// One species to plant on a stand: wall to wall with a probability per 2 m cell, or in groups of a given pattern.
+/// The script values may be functions, which are asked anew at each run.
+struct PlantingItem
+{
+    Species* species = nullptr;
+    QJSValue fraction = 0; ///< wall to wall: the probability that a cell is planted
+    double height = 0.05;  ///< m
+    int age = 1;           ///< years
+    bool clear = false;    ///< removes the saplings that are there
+    bool grouped = false;
+    int pattern = -1;     ///< row of the pattern table, -1 for none
+    QJSValue n = 0;       ///< random groups per hectare
+    int offset = 0;       ///< m by which the grid of groups is shifted
+    QJSValue spacing = 0; ///< m between groups; with 0 they tile the stand
+    bool random = false;
+
+    void setup(const QJSValue& definition);
+    void run(FMStand* stand) const;
+    QStringList info() const;
+};
+
+} // namespace UMO
