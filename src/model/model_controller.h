@@ -74,7 +74,8 @@ public:
     void removeLayers(const LayeredGridBase* layers);
     void addPaintLayers(QObject* handler, const QStringList& names, const std::vector<GridViewType>& viewTypes);
     void removePaintLayers(QObject* handler);
-    void saveScreenshot(const QString& fileName);
+    /// False, with a warning, when the picture cannot be written.
+    bool saveScreenshot(const QString& fileName);
     void setUIshortcuts(const QVariantMap& shortcuts);
     void setViewport(const QPointF& centre, double pixelsPerMetre);
 

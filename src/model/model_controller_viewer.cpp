@@ -56,11 +56,13 @@ void ModelController::repaint()
     ViewerInterface::current().repaint();
 }
 
-void ModelController::saveScreenshot(const QString& fileName)
+bool ModelController::saveScreenshot(const QString& fileName)
 {
     const QString path = GlobalSettings::instance().path(fileName);
-    if (!ViewerInterface::current().saveScreenshot(path))
+    const bool saved = ViewerInterface::current().saveScreenshot(path);
+    if (!saved)
         qWarning() << "Cannot write file" << path;
+    return saved;
 }
 
 void ModelController::setUIshortcuts(const QVariantMap& shortcuts)

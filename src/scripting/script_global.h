@@ -1,21 +1,34 @@
 #pragma once
 
 #include <QJSValue>
+#include <QList>
 #include <QObject>
+#include <QVariant>
 
+class MapGridWrapper;
 class QJSEngine;
+class ScriptResourceUnit;
 struct ScriptResult;
 
 /// The script object "Globals", owned by the script engine. Its static operations set the engine up and run code in it.
 ///
 /// A script's own error is logged or returned as text. An IException raised by something that the script called ends
-/// the script and reaches the caller.
+/// the script and reaches the caller. What works on the landscape takes the model that is current at the call; without
+/// one it logs a warning and gives 0, false or undefined. File names are relative to the home directory unless noted.
 class ScriptGlobal : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString currentDir READ currentDir WRITE setCurrentDir)
+    Q_PROPERTY(bool qt5 READ qt5)
+    Q_PROPERTY(int msec READ msec)
+    Q_PROPERTY(QJSValue viewOptions READ viewOptions WRITE setViewOptions)
+    Q_PROPERTY(int year READ year)
+    Q_PROPERTY(int resourceUnitCount READ resourceUnitCount)
+    Q_PROPERTY(double worldX READ worldX)
+    Q_PROPERTY(double worldY READ worldY)
 
 public:
-    explicit ScriptGlobal(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ScriptGlobal(QObject* parent = nullptr);
 
     /// Publishes a new "Globals" in a new engine.
     static void installInto(QJSEngine& engine);
@@ -41,4 +54,91 @@ public:
     static QJSValue objectValue(const QJSValue& object, const QString& key, const QString& defaultValue = {},
                                 const QString& context = {});
     static QString jsonText(const QJSValue& value);
+
+    /// At first the script directory. Scripts may use it as they like; nothing else reads it.
+    const QString& currentDir() const { return m_currentDir; }
+    void setCurrentDir(const QString& directory) { m_currentDir = directory; }
+    bool qt5() const { return true; }
+    int msec() const; ///< since midnight
+    /// The display options can only be written.
+    QJSValue viewOptions() const { return {}; }
+    void setViewOptions(const QJSValue& options);
+    int year() const;
+    int resourceUnitCount() const;
+    double worldX() const; ///< width of the world, m
+    double worldY() const; ///< height of the world, m
+
+public slots:
+    // Settings, files and the system (script_global.cpp).
+    /// The text of a project key, also for numbers; undefined when there is no such key.
+    QVariant setting(const QString& key) const;
+    void set(const QString& key, const QString& value);
+    void print(const QString& message) const;
+    /// Runs another script file. A missing file or an error in it raises IException.
+    void include(const QString& filename);
+    /// A directory such as "temp" or "script", with a separator at its end.
+    QString defaultDirectory(const QString& dir) const;
+    QString path(const QString& filename) const;
+    QString loadTextFile(const QString& fileName) const;
+    /// Takes the name as given.
+    void saveTextFile(const QString& fileName, const QString& content) const;
+    /// Takes the name as given.
+    bool fileExists(const QString& fileName) const;
+    /// Runs a program with its arguments, without a shell, and logs what it writes.
+    void systemCmd(const QString& command) const;
+    void wait(int milliseconds) const;
+    void test_tree_mortality(double thresh, int years, double p_death) const;
+
+    // Outputs (script_global_outputs.cpp), named by their table or as "debug_<kind>".
+    bool startOutput(const QString& table_name);
+    bool stopOutput(const QString& table_name);
+    /// Limits the debug outputs to the units with these indices; an empty list stands for all.
+    void debugOutputFilter(const QList<int>& ru_indices);
+    bool saveDebugOutputs(bool do_clear);
+
+    // The viewer (script_global_viewer.cpp). The console program ignores these.
+    void alert(const QString& message) const;
+    void setViewport(double x, double y, double scale_px_per_m);
+    bool screenshot(const QString& file_name);
+    void repaint();
+    /// Offers the script calls that name the object's properties as links, with the values as their texts.
+    void setUIshortcuts(const QJSValue& shortcuts);
+
+    // Planting (script_global_planting.cpp). `content` is a table as in the files of initial trees.
+    int addSingleTrees(int resourceIndex, const QString& content);
+    int addTrees(int resourceIndex, const QString& content);
+    /// The counts in `content`, and their sum that is returned, are per hectare.
+    int addTreesOnMap(int standID, const QString& content);
+    int addSaplingsOnMap(MapGridWrapper* map, int mapID, const QString& species, int px_per_hectare, double height,
+                         int age);
+    // With a stand id above 0 the rectangle (m) counts from the south-west corner of that stand.
+    /// Returns the number of cells that got a cohort; -1 without regeneration.
+    int addSaplings(int standId, double x, double y, double width, double height, const QString& species,
+                    double treeheight, int age);
+    void removeSaplings(int standId, double x, double y, double width, double height);
+
+    // The state of the landscape (script_global_grids.cpp).
+    QJSValue grid(const QString& type) const;
+    /// Writes "height", "lif" or "lifc", which is the light at `hlevel` metres above the ground.
+    bool gridToFile(const QString& grid_type, const QString& file_name, double hlevel = 0.0) const;
+    /// The standing volume of one species on each unit, m³/ha.
+    QJSValue speciesShareGrid(const QString& species) const;
+    QJSValue resourceUnitGrid(const QString& expression) const;
+    /// Always the same object, pointed at the unit with that index.
+    QJSValue resourceUnit(int index);
+    /// Has the next seed dispersal of a species write its seed map.
+    bool seedMapToFile(const QString& species, const QString& file_name);
+
+    // Snapshots (script_global_snapshots.cpp). A failure is logged and gives false.
+    bool saveModelSnapshot(const QString& file_name);
+    bool loadModelSnapshot(const QString& file_name);
+    bool saveStandSnapshot(int stand_id, const QString& file_name);
+    bool loadStandSnapshot(int stand_id, const QString& file_name);
+    /// `ru_ids` holds the ids of the units or, without `rid_mode`, their indices.
+    bool saveStandCarbon(int stand_id, const QList<int>& ru_ids, bool rid_mode = true);
+    bool loadStandCarbon();
+
+private:
+    QString m_currentDir;
+    ScriptResourceUnit* m_resourceUnit; ///< a child of this object
 };

@@ -7,7 +7,6 @@
 #include "core/script/script_runner.h"
 
 #include <QDebug>
-#include <QJSEngine>
 
 #include <algorithm>
 
@@ -30,20 +29,6 @@ int lineOf(const QJSValue& error)
 }
 
 } // namespace
-
-void ScriptGlobal::installInto(QJSEngine& engine)
-{
-    engine.globalObject().setProperty("Globals", engine.newQObject(new ScriptGlobal));
-}
-
-void ScriptGlobal::registerGlobalObjects()
-{
-    if (ScriptRunner::global("include").isCallable())
-        return;
-    ScriptRunner::evaluate("function print(x) { Globals.print(x); } \n"
-                           "function include(x) { Globals.include(x); } \n"
-                           "function alert(x) { Globals.alert(x); } \n");
-}
 
 QString ScriptGlobal::executeFunction(const QString& name)
 {

@@ -4,26 +4,18 @@
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
 #include "core/script/script_guard.h"
+#include "scripting/script_support.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
 #include <atomic>
-#include <cmath>
 #include <limits>
 
 namespace {
 
 std::atomic<int> createdCount = 0;
 std::atomic<int> deletedCount = 0;
-
-constexpr int largestInt = std::numeric_limits<int>::max();
-
-/// Cuts toward zero. A script's number can be anything, also too large for an int or not a number (which gives -1).
-int wholePart(double value)
-{
-    return std::isnan(value) ? -1 : int(limit<double>(value, -largestInt, largestInt));
-}
 
 /// Where the model's origin lies in the world.
 QPointF worldOffset()
@@ -92,7 +84,7 @@ bool ScriptGrid::create(int awidth, int aheight, int acellsize)
     return guarded([&] {
         if (!mayReplaceCells("create"))
             return false;
-        if (std::min({awidth, aheight, acellsize}) < 1 || double(awidth) * aheight > largestInt) {
+        if (std::min({awidth, aheight, acellsize}) < 1 || double(awidth) * aheight > std::numeric_limits<int>::max()) {
             qWarning() << "ScriptGrid::create(): invalid size:" << awidth << "x" << aheight << "cells of" << acellsize
                        << "m";
             return false;

@@ -141,13 +141,13 @@ double ScriptGrid::sum(const QString& expression) const
 
 void ScriptGrid::combine(const QString& expression, const QJSValue& grid_object)
 {
+    if (!grid_object.isObject()) {
+        qDebug() << "ERROR: ScriptGrid::combine(): no valid grids object" << grid_object.toString();
+        return;
+    }
+    // Read first and outside the guard: a getter is script code, which could replace any of the grids or fail.
+    const Properties properties = propertiesOf(grid_object);
     guarded([&] {
-        if (!grid_object.isObject()) {
-            qDebug() << "ERROR: ScriptGrid::combine(): no valid grids object" << grid_object.toString();
-            return;
-        }
-        // Read first, because a getter is script code and could replace any of the grids.
-        const Properties properties = propertiesOf(grid_object);
         if (!isValid()) {
             qDebug() << "ERROR: ScriptGrid::combine(): not a valid grid!";
             return;

@@ -1,9 +1,13 @@
 #include "scripting/script_support.h"
 
 #include "core/global_settings.h"
+#include "core/numeric.h"
 #include "model/model.h"
 
 #include <QDebug>
+
+#include <cmath>
+#include <limits>
 
 Model* landscapeFor(const char* operation)
 {
@@ -12,6 +16,12 @@ Model* landscapeFor(const char* operation)
         return model;
     qWarning("%s: no landscape is available.", operation);
     return nullptr;
+}
+
+int wholePart(double value)
+{
+    constexpr double largest = std::numeric_limits<int>::max();
+    return std::isnan(value) ? -1 : int(limit(value, -largest, largest));
 }
 
 QString addressText(const void* record)

@@ -10,5 +10,8 @@ class Model;
 /// run before a model exists, while it is being built and after it is gone.
 Model* landscapeFor(const char* operation);
 
+/// Cuts toward zero. A script's number can be anything: one beyond the range of int is limited, not-a-number gives -1.
+int wholePart(double value);
+
 /// An address as the info texts show it, such as "0x55d0c81a2b40".
 QString addressText(const void* record);

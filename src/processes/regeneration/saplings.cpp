@@ -18,7 +18,7 @@ namespace {
 /// Walks the pixels of a metric rectangle as far as they lie on the light grid.
 GridRunner<const float> pixelsIn(const FloatGrid& lightGrid, const QRectF& rectangle)
 {
-    const bool hasArea = rectangle.width() > 0.0 && rectangle.height() > 0.0;
+    const bool hasArea = rectangle.right() > rectangle.left() && rectangle.bottom() > rectangle.top();
     return {lightGrid, hasArea ? rectangle.intersected(lightGrid.metricRect()) : QRectF()};
 }
 

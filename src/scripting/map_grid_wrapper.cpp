@@ -1,0 +1,252 @@
+#include "scripting/map_grid_wrapper.h"
+
+#include "core/exception.h"
+#include "core/expression/expression.h"
+#include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/script/script_guard.h"
+#include "core/viewer_interface.h"
+#include "model/landscape/map_grid.h"
+#include "model/model.h"
+#include "model/model_controller.h"
+#include "scripting/script_grid.h"
+#include "scripting/script_support.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+/// The part of the plane where a formula of x and y is not 0.
+class Shape
+{
+public:
+    /// Raises IException when the formula is faulty.
+    explicit Shape(const QString& text) : m_formula(text)
+    {
+        m_formula.addVar("x");
+        m_formula.addVar("y");
+        m_formula.parse();
+        m_mayStopEarly = !m_formula.hasSideEffects();
+    }
+
+    bool contains(const QPointF& point) const { return m_formula.execute({point.x(), point.y()}) != 0.0; }
+
+    /// Whether it holds a point of the world, or one of its images in the eight copies of the world around it.
+    bool containsWrapped(const QPointF& point, const QSizeF& world) const
+    {
+        if (!QRectF(QPointF(), world).contains(point))
+            return false;
+        bool found = false;
+        for (const int column : {-1, 0, 1}) {
+            for (const int row : {-1, 0, 1}) {
+                found |= contains(point + QPointF(column * world.width(), row * world.height()));
+                if (found && m_mayStopEarly)
+                    return true;
+            }
+        }
+        return found;
+    }
+
+private:
+    Expression m_formula;
+    bool m_mayStopEarly = false;
+};
+
+void paintShape(Grid<int>& ids, int id, const Shape& shape, bool wrapAround)
+{
+    const QSizeF world = GlobalSettings::instance().model()->extent().size();
+    for (int index = 0; index < ids.count(); ++index) {
+        const QPointF centre = ids.cellCenterPoint(index);
+        if (wrapAround ? shape.containsWrapped(centre, world) : shape.contains(centre))
+            ids.valueAtIndex(index) = id;
+    }
+}
+
+/// Like GridGeometry::indexAt(), but for any point: the indices stay small enough to be added and subtracted.
+QPoint boundedIndexAt(const GridGeometry& grid, const QPointF& point)
+{
+    constexpr int bound = 1 << 28;
+    const QPointF cells = (point - grid.metricRect().topLeft()) / grid.cellsize();
+    return {limit(wholePart(cells.x()), -bound, bound), limit(wholePart(cells.y()), -bound, bound)};
+}
+
+/// The cells from the one under `from` up to, but without, the column and row under `to`, as far as they exist.
+QRect cellsBetween(const GridGeometry& grid, const QPointF& from, const QPointF& to)
+{
+    const QPoint first = boundedIndexAt(grid, from);
+    const QPoint end = boundedIndexAt(grid, to);
+    return {QPoint(std::max(first.x(), 0), std::max(first.y(), 0)),
+            QPoint(std::min(end.x(), grid.sizeX()) - 1, std::min(end.y(), grid.sizeY()) - 1)};
+}
+
+using CellTest = std::function<bool(const QPoint& cell)>;
+
+/// Whether `source` holds `id` at a cell of `target`, once that is moved by `shift` (m) or, on a map, by `offset`
+/// (cells). Empty when the source is neither a script grid nor a map.
+CellTest holdsId(const QJSValue& source, int id, const GridGeometry& target, const QPointF& shift, const QPoint& offset)
+{
+    if (const ScriptGrid* grid = ScriptGrid::from(source); grid && grid->isValid()) {
+        return [values = grid->grid(), &target, id, shift](const QPoint& cell) {
+            const double* value = values->cellAt(target.cellCenterPoint(cell) + shift);
+            return value && *value == id;
+        };
+    }
+    if (const auto* map = qobject_cast<MapGridWrapper*>(source.toQObject()); map && map->valid()) {
+        return [&ids = map->map()->grid(), id, offset](const QPoint& cell) {
+            return ids.isIndexValid(cell + offset) && ids.valueAtIndex(cell + offset) == id;
+        };
+    }
+    return {};
+}
+
+/// Gives `id` to those of `cells` that lie in the project area and pass the test. Returns their number.
+int assignId(Grid<int>& ids, int id, const QRect& cells, const CellTest& isChosen)
+{
+    int count = 0;
+    for (int y = cells.top(); y <= cells.bottom(); ++y) {
+        for (int x = cells.left(); x <= cells.right(); ++x) {
+            if (ids.valueAtIndex(x, y) >= 0 && isChosen({x, y})) {
+                ids.valueAtIndex(x, y) = id;
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+MapGridWrapper::MapGridWrapper() = default;
+
+MapGridWrapper::~MapGridWrapper()
+{
+    replaceOwnMap(nullptr);
+}
+
+MapGrid* MapGridWrapper::map() const
+{
+    const Model* model = GlobalSettings::instance().model();
+    if (!model)
+        return nullptr;
+    MapGrid* wrapped = m_ownMap ? m_ownMap.get() : model->standGrid();
+    return wrapped && wrapped->isValid() ? wrapped : nullptr;
+}
+
+void MapGridWrapper::replaceOwnMap(std::unique_ptr<MapGrid> map)
+{
+    if (m_ownMap)
+        ViewerInterface::current().withdrawMap(m_ownMap.get());
+    m_ownMap = std::move(map);
+}
+
+MapGrid* MapGridWrapper::ownMapFor(const char* operation)
+{
+    if (!landscapeFor(operation))
+        return nullptr;
+    if (!m_ownMap || !m_ownMap->isValid()) {
+        replaceOwnMap(std::make_unique<MapGrid>());
+        m_ownMap->createEmptyGrid();
+    }
+    return m_ownMap.get();
+}
+
+QString MapGridWrapper::name() const
+{
+    return map() && !map()->name().isEmpty() ? map()->name() : "invalid";
+}
+
+double MapGridWrapper::area(int id) const
+{
+    return map() ? map()->area(id) : -1.0;
+}
+
+void MapGridWrapper::load(const QString& file_name)
+{
+    guarded([&] {
+        if (!landscapeFor("Map.load"))
+            return;
+        replaceOwnMap(std::make_unique<MapGrid>());
+        m_ownMap->loadFromFile(file_name);
+    });
+}
+
+void MapGridWrapper::saveAsImage(const QString& /*file*/) const
+{
+    qDebug() << "not implemented";
+}
+
+void MapGridWrapper::paint(double min_value, double max_value) const
+{
+    ModelController* controller = GlobalSettings::instance().controller();
+    if (controller && map())
+        guarded([&] { controller->paintMap(map(), min_value, max_value); });
+}
+
+void MapGridWrapper::clear()
+{
+    guarded([&] {
+        if (MapGrid* own = ownMapFor("Map.clear"))
+            own->grid().initialize(0);
+    });
+}
+
+void MapGridWrapper::clearProjectArea()
+{
+    guarded([&] {
+        MapGrid* own = ownMapFor("Map.clearProjectArea");
+        if (!own)
+            return;
+        const MapGrid* stands = GlobalSettings::instance().model()->standGrid();
+        if (!stands || !stands->isValid()) {
+            qDebug() << "MapGridWrapper::clearProjectArea: no valid stand grid to copy from!";
+            return;
+        }
+        const Grid<int>& ids = stands->grid();
+        std::transform(ids.begin(), ids.end(), own->grid().begin(), [](int id) { return std::min(id, 0); });
+    });
+}
+
+void MapGridWrapper::createStand(int stand_id, const QString& paint_function, bool wrap_around)
+{
+    guarded([&] {
+        if (!map())
+            throw IException("no valid map to paint on");
+        try {
+            paintShape(map()->grid(), stand_id, Shape(paint_function), wrap_around);
+        } catch (const IException& error) {
+            qDebug() << error.message();
+            Helper::msg(error.message());
+        }
+        createMapIndex();
+    });
+}
+
+double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, int id_in, int id, double destx, double desty,
+                                           double x1, double y1, double x2, double y2)
+{
+    if (!map()) {
+        qDebug() << "MapGridWrapper: copyPolygonFromRect: no valid map to copy to!";
+        return 0.0;
+    }
+    Grid<int>& ids = map()->grid();
+    const QPointF from(x1, y1);
+    const QPointF to(destx, desty);
+    const QPoint offset = boundedIndexAt(ids, from) - boundedIndexAt(ids, to);
+    const CellTest inPolygon = holdsId(source, id_in, ids, from - to, offset);
+    if (!inPolygon) {
+        qDebug() << "MapGridWrapper: copyPolygonFromRect: invalid source (neither Grid, nor MapGrid)!";
+        return 0.0;
+    }
+    const QRect cells = cellsBetween(ids, to, {destx + x2 - x1, desty + y2 - y1});
+    qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
+    return assignId(ids, id, cells, inPolygon) * heightCellArea / squareMetresPerHectare;
+}
+
+void MapGridWrapper::createMapIndex()
+{
+    if (map())
+        guarded([&] { map()->createIndex(); });
+}
