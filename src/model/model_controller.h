@@ -82,6 +82,10 @@ public:
     /// The grid of one of `handler`'s paint layers, which stays with the handler; null when it has none. A layer of
     /// classes also gives their `names` and `colors`.
     Grid<double>* preparePaintGrid(QObject* handler, const QString& layerName, QStringList& names, QStringList& colors);
+    /// What `handler` knows of the cell at a point, as lines of "name: value".
+    QStringList evaluateClick(QObject* handler, const QPointF& point) const;
+    /// The value of `handler`'s layer with that index at a point; 0 where it has none.
+    double layerValueAt(QObject* handler, const QPointF& point, int layerIndex) const;
 
 signals:
     /// A run has stopped, or a creation has failed. The message is empty when all went well.

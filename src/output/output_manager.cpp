@@ -44,6 +44,14 @@ Output* OutputManager::find(const QString& tableName) const
     return found == m_outputs.end() ? nullptr : found->get();
 }
 
+QStringList OutputManager::tableNames() const
+{
+    QStringList names;
+    for (const auto& output : m_outputs)
+        names << output->tableName();
+    return names;
+}
+
 void OutputManager::setup()
 {
     ProjectXml& settings = GlobalSettings::instance().settings();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -21,6 +21,7 @@ public:
     void removeOutput(const QString& tableName);
     /// The first output with that table name, or null.
     Output* find(const QString& tableName) const;
+    QStringList tableNames() const;
 
     /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
     void setup();

@@ -6,6 +6,7 @@
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -13,6 +14,9 @@ std::recursive_mutex engineMutex;
 
 /// What a guarded slot raised, on its way to the runner. Protected by the script lock.
 std::exception_ptr pendingError;
+
+int nestedCalls = 0;
+std::uint64_t outermostCalls = 0;
 
 /// The engine returns a thrown value just like a result. This script-side code tells the two apart; it lives as long
 /// as its engine.
@@ -65,6 +69,9 @@ template <class Entry>
 ScriptResult runScript(Entry enter)
 {
     const ScriptLock lock;
+    if (nestedCalls == 0)
+        ++outermostCalls;
+    const QScopedValueRollback nesting(nestedCalls, nestedCalls + 1);
     const ScriptRunner::Frame script(ScriptRunner::Frame::Script);
     QJSEngine& engine = ScriptRunner::engine();
     ScriptResult result = enter(ThrowDetector::of(engine));
@@ -119,6 +126,11 @@ void ScriptRunner::collectGarbage()
 {
     engine().collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::uint64_t ScriptRunner::callNumber()
+{
+    return outermostCalls;
 }
 
 void ScriptRunner::abortScript(std::exception_ptr error)

@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -55,6 +56,10 @@ public:
 
     /// Collects garbage and deletes the collected objects, which the engine only schedules for deletion.
     static void collectGarbage();
+
+    /// Counts the calls into scripts that were not made from inside another one, so it stays the same for as long as a
+    /// script runs.
+    static std::uint64_t callNumber();
 
     // For the guard.
 
