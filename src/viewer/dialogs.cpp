@@ -1,0 +1,43 @@
+#include "viewer/dialogs.h"
+
+#include "core/exception.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+void showInformation(const QString& message, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Information, "Zarvo", message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // errors quote formulas and XML
+    box.exec();
+}
+
+bool question(const QString& message, QWidget* parent)
+{
+    return QMessageBox::question(parent, "Zarvo", message, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString userValue(const QString& message, const QString& defaultText, QWidget* parent)
+{
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, "input data", message, QLineEdit::Normal, defaultText, &accepted);
+    return accepted ? text : defaultText;
+}
+
+QString fileDialog(const QString& title, const QString& startPath, const QString& filter, QWidget* parent)
+{
+    const QString allFiles = "All files (*.*)";
+    const QString filters = filter.isEmpty() ? allFiles : filter + ";;" + allFiles;
+    return QFileDialog::getOpenFileName(parent, title, startPath, filters);
+}
+
+void showingErrors(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const IException& error) {
+        showInformation(error.message());
+    }
+}
