@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct Tree;
@@ -16,8 +17,15 @@ public:
     /// The tree, dead or alive, or null. The pointer holds until the next tree is added to the unit.
     Tree* get() const;
 
+    /// A version for a tree list that has changed; none is given out twice.
+    static std::uint64_t newListVersion() { return ++s_latestListVersion; }
+    /// As long as this stays the same, no handle has become empty.
+    static std::uint64_t latestListVersion() { return s_latestListVersion; }
+
 private:
     std::uint64_t m_listVersion = 0;
     int m_unitIndex = -1;
     int m_treeIndex = 0;
+
+    static inline std::atomic<std::uint64_t> s_latestListVersion{0};
 };

@@ -7,6 +7,7 @@
 #include "model/model_settings.h"
 #include "model/species/species.h"
 #include "model/species/species_set.h"
+#include "model/tree/tree_handle.h"
 #include "model/unit/unit_species.h"
 #include "processes/regeneration/sapling_cell.h"
 #include "processes/soil/snag.h"
@@ -15,17 +16,9 @@
 
 #include <QDebug>
 
-#include <atomic>
-
 namespace {
 
 constexpr std::size_t smallTreeList = 100; ///< places that every unit with trees keeps
-
-std::uint64_t newTreeListVersion()
-{
-    static std::atomic<std::uint64_t> versions{0};
-    return ++versions;
-}
 
 /// Fills each gap that a dead tree leaves with the last living tree, and returns the number of living trees. The order
 /// that results decides which tree gets which random number.
@@ -46,10 +39,13 @@ std::size_t moveLivingTreesToFront(std::vector<Tree>& trees)
 } // namespace
 
 ResourceUnit::ResourceUnit(int index)
-    : m_index(index), m_waterCycle(std::make_unique<WaterCycle>()), m_treeListVersion(newTreeListVersion())
+    : m_index(index), m_waterCycle(std::make_unique<WaterCycle>()), m_treeListVersion(TreeHandle::newListVersion())
 {}
 
-ResourceUnit::~ResourceUnit() = default;
+ResourceUnit::~ResourceUnit()
+{
+    TreeHandle::newListVersion(); // tells the lists of scripts that trees are gone
+}
 
 void ResourceUnit::setBoundingBox(const QRectF& box)
 {
@@ -136,7 +132,7 @@ void ResourceUnit::truncateTreeList(std::size_t count)
     if (count >= m_trees.size())
         return;
     m_trees.erase(m_trees.begin() + count, m_trees.end());
-    m_treeListVersion = newTreeListVersion();
+    m_treeListVersion = TreeHandle::newListVersion();
 }
 
 void ResourceUnit::cleanTreeList()

@@ -1,0 +1,113 @@
+#include "umo/lists/fm_sapling_list.h"
+
+#include "core/global_settings.h"
+#include "core/grid/grid_runner.h"
+#include "core/script/script_guard.h"
+#include "model/model.h"
+#include "model/unit/resource_unit.h"
+#include "model/variables/sapling_wrapper.h"
+#include "processes/regeneration/sapling_cell.h"
+
+#include <QDebug>
+
+namespace UMO {
+namespace {
+
+SaplingWrapper variablesOf(const SaplingEntry& entry)
+{
+    return SaplingWrapper(entry.cohort, entry.cell->ru);
+}
+
+bool passes(const SaplingEntry& entry, const ListFormula& filter)
+{
+    return entry.cohort->isOccupied() && filter.value(variablesOf(entry)) != 0.0;
+}
+
+} // namespace
+
+void FMSaplingList::addCohorts(SaplingCell& cell)
+{
+    for (SaplingCohort& cohort : cell.saplings)
+        if (cohort.isOccupied())
+            m_entries.push_back({&cohort, &cell});
+}
+
+int FMSaplingList::loadFromResourceUnit(const ResourceUnit* unit, bool append)
+{
+    if (!append)
+        clear();
+    if (SaplingCell* cells = unit->saplingCells())
+        for (int i = 0; i < saplingCellsPerUnit; ++i)
+            addCohorts(cells[i]);
+    return count();
+}
+
+int FMSaplingList::loadFromRect(const ResourceUnit* unit, const QRectF& rect)
+{
+    clear();
+    if (unit->saplingCells())
+        for (GridRunner pixels(GlobalSettings::instance().model()->lightGrid(), rect); pixels.next();)
+            addCohorts(unit->saplingCell(pixels.currentIndex()));
+    return count();
+}
+
+ListFormula FMSaplingList::formula(const QString& text)
+{
+    return m_formulas.formula(text, SaplingWrapper());
+}
+
+double FMSaplingList::sum(const QString& expression, const QString& filter)
+{
+    return guarded([&] {
+        const ListFormula summand = formula(expression);
+        const ListFormula condition = formula(orEverything(filter));
+        double total = 0.0;
+        for (const SaplingEntry& entry : m_entries)
+            if (passes(entry, condition))
+                total += summand.value(variablesOf(entry));
+        return total;
+    });
+}
+
+int FMSaplingList::filter(const QString& filter)
+{
+    if (filter.isEmpty())
+        return count();
+    return guarded([&] {
+        const ListFormula condition = formula(filter);
+        std::vector<SaplingEntry> kept;
+        for (const SaplingEntry& entry : m_entries)
+            if (passes(entry, condition))
+                kept.push_back(entry);
+        if (GlobalSettings::logLevelDebug())
+            qDebug() << "apply sapling filter" << filter << ", removed" << m_entries.size() - kept.size();
+        m_entries = std::move(kept);
+        return count();
+    });
+}
+
+int FMSaplingList::kill(const QString& filter)
+{
+    return guarded([&] {
+        const ListFormula condition = formula(orEverything(filter));
+        int emptied = 0;
+        for (const SaplingEntry& entry : m_entries) {
+            if (!passes(entry, condition))
+                continue;
+            entry.cohort->clear();
+            entry.cell->checkState();
+            ++emptied;
+        }
+        return emptied;
+    });
+}
+
+int FMSaplingList::browse(bool do_browse)
+{
+    for (const SaplingEntry& entry : m_entries)
+        if (entry.cohort->isOccupied())
+            entry.cohort->setFlag(SaplingBrowsed, do_browse);
+    return count();
+}
+
+} // namespace UMO

@@ -1,0 +1,239 @@
+#include "umo/lists/fm_tree_list.h"
+
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/script/script_guard.h"
+#include "model/landscape/map_grid.h"
+#include "model/model.h"
+#include "model/unit/resource_unit.h"
+#include "model/variables/sapling_wrapper.h"
+#include "model/variables/tree_wrapper.h"
+#include "processes/regeneration/sapling_cell.h"
+#include "scripting/lists/stand_saplings.h"
+#include "scripting/script_grid.h"
+#include "umo/lists/listed_stand.h"
+#include "umo/logging.h"
+
+#include <QDebug>
+
+namespace UMO {
+
+void clearMark(Tree& tree, TreeFlags mark)
+{
+    tree.setFlag(mark, false);
+    if (mark == MarkForCut && !tree.isDead())
+        tree.setFlag(TreeDeadKillAndDrop, false);
+}
+
+void FMTreeList::bindStand(ListedStand* stand)
+{
+    m_stand = stand;
+    m_simulate = stand && stand->simulatesRemovals();
+    if (stand)
+        m_standRect = {};
+}
+
+int FMTreeList::standId() const
+{
+    return m_stand ? m_stand->id() : -1;
+}
+
+const MapGrid* FMTreeList::standMap() const
+{
+    const Model* model = GlobalSettings::instance().model();
+    const MapGrid* map = m_stand && model ? model->standGrid() : nullptr;
+    return map && map->isValid() ? map : nullptr;
+}
+
+int FMTreeList::loadFromResourceUnit(const ResourceUnit* unit, bool append)
+{
+    if (!append)
+        clear();
+    m_trees.addLivingTrees(*unit);
+    return count();
+}
+
+int FMTreeList::loadFromRect(const ResourceUnit* unit, const QRectF& rect)
+{
+    clear();
+    for (const Tree& tree : unit->trees())
+        if (!tree.isDead() && rect.contains(tree.position()))
+            m_trees.add(tree);
+    return count();
+}
+
+int FMTreeList::loadFromTrees(const std::vector<Tree*>& trees)
+{
+    clear();
+    for (const Tree* tree : trees)
+        if (!tree->isDead())
+            m_trees.add(*tree);
+    return count();
+}
+
+int FMTreeList::load(const QString& filter)
+{
+    return guarded([&] {
+        if (standId() < 0) {
+            qCDebug(umoLog) << "FMTreeList::load: loading *all* trees, because stand id is -1";
+            m_trees.loadLandscape(filter);
+        } else if (const MapGrid* map = standMap()) {
+            std::vector<std::pair<Tree*, double>> trees;
+            clear();
+            map->loadTrees(standId(), trees, filter, m_stand->treeCountEstimate());
+            for (const auto& [tree, value] : trees)
+                m_trees.add(*tree);
+        } else {
+            qCDebug(umoLog) << "FMTreeList::load: grid is not valid - no trees loaded";
+        }
+        return count();
+    });
+}
+
+int FMTreeList::filter(const QString& filter)
+{
+    if (filter.isEmpty())
+        return count();
+    return guarded([&] {
+        const ListFormula condition = m_trees.formula(filter);
+        const int removed =
+            m_trees.takeOut([&](Tree& tree) { return tree.isDead() || condition.value(TreeWrapper(&tree)) == 0.0; });
+        if (GlobalSettings::logLevelDebug())
+            qDebug() << "apply filter" << filter << ", removed" << removed;
+        return count();
+    });
+}
+
+int FMTreeList::spatialFilter(const QJSValue& grid, const QString& filter)
+{
+    const ScriptGrid* scriptGrid = ScriptGrid::from(grid);
+    if (!scriptGrid || !scriptGrid->isValid()) {
+        qDebug() << "ERROR: Invalid grid in call to treelist::spatialFilter()!";
+        return -1;
+    }
+    Expression condition(filter);
+    try {
+        condition.addVar(scriptGrid->name());
+        condition.parse();
+    } catch (const IException& error) {
+        qDebug() << "JS - treelist::spatialFilter(): expression ERROR: " << error.message();
+        return -1;
+    }
+    return guarded([&] {
+        const int removed = m_trees.takeOut([&](Tree& tree) {
+            const double* cell = scriptGrid->grid()->cellAt(tree.position());
+            return !cell || tree.isDead() || condition.execute({*cell}) == 0.0;
+        });
+        if (GlobalSettings::logLevelDebug())
+            qDebug() << "apply spatial filter" << filter << ", removed" << removed;
+        return count();
+    });
+}
+
+void FMTreeList::sort(const QString& statement)
+{
+    guarded([&] { m_trees.sort(statement); });
+}
+
+Aggregate FMTreeList::aggregate(const QString& expression, const QString& filter)
+{
+    Aggregate result = m_trees.aggregate(expression, filter);
+    if (result.error())
+        qCWarning(umoLog) << "Treelist: aggregate function: expression:" << expression << ", filter:" << filter
+                          << ", msg:" << *result.error();
+    return result;
+}
+
+void FMTreeList::removeOrSchedule(Tree& tree, Removal removal, bool simulate)
+{
+    if (!simulate)
+        tree.remove(0.0, 0.0, removal == Removal::Harvest ? 1.0 : 0.0);
+    else if (m_stand)
+        m_stand->addScheduledHarvest(tree.volume());
+}
+
+int FMTreeList::remove_trees(const QString& expression, double fraction, Removal removal)
+{
+    return guarded([&] {
+        ListFormula selection = m_trees.formula(orEverything(expression));
+        const bool simulate = m_simulate; // a script that hears of a removal may bind the list anew
+        const int handled = m_trees.takeOut([&](Tree& tree) {
+            if (tree.isDead() || !isDrawnForRemoval(tree, selection, fraction))
+                return false;
+            tree.flags |= removal == Removal::Harvest ? MarkForHarvest : MarkForCut | TreeDeadKillAndDrop;
+            removeOrSchedule(tree, removal, simulate);
+            return true;
+        });
+        if (selection.error())
+            qCWarning(umoLog) << "treelist: remove_trees: expression:" << expression << ", msg:" << *selection.error();
+        return handled;
+    });
+}
+
+bool FMTreeList::removeTreeAt(int index, bool harvest)
+{
+    Tree* tree = treeAt(index);
+    if (!m_stand || !tree || tree->isDead())
+        return false;
+    if (m_simulate)
+        tree->setFlag(harvest ? MarkForHarvest : MarkForCut);
+    removeOrSchedule(*tree, harvest ? Removal::Harvest : Removal::Cut, m_simulate);
+    return true;
+}
+
+int FMTreeList::removeMarkedTrees()
+{
+    return guarded([&] {
+        loadAll();
+        int removed = 0;
+        for (const TreeEntry& entry : trees()) {
+            Tree* tree = entry.tree.get();
+            if (!tree || tree->isDead() || !(tree->hasFlag(MarkForCut) || tree->hasFlag(MarkForHarvest)))
+                continue;
+            removeOrSchedule(*tree, tree->hasFlag(MarkForCut) ? Removal::Cut : Removal::Harvest, false);
+            ++removed;
+        }
+        if (m_stand && m_stand->trace())
+            qCDebug(umoLog) << m_stand->context() << "removeMarkedTrees: n=" << removed;
+        return removed;
+    });
+}
+
+int FMTreeList::resetMarks()
+{
+    for (const TreeEntry& entry : entries())
+        for (const TreeFlags mark : {MarkForCut, MarkForHarvest, MarkCropTree, MarkCropCompetitor})
+            clearMark(*entry.tree.get(), mark);
+    return count();
+}
+
+ListFormula FMTreeList::saplingFormula(const QString& text)
+{
+    return m_saplingFormulas.formula(text, SaplingWrapper());
+}
+
+Aggregate FMTreeList::aggregateSaplings(const QString& expression, const QString& filter)
+{
+    Aggregate result(saplingFormula(expression), saplingFormula(orEverything(filter)));
+    if (const MapGrid* map = standMap()) {
+        forEachSaplingCell(*map, standId(), [&](const SaplingCell& cell) {
+            for (const SaplingCohort& cohort : cell.saplings)
+                if (cohort.isOccupied())
+                    result.add(SaplingWrapper(&cohort, cell.ru));
+        });
+    }
+    if (result.error())
+        qCWarning(umoLog) << "Treelist: aggregate function for saplings: expression:" << expression
+                          << ", filter:" << filter << ", msg:" << *result.error();
+    return result;
+}
+
+int FMTreeList::killSaplings(const QString& expression)
+{
+    return guarded([&] {
+        const MapGrid* map = standMap();
+        return map ? emptyCohorts(*map, standId(), saplingFormula(orEverything(expression))) : 0;
+    });
+}
+
+} // namespace UMO
