@@ -25,7 +25,7 @@ std::map<std::string, double> totals; // ms
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds eventInterval(100);
-std::atomic<bool> isResponsive = false;
+std::atomic<bool> responsiveMode = false;
 std::atomic<Clock::time_point> lastEventProcessing{Clock::time_point()};
 
 /// Events may look at the model: never while other tasks change it, nor while an error unwinds it.
@@ -71,13 +71,13 @@ QString shortTimeText(double ms)
 
 DebugTimer::DebugTimer(const char* name, bool silent) : m_name(name), m_silent(silent)
 {
-    if (isResponsive)
+    if (responsiveMode)
         lastEventProcessing = Clock::now();
 }
 
 DebugTimer::~DebugTimer()
 {
-    if (isResponsive)
+    if (responsiveMode)
         processEventsIfDue();
     const double time = elapsed();
     {
@@ -130,5 +130,10 @@ QString DebugTimer::timeStr(double milliseconds, bool longForm)
 
 void DebugTimer::setResponsive(bool responsive)
 {
-    isResponsive = responsive;
+    responsiveMode = responsive;
+}
+
+bool DebugTimer::isResponsive()
+{
+    return responsiveMode;
 }

@@ -39,6 +39,7 @@ public:
     static QString timeStr(double milliseconds, bool longForm = true);
     /// Lets ending timers process the application's events from time to time, which keeps the viewer alive.
     static void setResponsive(bool responsive);
+    static bool isResponsive();
 
 private:
     std::string m_name;

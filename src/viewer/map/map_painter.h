@@ -5,8 +5,10 @@
 
 class Colors;
 class LayerRegistry;
+struct MapCanvas;
 class ModelController;
 class QPainter;
+struct Tree;
 class Viewport;
 
 /// Paints the map, a built-in view of the landscape or the chosen item of the layer registry, and fills the legend to
@@ -19,7 +21,9 @@ public:
     {}
 
     /// Paints a paint area of the size of `area`. False when the request was skipped because the model is busy.
-    bool repaintArea(QPainter& painter, const QRect& area, const DisplayOptions& options);
+    /// `selected` may be null.
+    bool repaintArea(QPainter& painter, const QRect& area, const DisplayOptions& options,
+                     const Tree* selected = nullptr);
 
     /// Shows the whole landscape of a newly created model.
     void showModel(const QRect& area);
@@ -33,7 +37,8 @@ public:
     }
 
 private:
-    void paintView(QPainter& painter, const DisplayOptions& options);
+    void paintView(QPainter& painter, const DisplayOptions& options, const Tree* selected);
+    bool paintLandscape(MapCanvas& canvas);
 
     ModelController& m_controller;
     const LayerRegistry& m_layers;

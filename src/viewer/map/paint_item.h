@@ -23,7 +23,7 @@ struct PaintItem
     };
 
     Kind kind = None;
-    QString name; ///< the legend's caption; a handler is asked for its layer by this name
+    QString name = {}; ///< the legend's caption; a handler is asked for its layer by this name
     GridViewType viewType = GridViewRainbow;
     double minValue = 0.0;
     double maxValue = 1.0;

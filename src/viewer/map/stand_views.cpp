@@ -1,0 +1,209 @@
+#include "core/exception.h"
+#include "core/expression/expression.h"
+#include "model/model.h"
+#include "model/species/species.h"
+#include "model/species/species_set.h"
+#include "model/unit/resource_unit.h"
+#include "model/unit/unit_species.h"
+#include "model/variables/ru_wrapper.h"
+#include "model/variables/tree_wrapper.h"
+#include "viewer/legend/colors.h"
+#include "viewer/map/map_canvas.h"
+#include "viewer/map/map_views.h"
+#include "viewer/map/viewport.h"
+
+#include <QDebug>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+/// A formula that the user typed. Its first error is logged, and from then on it gives 0.
+class PaintFormula
+{
+public:
+    PaintFormula(const QString& text, const QString& defaultText)
+        : m_text(text.isEmpty() ? defaultText : text), m_expression(m_text)
+    {}
+
+    const QString& text() const { return m_text; }
+
+    double operator()(const ExpressionWrapper& object)
+    {
+        try {
+            return m_failed ? 0.0 : m_expression.execute(object);
+        } catch (const IException& error) {
+            m_failed = true;
+            qDebug().noquote() << "Expression error while painting: " + error.message();
+            return 0.0;
+        }
+    }
+
+private:
+    QString m_text;
+    Expression m_expression;
+    bool m_failed = false;
+};
+
+void listSpeciesInLegend(MapCanvas& canvas)
+{
+    QStringList colors;
+    QStringList names;
+    if (const SpeciesSet* set = canvas.model.speciesSet()) {
+        for (const Species* species : set->activeSpecies()) {
+            colors << species->displayColor();
+            names << species->name();
+        }
+    }
+    canvas.legend.setColors(colors);
+    canvas.showInLegend({GridViewCustom, 0.0, names.isEmpty() ? 0.0 : 1.0}, names);
+}
+
+void fillUnitsByValue(MapCanvas& canvas, GridViewType type, const std::function<double(const ResourceUnit&)>& valueOf)
+{
+    const std::vector<ResourceUnit*>& units = canvas.model.units();
+    std::vector<double> values;
+    double min = 1e19;
+    double max = -1e18;
+    for (const ResourceUnit* unit : units) {
+        values.push_back(valueOf(*unit));
+        min = std::min(min, values.back());
+        max = std::max(max, values.back());
+    }
+
+    ColorScale scale = canvas.scale(type, 0.0, 1.0);
+    if (canvas.legend.autoScale() && canvas.options.autoScale) {
+        scale = {type, min, max};
+        qDebug() << "scale colors: min" << min << "max:" << max;
+    }
+    canvas.showInLegend(scale);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        canvas.fillRect(units[i]->boundingBox(), canvas.shaded(scale(values[i]), units[i]->boundingBox().center()));
+}
+
+void fillWithDominantSpecies(MapCanvas& canvas, const ResourceUnit& unit)
+{
+    double total = 0.0;
+    double largest = 0.0;
+    QColor color = Qt::white;
+    for (const auto& record : unit.unitSpecies()) {
+        const double basalArea = record->statistics().basalArea;
+        total += basalArea;
+        if (basalArea > largest) {
+            largest = basalArea;
+            color = record->species()->displayColor();
+        }
+    }
+    const QRectF& box = unit.boundingBox();
+    const Qt::BrushStyle fill = largest < total / 2.0 ? Qt::Dense3Pattern : Qt::SolidPattern;
+    canvas.fillRect(box, QBrush(canvas.shaded(color, box.center()), fill));
+}
+
+void shadeCellsWithoutUnit(MapCanvas& canvas)
+{
+    const Grid<ResourceUnit*>& grid = canvas.model.unitGrid();
+    canvas.forEachVisibleCell(grid, [&](const QPoint& cell) {
+        if (!grid.valueAtIndex(cell))
+            canvas.fillRect(grid.cellRect(cell), canvas.shaded(Qt::white, grid.cellCenterPoint(cell)));
+    });
+}
+
+/// Draws trees as circles of the size of their crowns.
+class CrownPainter
+{
+public:
+    explicit CrownPainter(MapCanvas& canvas)
+        : m_canvas(canvas), m_scale(canvas.scale(GridViewRainbow, 0.0, 1.0)),
+          m_value(canvas.options.expression, "1-lri"), m_filter(canvas.options.filter, "1")
+    {
+        canvas.painter.setPen(Qt::gray);
+    }
+
+    void drawUnit(const ResourceUnit& unit)
+    {
+        const DisplayOptions& options = m_canvas.options;
+        const Species* selected = unit.speciesSet()->species(options.speciesId);
+        m_speciesColors.clear();
+        for (const Species* species : unit.speciesSet()->activeSpecies())
+            m_speciesColors.emplace_back(species->displayColor());
+
+        for (const Tree& tree : unit.trees()) {
+            if (tree.isDead() || (!options.speciesId.isEmpty() && tree.species != selected))
+                continue;
+            m_wrapper.setTree(&tree);
+            if (!options.drawFiltered || m_filter(m_wrapper) != 0.0)
+                draw(tree,
+                     options.speciesColors ? m_speciesColors[tree.species->index()] : m_scale(m_value(m_wrapper)));
+        }
+    }
+
+    void fillLegend()
+    {
+        if (m_canvas.options.speciesColors) {
+            m_canvas.legend.setCaption("Single trees", "species specific colors.");
+            listSpeciesInLegend(m_canvas);
+        } else {
+            m_canvas.legend.setCaption("Single trees", QString("result of expression: '%1'").arg(m_value.text()));
+            m_canvas.showInLegend(m_scale);
+        }
+    }
+
+private:
+    void draw(const Tree& tree, QColor color)
+    {
+        constexpr int transparentAlpha = 80;
+        if (m_canvas.options.transparent)
+            color.setAlpha(transparentAlpha);
+        if (color != m_brushColor) {
+            m_brushColor = color;
+            m_canvas.painter.setBrush(color);
+        }
+        const int radius = std::max(qRound(tree.crownRadius() * m_canvas.viewport.scale()), 1);
+        m_canvas.painter.drawEllipse(m_canvas.viewport.toScreen(tree.position()), radius, radius);
+    }
+
+    MapCanvas& m_canvas;
+    ColorScale m_scale;
+    PaintFormula m_value;
+    PaintFormula m_filter;
+    TreeWrapper m_wrapper;
+    std::vector<QColor> m_speciesColors; ///< of the unit being drawn, by species index
+    QColor m_brushColor;
+};
+
+} // namespace
+
+void paintResourceUnits(MapCanvas& canvas)
+{
+    const Species* species = canvas.selectedSpecies();
+    if (!canvas.options.speciesShares) {
+        PaintFormula formula(canvas.options.expression, "id");
+        canvas.legend.setCaption("Resource Units", QString("Result of expression: '%1'").arg(formula.text()));
+        fillUnitsByValue(canvas, GridViewRainbow, [&](const ResourceUnit& unit) { return formula(RUWrapper(&unit)); });
+    } else if (species) {
+        canvas.legend.setCaption("Species share", QString("Species: '%1'").arg(species->id()));
+        fillUnitsByValue(canvas, GridViewGreens, [species](const ResourceUnit& unit) {
+            return unit.constResourceUnitSpecies(species).statistics().basalArea;
+        });
+    } else {
+        canvas.legend.setCaption("Dominant species on resource unit",
+                                 "The color indicates the species with the biggest share of basal area. \n"
+                                 "Dashed fill, if the basal area of the max-species is <50%.");
+        listSpeciesInLegend(canvas);
+        for (const ResourceUnit* unit : canvas.model.units())
+            fillWithDominantSpecies(canvas, *unit);
+    }
+    if (canvas.isShaded())
+        shadeCellsWithoutUnit(canvas);
+}
+
+void paintSingleTrees(MapCanvas& canvas)
+{
+    CrownPainter crowns(canvas);
+    for (const ResourceUnit* unit : canvas.model.units())
+        if (canvas.viewport.isVisible(unit->boundingBox()))
+            crowns.drawUnit(*unit);
+    crowns.fillLegend();
+}
