@@ -40,7 +40,8 @@ public:
     /// Lines for the viewer; "-" opens a group and "/-" closes it.
     virtual QStringList info() const;
 
-    /// The stand's record of this activity; without a stand the activity's own, which holds the defaults.
+    /// The stand's record of this activity; without a stand the activity's own, which holds the defaults. For a
+    /// stand that has no such record, perhaps because a script has just changed its programme, it is a scratch record.
     StandActivityFlags& standFlags(FMStand* stand = nullptr);
 
     const QString& name() const { return m_name; }
@@ -60,6 +61,9 @@ protected:
     static QStringList knownKeys(const QStringList& own);
     void addEvent(const QJSValue& definition, const QString& event) { m_events.setup(definition, {event}); }
 
+    /// The activity whose record decides how removals on the stand are handled: the stand's current one. That is this
+    /// activity unless a script runs it out of turn.
+    Activity& governingActivity(const FMStand* stand);
     /// Runs "onExecute" with removals taking effect at once or, without that event, removes the marked trees.
     bool executeHarvest(FMStand* stand);
 

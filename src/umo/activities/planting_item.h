@@ -8,24 +8,26 @@ class Species;
 namespace UMO {
 
 class FMStand;
+struct PlantingPattern;
 
 /// One species to plant on a stand: wall to wall with a probability per 2 m cell, or in groups of a given pattern.
 /// The script values may be functions, which are asked anew at each run.
 struct PlantingItem
 {
     Species* species = nullptr;
-    QJSValue fraction = 0; ///< wall to wall: the probability that a cell is planted
-    double height = 0.05;  ///< m
-    int age = 1;           ///< years
-    bool clear = false;    ///< removes the saplings that are there
-    bool grouped = false;
-    int pattern = -1;     ///< row of the pattern table, -1 for none
-    QJSValue n = 0;       ///< random groups per hectare
-    int offset = 0;       ///< m by which the grid of groups is shifted
-    QJSValue spacing = 0; ///< m between groups; with 0 they tile the stand
+    QJSValue fraction = 0;                    ///< wall to wall: the probability that a cell is planted
+    double height = 0.05;                     ///< m
+    int age = 1;                              ///< years
+    bool clear = false;                       ///< removes the saplings that are there
+    const PlantingPattern* pattern = nullptr; ///< null for wall to wall
+    QJSValue n = 0;                           ///< random groups per hectare
+    int offset = 0;                           ///< m by which the grid of groups is shifted
+    QJSValue spacing = 0;                     ///< m between groups; with 0 they tile the stand
     bool random = false;
 
     void setup(const QJSValue& definition);
+    bool grouped() const { return pattern != nullptr; }
+    bool callsScript() const { return fraction.isCallable() || n.isCallable() || spacing.isCallable(); }
     void run(FMStand* stand) const;
     QStringList info() const;
 };

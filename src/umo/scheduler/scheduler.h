@@ -61,7 +61,9 @@ private:
     struct Tally;
     enum class Verdict { Execute, Wait, Stop };
 
+    static int currentYear();
     const SchedulerOptions& options() const;
+    double annualTarget() const { return m_finalCutTarget + m_thinningTarget; } ///< m³/ha
     const std::vector<SchedulerItem*>& ticketsOf(int standId) const;
     void remove(SchedulerItem& ticket);
     void deleteRemovedTickets();

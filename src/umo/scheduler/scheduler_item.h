@@ -23,6 +23,9 @@ struct SchedulerItem
     int scheduledYear = 0;
     int forbiddenTo = 0;  ///< no final harvest before this year, because a neighbour has been cut
     bool removed = false; ///< has left the queue; `flags` must not be used any more
+
+    /// Scores the ticket by this year's schedule probability.
+    void updateScore(double scheduleProbability);
 };
 
 } // namespace UMO

@@ -1,0 +1,89 @@
+#include "umo/activities/act_planting.h"
+
+#include "core/debug_timer.h"
+#include "core/exception.h"
+#include "core/global_settings.h"
+#include "model/model.h"
+#include "model/species/species.h"
+#include "umo/activities/activity_support.h"
+#include "umo/logging.h"
+#include "umo/programmes/fm_stp.h"
+#include "umo/script/wenk_script.h"
+#include "umo/stands/fm_stand.h"
+
+namespace UMO {
+
+namespace {
+
+void requireRegeneration()
+{
+    if (!GlobalSettings::instance().model()->saplings())
+        throw IException("Cannot set up planting acitivities when Zarvo regeneration module is disabled.");
+}
+
+} // namespace
+
+void ActPlanting::setup(const QJSValue& definition)
+{
+    requireRegeneration();
+    Activity::setup(definition);
+
+    const QString context = "setup of planting activity:" + name();
+    const QJSValue items = FMSTP::valueFromJs(definition, "items");
+    m_plantingItems.clear();
+    if (!items.isObject() || items.isCallable()) {
+        addItem(definition, context);
+        return;
+    }
+    for (const auto& [key, item] : elementsOf(items)) {
+        qDebug() << key << ": " << WenkScript::valueText(item);
+        addItem(item, context + "; " + key);
+    }
+}
+
+void ActPlanting::addItem(const QJSValue& definition, const QString& context)
+{
+    static const QStringList keys =
+        knownKeys({"species", "fraction", "height", "age", "clear", "pattern", "spacing", "offset", "random", "n"});
+    FMSTP::checkObjectProperties(definition, keys, context);
+    m_plantingItems.emplace_back().setup(definition);
+}
+
+bool ActPlanting::execute(FMStand* stand)
+{
+    constexpr double slowPlanting = 1000.0; // ms
+    stand->logTrace("execute of planting activity....");
+    const DebugTimer timer("UMO:ActPlanting:execute");
+    for (const PlantingItem& item : m_plantingItems) {
+        if (item.callsScript())
+            WenkScript::setExecutionContext(stand);
+        item.run(stand);
+        if (timer.elapsed() > slowPlanting)
+            qDebug() << "ActPlanting >1sec: stand species #" << stand->id() << item.species->id() << int(item.clear)
+                     << item.n.toString() << item.fraction.toString() << "elapsed (ms):" << timer.elapsed();
+    }
+    return true;
+}
+
+QStringList ActPlanting::info() const
+{
+    QStringList lines = Activity::info();
+    for (const PlantingItem& item : m_plantingItems)
+        lines << "-" << item.info() << "/-";
+    return lines;
+}
+
+void ActPlanting::runSinglePlantingItem(FMStand* stand, const QJSValue& definition)
+{
+    if (!stand)
+        return;
+    requireRegeneration();
+    if (WenkScript::verbose())
+        qCDebug(umoLog) << "run Single Planting Item for Stand" << stand->id();
+    const DebugTimer timer("UMO:runSinglePlantingItem");
+    PlantingItem item;
+    item.setup(definition);
+    item.run(stand);
+}
+
+} // namespace UMO
