@@ -1,0 +1,136 @@
+#include "plugins/fire/fire_script.h"
+
+#include "core/exception.h"
+#include "core/grid/grid_io.h"
+#include "core/script/script_guard.h"
+#include "plugins/fire/fire_module.h"
+#include "plugins/module_grids.h"
+#include "scripting/script_support.h"
+
+#include <QDebug>
+
+#include <map>
+
+namespace {
+
+QJSValue callHandler(const QJSValue& handler, const char* name, const QJSValueList& arguments = {})
+{
+    const ScriptResult result = ScriptRunner::call(handler, arguments);
+    if (result.failed)
+        throw IException(QString("Fire: error in the handler '%1': %2").arg(name, result.text()));
+    return result.value;
+}
+
+/// What a handler makes of `value`, which it gets as its second argument.
+double adjustedBy(const QJSValue& handler, const char* name, double drought, double value)
+{
+    if (!handler.isCallable())
+        return value;
+    const QJSValue result = callHandler(handler, name, {drought, value});
+    if (result.isUndefined())
+        return value;
+    if (!result.isNumber())
+        throw IException(
+            QString("Fire: the handler '%1' must return a number, not '%2'.").arg(name, result.toString()));
+    return result.toNumber();
+}
+
+double diedBasalAreaFraction(const FireRUData& data)
+{
+    return data.damage.totalBasalArea > 0.0 ? data.damage.diedBasalArea / data.damage.totalBasalArea : 0.0;
+}
+
+bool saveFireGrid(const FireModule& module, const QString& type, const QString& fileName)
+{
+    static const std::map<QString, double (*)(const FireRUData&)> unitValues{
+        {"kbdi", [](const FireRUData& data) { return data.KBDI; }},
+        {"dbh", [](const FireRUData& data) { return data.damage.avgDbh; }},
+        {"crownkill", [](const FireRUData& data) { return data.damage.crownKill; }},
+        {"basalarea", diedBasalAreaFraction},
+        {"baseIgnition", [](const FireRUData& data) { return data.baseIgnitionProb; }},
+    };
+    if (const auto found = unitValues.find(type); found != unitValues.end())
+        return saveModuleGrid({module.ruGrid(), found->second}, fileName);
+    if (type == "spread")
+        return saveModuleGrid(module.spreadGrid(), fileName);
+    if (type != "border")
+        return refuseUnknownGrid(type);
+    if (module.borderGrid().isEmpty())
+        throw IException("Fire: 'border' grid not available!");
+    return saveModuleGrid(module.borderGrid(), fileName);
+}
+
+} // namespace
+
+int FireScript::id() const
+{
+    return m_module.fireId();
+}
+
+int FireScript::x() const
+{
+    return int(m_module.lastIgnition().x());
+}
+
+int FireScript::y() const
+{
+    return int(m_module.lastIgnition().y());
+}
+
+void FireScript::announceIgnition() const
+{
+    if (m_onIgnition.isCallable())
+        callHandler(m_onIgnition, "onIgnition");
+}
+
+double FireScript::adjustSuppression(double KBDI, double suppression) const
+{
+    return adjustedBy(m_onIgnitionRU, "onIgnitionRU", KBDI, suppression);
+}
+
+double FireScript::adjustFireSize(double relativeDrought, double size) const
+{
+    if (!m_onCalculateFireSize.isCallable())
+        return size;
+    const double adjusted = adjustedBy(m_onCalculateFireSize, "onCalculateFireSize", relativeDrought, size);
+    qDebug() << "Calculated fire size in 'onCalculateFireSize()' handler. Old value:" << size
+             << ", new value (from JS):" << adjusted;
+    return adjusted;
+}
+
+double FireScript::ignite(double x, double y, double firesize, double windspeed, double winddirection)
+{
+    return guarded([&] {
+        if (!landscapeFor("ignite"))
+            return -1.0;
+        if (x >= 0.0 && y >= 0.0) {
+            const double area = m_module.prescribedIgnition({x, y}, firesize, {windspeed, winddirection});
+            qDebug() << "FireEvent triggered by javascript: " << x << y << firesize << windspeed << winddirection;
+            return area;
+        }
+        const int lastId = id();
+        const double result = m_module.ignition(/*onlyIgnite=*/firesize == -1.0);
+        if (id() != lastId)
+            qDebug() << "Burning fire triggered from javascript!" << result;
+        return result;
+    });
+}
+
+double FireScript::igniteBurnIn(double x, double y, double length, double max_fire_size, bool simulate)
+{
+    return guarded([&] {
+        qDebug() << "fire event (burn in) triggered by Javascript at:" << x << "/" << y << "length:" << length
+                 << "max-fire-size (m2):" << max_fire_size;
+        return landscapeFor("igniteBurnIn") ? m_module.burnInIgnition({x, y}, length, max_fire_size, simulate) : -1.0;
+    });
+}
+
+bool FireScript::gridToFile(const QString& grid_type, const QString& file_name) const
+{
+    return guarded([&] { return saveFireGrid(m_module, grid_type, file_name); });
+}
+
+QJSValue FireScript::grid(const QString& type) const
+{
+    return guarded([&] { return layerForScript(m_module.layers(), type, "FireScript"); });
+}

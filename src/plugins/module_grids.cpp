@@ -1,0 +1,43 @@
+#include "plugins/module_grids.h"
+
+#include "core/global_settings.h"
+#include "core/grid/grid_io.h"
+#include "core/grid/layered_grid.h"
+#include "scripting/script_grid.h"
+#include "scripting/script_support.h"
+
+#include <QDebug>
+
+#include <numeric>
+
+QJSValue layerForScript(const LayeredGridBase& layers, const QString& layerName, const char* scriptClass)
+{
+    if (!landscapeFor("grid"))
+        return {};
+    const int layer = layers.indexOf(layerName);
+    if (layer < 0)
+        qDebug() << qPrintable(QString("ERROR: %1:grid(): invalid grid").arg(scriptClass)) << layerName
+                 << "valid:" << layers.layerNames();
+    return ScriptGrid::wrapGrid(layers.copyGrid(layer), layerName);
+}
+
+bool saveModuleGrid(const GridText& grid, const QString& fileName)
+{
+    const QString path = GlobalSettings::instance().path(fileName);
+    if (!landscapeFor("gridToFile") || !saveEsriAscii(path, grid))
+        return false;
+    qDebug() << "saved grid to " << path;
+    return true;
+}
+
+bool saveModuleLayer(const LayeredGridBase& layers, const QString& layerName, const QString& fileName)
+{
+    const int layer = layers.indexOf(layerName);
+    return layer < 0 ? refuseUnknownGrid(layerName) : saveModuleGrid({layers, layer}, fileName);
+}
+
+bool refuseUnknownGrid(const QString& name)
+{
+    qDebug() << "could not save gridToFile because" << name << "is not a valid grid.";
+    return false;
+}

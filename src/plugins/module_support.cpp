@@ -1,0 +1,30 @@
+#include "plugins/module_support.h"
+
+#include "core/global_settings.h"
+#include "model/model_controller.h"
+#include "output/output.h"
+#include "output/output_manager.h"
+
+ProjectXml moduleSettings(const QString& name)
+{
+    return ProjectXml(GlobalSettings::instance().settings().node("modules." + name));
+}
+
+void replaceOutput(std::unique_ptr<Output> output)
+{
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    outputs.removeOutput(output->tableName());
+    outputs.addOutput(std::move(output));
+}
+
+void showLayers(const LayeredGridBase& layers, const QString& name)
+{
+    if (ModelController* controller = GlobalSettings::instance().controller())
+        controller->addLayers(&layers, name);
+}
+
+void runAfterEventCode(const QString& code)
+{
+    if (!code.isEmpty())
+        GlobalSettings::instance().executeJavascript(code);
+}

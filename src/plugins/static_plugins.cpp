@@ -1,0 +1,5 @@
+// The disturbance modules that are built into the programs, in the order in which they run each year.
+
+#include <QtPlugin>
+
+Q_IMPORT_PLUGIN(FirePlugin)
