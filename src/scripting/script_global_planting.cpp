@@ -14,6 +14,7 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -26,6 +27,12 @@ ResourceUnit* requiredUnit(const Model& model, int index, const QString& operati
     if (!unit)
         throw IException(QString("%1: invalid resource unit (index: %2").arg(operation).arg(index));
     return unit;
+}
+
+void checkSaplingHeight(double height, const QString& operation)
+{
+    if (!std::isfinite(float(height)))
+        throw IException(QString("%1: invalid sapling height (%2)").arg(operation).arg(height));
 }
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less.
@@ -88,6 +95,7 @@ int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, int mapID, const QString
     return withLoggedFailure("addSaplingsOnMap", [&](Model& model) {
         if (!map || !map->valid())
             throw IException("addSaplingsOnMap: the first argument is not a valid map.");
+        checkSaplingHeight(height, "addSaplingsOnMap");
         const QString table =
             QString("species;count;height;age\n%1;%2;%3;%4")
                 .arg(species, QString::number(px_per_hectare), QString::number(height), QString::number(age));
@@ -104,6 +112,7 @@ int ScriptGlobal::addSaplings(int standId, double x, double y, double width, dou
         const Model* model = landscapeFor("addSaplings");
         if (!model)
             return 0;
+        checkSaplingHeight(treeheight, "addSaplings");
         const std::optional<QRectF> area = placeRectangle(*model, standId, {x, y, width, height}, "addSaplings");
         if (!area)
             return 0;

@@ -75,7 +75,7 @@ struct SaplingGrowthParameters
     /// The stems that a cohort of this height (m) stands for in its light cell.
     double representedStemNumber(double height) const
     {
-        const double centimetres = limit(height * 100.0, 0.0, double(stemNumbers.size() - 1));
+        const double centimetres = height > 0.0 ? std::min(height * 100.0, double(stemNumbers.size() - 1)) : 0.0;
         return stemNumbers[int(centimetres + 0.5)];
     }
 
