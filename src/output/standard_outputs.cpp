@@ -1,5 +1,6 @@
 #include "output/standard_outputs.h"
 
+#include "output/stages/dev_stage_out.h"
 #include "output/states/qem_gpp_out.h"
 #include "output/states/qem_indicator_out.h"
 #include "output/states/qem_state_out.h"
@@ -43,6 +44,7 @@ std::vector<std::unique_ptr<Output>> createStandardOutputs()
     outputs.push_back(std::make_unique<QEMStateOut>());
     outputs.push_back(std::make_unique<QEMIndicatorOut>());
     outputs.push_back(std::make_unique<QEMUniqueStateOut>());
+    outputs.push_back(std::make_unique<DevStageOut>());
     outputs.push_back(std::make_unique<KavuriOut>());
     return outputs;
 }

@@ -3,6 +3,7 @@
 #include "scripting/script_global.h"
 
 #include "core/script/script_runner.h"
+#include "scripting/analysis/spatial_analysis.h"
 #include "scripting/climate_converter.h"
 #include "scripting/map_grid_wrapper.h"
 #include "scripting/script_grid.h"
@@ -46,6 +47,7 @@ void ScriptGlobal::registerGlobalObjects()
     publishObject<ScriptObjectFactory>("Factory");
     publishObject<ClimateConverter>("ClimateConverter");
     publishObject<MapGridWrapper>("Map");
+    publishObject<SpatialAnalysis>("SpatialAnalysis");
     publishClass<ScriptTree>("Tree");
     publishClass<ScriptTreeExpr>("TreeExpr");
     publishClass<ScriptGrid>("Grid");

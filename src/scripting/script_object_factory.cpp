@@ -2,6 +2,8 @@
 
 #include "core/csv_file.h"
 #include "core/script/script_guard.h"
+#include "scripting/analysis/dbh_distribution.h"
+#include "scripting/analysis/spatial_analysis.h"
 #include "scripting/climate_converter.h"
 #include "scripting/map_grid_wrapper.h"
 #include "scripting/script_grid.h"
@@ -36,6 +38,16 @@ QJSValue ScriptObjectFactory::newClimateConverter()
 QJSValue ScriptObjectFactory::newMap()
 {
     return handOut(new MapGridWrapper);
+}
+
+QJSValue ScriptObjectFactory::newDBHDistribution()
+{
+    return handOut(new DBHDistribution);
+}
+
+QJSValue ScriptObjectFactory::newSpatialAnalysis()
+{
+    return handOut(new SpatialAnalysis);
 }
 
 QJSValue ScriptObjectFactory::newGrid()

@@ -14,6 +14,8 @@ public slots:
     QJSValue newClimateConverter();
     /// A map that shows the model's stand grid at first.
     QJSValue newMap();
+    QJSValue newDBHDistribution();
+    QJSValue newSpatialAnalysis();
     QJSValue newGrid();
     /// How many objects it has made, not counting grids.
     int stats() const { return m_objectCount; }

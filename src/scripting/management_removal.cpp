@@ -1,0 +1,173 @@
+// The ways in which a management script removes trees.
+
+#include "scripting/management.h"
+
+#include "core/numeric.h"
+#include "core/random/random_generator.h"
+#include "core/random/urn.h"
+#include "core/script/script_guard.h"
+#include "model/species/species.h"
+#include "model/tree/tree.h"
+#include "processes/regeneration/seed_dispersal.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+/// The TreeFlags that tell a cause of death; none for an unknown one.
+std::uint32_t flagsOfAgent(const QString& agent)
+{
+    static const std::map<QString, TreeFlags> flags{{"fire", TreeDeadFire},
+                                                    {"barkbeetle", TreeDeadBarkBeetle},
+                                                    {"wind", TreeDeadWind},
+                                                    {"cutdown", TreeDeadKillAndDrop}};
+    const auto found = flags.find(agent);
+    return found == flags.end() ? 0u : found->second;
+}
+
+void openSerotinousCones(const Tree& tree)
+{
+    SeedDispersal* dispersal = tree.species->seedDispersal();
+    if (dispersal && tree.species->isTreeSerotinous(tree.age))
+        dispersal->seedProductionSerotiny(&tree);
+}
+
+} // namespace
+
+Management::Removal Management::killing()
+{
+    return [](Tree& tree) { tree.remove(0.0, 0.0, 0.0); };
+}
+
+Management::Removal Management::harvesting() const
+{
+    return [this](Tree& tree) { tree.remove(m_removeFoliage, m_removeBranch, m_removeStem); };
+}
+
+int Management::removeAll(const Removal& remove)
+{
+    return guarded([&] {
+        int removed = 0;
+        m_trees.takeOut([&](Tree& tree) {
+            if (!tree.isDead()) {
+                remove(tree);
+                ++removed;
+            }
+            return true;
+        });
+        return removed;
+    });
+}
+
+int Management::removeTrees(const QString& filter, double fraction, const Removal& remove)
+{
+    return guarded([&] {
+        ListFormula selection = m_trees.formula(filter);
+        int removed = 0;
+        m_trees.takeOut([&](Tree& tree) {
+            if (tree.isDead())
+                return true;
+            if (!isDrawnForRemoval(tree, selection, fraction))
+                return false;
+            remove(tree);
+            ++removed;
+            return true;
+        });
+        if (selection.error())
+            throwError(*selection.error());
+        return removed;
+    });
+}
+
+void Management::cutAndDrop()
+{
+    removeAll([](Tree& tree) {
+        tree.setFlag(TreeDeadKillAndDrop);
+        tree.die();
+    });
+}
+
+int Management::disturbanceKill(double stem_to_soil_fraction, double stem_to_snag_fraction,
+                                double branch_to_soil_fraction, double branch_to_snag_fraction, const QString& agent)
+{
+    const std::uint32_t cause = flagsOfAgent(agent);
+    return removeAll([&](Tree& tree) {
+        const TreeHandle handle(tree);
+        tree.flags |= cause;
+        tree.removeDisturbance(stem_to_soil_fraction, stem_to_snag_fraction, branch_to_soil_fraction,
+                               branch_to_snag_fraction, /*foliageToSoil=*/1.0);
+        if (const Tree* dead = handle.get(); dead && cause == TreeDeadFire)
+            openSerotinousCones(*dead);
+    });
+}
+
+bool Management::removeIfLiving(int index, const Removal& remove)
+{
+    Tree* tree = m_trees.treeAt(index);
+    if (!tree || tree->isDead())
+        return false;
+    remove(*tree);
+    return true;
+}
+
+int Management::removeRange(int start, int end, const Removal& remove)
+{
+    int removed = 0;
+    for (int index = start; index < end; ++index)
+        removed += removeIfLiving(index, remove);
+    return removed;
+}
+
+int Management::removeAtRandom(int start, int end, int number, const Removal& remove)
+{
+    constexpr int maxMissesInARow = 1000;
+    int removed = 0;
+    for (int misses = 0; removed < number;) {
+        if (removeIfLiving(start + irandom(end - start), remove)) {
+            ++removed;
+            misses = 0;
+        } else if (++misses > maxMissesInARow) {
+            qDebug() << "Management::kill: canceling search." << number - removed << "trees left.";
+            return removed;
+        }
+    }
+    return number;
+}
+
+int Management::removePercentileRange(int pctfrom, int pctto, int number, const Removal& remove)
+{
+    const auto rank = [this](int pct) { return int(limit(pct, 0, 100) / 100.0 * count()); };
+    const int start = rank(pctfrom);
+    const int end = rank(pctto);
+    if (start >= end)
+        return 0;
+    return guarded([&] {
+        qDebug() << "attempting to remove" << number << "trees between indices" << start << "and" << end;
+        const int removed =
+            number >= end - start ? removeRange(start, end, remove) : removeAtRandom(start, end, number, remove);
+        qDebug() << removed << "removed.";
+        m_trees.takeOut([](Tree& tree) { return tree.isDead(); });
+        return removed;
+    });
+}
+
+int Management::remain(int number)
+{
+    qDebug() << "remain called (number): " << number;
+    return guarded([&] {
+        TreeCollection standing(TreeCollection::Forgets::TheseTrees);
+        standing.loadLandscape({});
+        const int surplus = standing.count() - std::max(number, 0);
+        qDebug() << standing.count() << " standing, targetsize" << number << ", hence " << surplus << "trees to remove";
+
+        const Removal kill = killing();
+        Urn urn(standing.count());
+        for (int i = 0; i < surplus; ++i)
+            if (Tree* tree = standing.treeAt(urn.draw()))
+                kill(*tree);
+        return surplus;
+    });
+}
