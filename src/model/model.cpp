@@ -3,6 +3,7 @@
 
 #include "model/model.h"
 
+#include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/version.h"
@@ -19,6 +20,7 @@
 #include "processes/climate/climate.h"
 #include "processes/regeneration/grass_cover.h"
 #include "processes/regeneration/saplings.h"
+#include "scripting/management.h"
 #include "scripting/script_global.h"
 
 #include <QDateTime>
@@ -87,6 +89,7 @@ void Model::clear()
     m_lightGrid.clear();
     m_heightGrid.clear();
     m_saplings.reset();
+    m_management.reset();
     m_environment.reset();
     m_timeEvents.reset();
     m_standGrid.reset();
@@ -120,8 +123,29 @@ void Model::registerScriptObjects()
 void Model::setupEngines()
 {
     const ProjectXml& xml = GlobalSettings::instance().settings();
+    if (xml.valueBool("model.management.enabled"))
+        setupScriptedManagement();
     if (xml.valueBool("model.settings.qemStates.enabled"))
         m_forestStates = std::make_unique<QEMStates>();
+}
+
+void Model::setupScriptedManagement()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    const QString fileName = hub.path(hub.settings().value("model.management.file"), "script");
+    m_management = std::make_unique<Management>();
+    m_management->loadScript(fileName);
+    qDebug() << "setup management using script" << fileName;
+}
+
+void Model::manage()
+{
+    if (m_management) {
+        const DebugTimer timer("management");
+        m_activity = "Management";
+        m_management->run();
+        GlobalSettings::instance().runStatistics().management += timer.elapsed();
+    }
 }
 
 void Model::setupOutputs()

@@ -16,6 +16,7 @@ class Climate;
 class DEM;
 class Environment;
 class GrassCover;
+class Management;
 class MapGrid;
 class Modules;
 class QEMStates;
@@ -84,6 +85,7 @@ public:
     DEM* dem() const { return m_dem.get(); }
     Saplings* saplings() const { return m_saplings.get(); }
     GrassCover* grassCover() const { return m_grassCover.get(); }
+    Management* management() const { return m_management.get(); }
     QEMStates* forestStates() const { return m_forestStates.get(); }
 
 private:
@@ -131,6 +133,8 @@ private:
     void loadProjectScript();
     void registerScriptObjects();
     void setupEngines();
+    void setupScriptedManagement();
+    void manage();
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();
@@ -166,5 +170,6 @@ private:
     std::unique_ptr<DEM> m_dem;
     std::unique_ptr<Saplings> m_saplings;
     std::unique_ptr<GrassCover> m_grassCover;
+    std::unique_ptr<Management> m_management;
     std::unique_ptr<QEMStates> m_forestStates;
 };

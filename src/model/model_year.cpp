@@ -54,6 +54,7 @@ void Model::runYear()
     statistics().reset();
 
     beginYear();
+    manage();
     cleanTreeLists(true);
     competeForLight();
     grow();

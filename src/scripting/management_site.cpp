@@ -9,6 +9,7 @@
 #include "model/model_settings.h"
 #include "model/unit/resource_unit.h"
 #include "processes/regeneration/saplings.h"
+#include "processes/soil/cn_pool.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
 #include "scripting/lists/stand_saplings.h"
@@ -17,11 +18,6 @@
 #include <QDebug>
 
 namespace {
-
-bool isFraction(double value)
-{
-    return value >= 0.0 && value <= 1.0;
-}
 
 /// Null, with a message, unless the argument of `operation` is a map with cells.
 const MapGrid* mapFor(const char* operation, const MapGridWrapper* wrap)

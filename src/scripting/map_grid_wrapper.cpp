@@ -126,12 +126,17 @@ MapGridWrapper::~MapGridWrapper()
     replaceOwnMap(nullptr);
 }
 
-MapGrid* MapGridWrapper::map() const
+MapGrid* MapGridWrapper::shownMap() const
 {
     const Model* model = GlobalSettings::instance().model();
     if (!model)
         return nullptr;
-    MapGrid* wrapped = m_ownMap ? m_ownMap.get() : model->standGrid();
+    return m_ownMap ? m_ownMap.get() : model->standGrid();
+}
+
+MapGrid* MapGridWrapper::map() const
+{
+    MapGrid* wrapped = shownMap();
     return wrapped && wrapped->isValid() ? wrapped : nullptr;
 }
 

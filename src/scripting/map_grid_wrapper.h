@@ -21,6 +21,8 @@ public:
 
     /// The map; null unless it has cells and the model, on whose units it is indexed, still exists.
     MapGrid* map() const;
+    /// Likewise, but also a map without cells.
+    MapGrid* shownMap() const;
 
     int valid() const { return map() ? 1 : 0; }
     QString name() const;
