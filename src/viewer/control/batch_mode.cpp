@@ -1,0 +1,60 @@
+#include "viewer/control/batch_mode.h"
+
+#include "viewer/control/model_control.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QWidget>
+
+#include <limits>
+
+namespace {
+
+void batchLog(const QString& line)
+{
+    QFile file(QCoreApplication::applicationDirPath() + "/batchlog.txt");
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(line.toUtf8() + '\n');
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+void shutDown(QWidget& window, const QString& errorMessage)
+{
+    constexpr char rule[] = "****************************";
+    if (!errorMessage.isEmpty())
+        batchLog(QString("error: %1").arg(errorMessage));
+    batchLog(QString("%1 Finished!!! shutting down...").arg(now()));
+    qDebug() << rule;
+    qDebug() << "Finished automated model run: " << errorMessage;
+    qDebug() << rule;
+    window.close();
+}
+
+} // namespace
+
+void automaticRun(QWidget& window, ModelControl& control, const QString& projectFile, const QString& yearsArgument)
+{
+    window.setWindowTitle("Zarvo viewer --- batch mode");
+    QObject::connect(&control, &ModelControl::ended, &window,
+                     [&window](const QString& errorMessage) { shutDown(window, errorMessage); });
+
+    batchLog("*** zarvo batch mode ***");
+    batchLog(QString("%1 Loading project %2").arg(now(), projectFile));
+    batchLog(QString("%1 Loading the model...").arg(now()));
+    if (!control.createModel())
+        return;
+
+    const int years = yearsArgument.toInt();
+    if (years < 1 || years == std::numeric_limits<int>::max()) {
+        qDebug() << "invalid number of years....";
+        return;
+    }
+    batchLog(QString("%1 Running the model (%2 years)...").arg(now()).arg(years));
+    control.runYears(years);
+}
