@@ -1,5 +1,7 @@
 // zarvo, the desktop viewer.
 
+#include "viewer/main_window.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -7,5 +9,8 @@
 int main(int argc, char* argv[])
 {
     const QApplication application(argc, argv);
-    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, "C"); // QApplication has just set the user's
+    MainWindow window(QApplication::arguments());
+    window.show();
+    return QApplication::exec();
 }

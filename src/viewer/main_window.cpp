@@ -1,0 +1,136 @@
+#include "viewer/main_window.h"
+
+#include "core/helper.h"
+#include "viewer/control/batch_mode.h"
+#include "viewer/data/expression_calculator.h"
+#include "viewer/user_settings.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QThread>
+#include <QTimer>
+
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
+{
+    completeForm();
+    connectModel();
+    readSettings(arguments);
+    qDebug() << "threadcount: " << QThread::idealThreadCount();
+
+    if (!arguments.contains("noqml"))
+        m_map.showLegend();
+    if (arguments.contains("run"))
+        scheduleBatchRun(arguments);
+}
+
+MainWindow::~MainWindow()
+{
+    m_developerTests.forgetModel();
+    m_controller.destroy(); // while the viewer is still there to withdraw layers from
+}
+
+/// What Qt Designer cannot express.
+void MainWindow::completeForm()
+{
+    for (QDockWidget* dock : {m_form.dockEditor, m_form.dockLogviewer, m_form.dockWidget, m_form.dockModelDrill})
+        m_form.menuView->addAction(dock->toggleViewAction());
+    m_form.pbResults->setMenu(m_form.menuOutput_menu);
+
+    auto* logLevels = new QActionGroup(this);
+    for (QAction* level : m_form.menuLog_Level->actions())
+        logLevels->addAction(level);
+
+    m_form.iniEdit->hide();
+    m_form.editStack->setCurrentWidget(m_form.editStackMain);
+    m_form.editStack->setTabEnabled(m_form.editStack->indexOf(m_form.editOtherFunctions), false);
+
+    // The docks at the sides need the full height more than the log needs the full width.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    resizeDocks({m_form.dockLogviewer}, {height() / 5}, Qt::Vertical);
+}
+
+void MainWindow::connectModel()
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    hub.setModelController(&m_controller);
+    hub.resetScriptEngine(); // for the console, until a model brings its own
+    m_controller.connectSignals();
+
+    connect(&m_control, &ModelControl::aboutToCreate, this, [this] { m_project.updateRecentFileList(); });
+    connect(&m_control, &ModelControl::modelCreated, this,
+            [this] { UserSettings::writeLastProjectFile(m_project.projectFile()); });
+    connect(&m_control, &ModelControl::aboutToDestroy, this, [this] { m_developerTests.forgetModel(); });
+}
+
+void MainWindow::readSettings(const QStringList& arguments)
+{
+    const UserSettings settings = UserSettings::read();
+    restoreGeometry(settings.geometry);
+    restoreState(settings.windowState);
+    restoreState(Helper::loadFile("gui.txt")); // a layout in the working directory goes before the stored one
+    m_form.scriptCommandHistory->addItems(settings.commandHistory);
+    m_form.scriptCode->setPlainText(settings.editorText);
+    m_project.setRecentFiles(settings.recentFiles);
+    m_project.chooseAtStart(arguments, settings.lastProjectFile);
+}
+
+void MainWindow::writeSettings() const
+{
+    UserSettings settings;
+    settings.geometry = saveGeometry();
+    settings.windowState = saveState();
+    for (int i = 0; i < m_form.scriptCommandHistory->count(); ++i)
+        settings.commandHistory << m_form.scriptCommandHistory->itemText(i);
+    settings.lastProjectFile = m_project.projectFile();
+    settings.recentFiles = m_project.recentFiles();
+    settings.editorText = m_form.scriptCode->toPlainText();
+    settings.write();
+}
+
+void MainWindow::scheduleBatchRun(const QStringList& arguments)
+{
+    constexpr int delay = 3000; // ms
+    QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
+        m_batchMode = true;
+        automaticRun(*this, m_control, m_project.projectFile(), years);
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A run would go on unseen. That of a batch does: cut short, it would be logged as finished.
+    if (!m_batchMode)
+        m_control.stop();
+    writeSettings();
+    event->accept();
+}
+
+void MainWindow::on_actionEdit_XML_settings_triggered()
+{
+    m_form.editStack->setCurrentWidget(m_form.editStackMain);
+    m_map.repaint();
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    if (question("Do you really want to quit?", this))
+        close();
+}
+
+void MainWindow::on_pbCalculateExpression_clicked()
+{
+    const QString expression = m_form.expressionText->text();
+    if (expression == "test") {
+        on_actionTest_triggered();
+    } else if (const Model* model = m_control.idleModel()) {
+        logTreeStatistics(*model, expression, m_form.expressionFilter->text());
+        rememberExpression(*m_form.expressionHistory, expression);
+    }
+}
+
+void MainWindow::on_actionTest_triggered()
+{
+    m_control.useModel([this] { m_developerTests.pickAndRun(); });
+    m_map.repaint();
+}
