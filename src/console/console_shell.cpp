@@ -3,6 +3,7 @@
 #include "console/console_log.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/log_file.h"
 #include "model/model_controller.h"
 
 #include <QCoreApplication>
@@ -130,10 +131,7 @@ void ConsoleShell::overrideSettings() const
 
 bool ConsoleShell::setupLogging()
 {
-    GlobalSettings& hub = GlobalSettings::instance();
-    QString fileName = hub.settings().value("system.logging.logFile", "logfile.txt");
-    fileName.replace("$date$", QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss"));
-    return redirectLogToFile(hub.path(fileName, "log"));
+    return redirectLogToFile(projectLogFileName());
 }
 
 void ConsoleShell::runJavascript(const QString& trigger) const

@@ -136,6 +136,7 @@ void ModelController::destroy()
         GlobalSettings::instance().executeJSFunction("onBeforeDestroy");
     } catch (const IException& error) {
         qWarning() << error.message();
+        Helper::msg(error.message());
     }
     m_running = m_paused = false;
     m_model.reset();

@@ -21,6 +21,7 @@ Management::Management()
 
 void Management::loadScript(const QString& fileName)
 {
+    m_scriptFile = fileName;
     ScriptGlobal::loadScriptFile(fileName);
 }
 

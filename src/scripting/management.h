@@ -29,6 +29,7 @@ public:
     Management();
 
     void loadScript(const QString& fileName);
+    const QString& scriptFile() const { return m_scriptFile; }
     /// Calls manage() with an empty list. An error of the script is only logged.
     void run();
 
@@ -105,6 +106,7 @@ private:
     int removeAtRandom(int start, int end, int number, const Removal& remove);
     bool removeIfLiving(int index, const Removal& remove);
 
+    QString m_scriptFile;
     TreeCollection m_trees{TreeCollection::Forgets::TheseTrees};
     double m_removeFoliage = 0.0;
     double m_removeBranch = 0.0;

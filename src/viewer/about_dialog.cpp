@@ -20,7 +20,8 @@ void openDocumentation()
 {
     const QString page = "docs/viewer.md";
     QDir directory(QCoreApplication::applicationDirPath());
-    while (!directory.exists(page) && directory.cdUp()) {}
+    while (!directory.exists(page) && directory.cdUp()) {
+    }
     if (!directory.exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(directory.filePath(page))))
         showInformation(QString("The documentation could not be opened. It is %1 in the Zarvo sources.").arg(page));
 }

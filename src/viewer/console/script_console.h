@@ -8,7 +8,8 @@ namespace Ui {
 class MainWindowClass;
 }
 
-/// The tabs "Scripting" and "JSExplore": they run the user's JavaScript in the model's engine. Owned by the main window.
+/// The tabs "Scripting" and "JSExplore": they run the user's JavaScript in the model's engine. Owned by the main
+/// window.
 class ScriptConsole
 {
 public:

@@ -33,8 +33,9 @@ MapControl::MapControl(Ui::MainWindowClass& form, ModelControl& control)
 
 void MapControl::connectControls()
 {
-    for (QAbstractButton* button : m_form.groupBox->findChildren<QAbstractButton*>() << m_form.cbDrawFiltered)
+    for (QAbstractButton* button : m_form.groupBox->findChildren<QAbstractButton*>())
         connect(button, &QAbstractButton::clicked, this, &MapControl::repaint);
+    connect(m_form.cbDrawFiltered, &QAbstractButton::clicked, this, &MapControl::repaint);
     connect(m_form.speciesFilterBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &MapControl::repaint);
     connect(m_form.otherGridTree, &QTreeWidget::currentItemChanged, &m_layers, &LayerRegistry::chooseListed);
     connect(m_form.dataTree, &QTreeWidget::itemDoubleClicked, this, [this](const QTreeWidgetItem* item) {

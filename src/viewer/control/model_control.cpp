@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "model/model_controller.h"
 #include "model/species/species.h"
+#include "scripting/management.h"
 #include "ui_main_window.h"
 #include "viewer/dialogs.h"
 #include "viewer/log/message_log.h"
@@ -47,6 +48,7 @@ bool ModelControl::createModel()
 {
     if (!m_controller.canCreate() || isInUse())
         return false;
+    emit aboutToCreate();
     m_controller.setFileName(m_form.initFileName->text());
     if (m_controller.hasError()) {
         conclude(m_controller.lastError()); // the controller has shown it
@@ -94,15 +96,17 @@ void ModelControl::listSpecies()
 
 void ModelControl::showScriptFile()
 {
-    QString fileName = m_controller.lastScriptFile();
-    if (!fileName.isEmpty())
-        m_form.scriptActiveScriptFile->setText(fileName);
+    if (!m_controller.lastScriptFile().isEmpty())
+        m_form.scriptActiveScriptFile->setText(m_controller.lastScriptFile());
+    else if (const Management* management = m_controller.model()->management())
+        m_form.scriptActiveScriptFile->setText(management->scriptFile());
 }
 
 void ModelControl::destroyModel()
 {
     if (!m_controller.canDestroy() || isInUse())
         return;
+    emit aboutToDestroy();
     useModel([this] { m_controller.destroy(); });
     m_status->setText(noModelText);
     emit modelDestroyed();

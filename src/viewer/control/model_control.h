@@ -47,7 +47,9 @@ public:
     void checkModelState();
 
 signals:
+    void aboutToCreate();
     void modelCreated();
+    void aboutToDestroy();
     void modelDestroyed();
     /// Trees may have grown, moved or gone.
     void forestChanged();

@@ -22,24 +22,21 @@
 
 namespace {
 
-void copy(const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-}
-
 /// The text of a large landscape may not fit into memory, or into one QString.
 template <class MakeText>
 void copyLargeText(const MakeText& makeText, const char* confirmation)
 {
     try {
-        copy(makeText());
+        copyText(makeText());
         qDebug() << confirmation;
     } catch (const std::bad_alloc&) {
         showInformation("This is too much text for the clipboard.");
     }
 }
 
-QString treeList(const Model& model)
+} // namespace
+
+QString treeListText(const Model& model)
 {
     constexpr qint64 charactersPerTree = 140;
     qint64 size = 0;
@@ -60,12 +57,15 @@ QString treeList(const Model& model)
     return text;
 }
 
-} // namespace
+void copyText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
 
 void copyDebugData(DebugOutputType kind)
 {
     const QStringList lines = GlobalSettings::instance().debugDataTable(kind, ";");
-    copy(lines.join('\n'));
+    copyText(lines.join('\n'));
     qDebug() << "copied" << lines.size() << "lines of debug data to clipboard.";
 }
 
@@ -89,20 +89,20 @@ void selectDebugDataTypes(QWidget* dialogParent)
 
 void copyDynamicOutput(const ModelController& controller)
 {
-    copy(controller.dynamicOutput());
+    copyText(controller.dynamicOutput());
     qDebug() << "copied dynamic output to clipboard";
 }
 
 void copyOutputDescription()
 {
-    copy(GlobalSettings::instance().outputManager().wikiFormat());
+    copyText(GlobalSettings::instance().outputManager().wikiFormat());
     qDebug() << "Description copied to clipboard!";
 }
 
 void copyTreeList(const Model* model)
 {
     if (model)
-        copyLargeText([model] { return treeList(*model); }, "treelist copied to clipboard.");
+        copyLargeText([model] { return treeListText(*model); }, "treelist copied to clipboard.");
 }
 
 void copyLightGrid(const Model* model)

@@ -8,6 +8,11 @@ class ModelController;
 class QImage;
 class QWidget;
 
+/// All trees of the landscape, the dead ones included, as a table with ";" after each value.
+QString treeListText(const Model& model);
+
+void copyText(const QString& text);
+
 // What the menus "Misc" and "Debug Data" copy to the clipboard or save. Each confirms it in the log.
 
 void copyDebugData(DebugOutputType kind);

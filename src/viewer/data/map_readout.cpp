@@ -23,8 +23,9 @@ QString valueAt(const Grid<T>* grid, const QPointF& point)
 QString layerValue(const PaintItem& item, const QPointF& point)
 {
     const double value = item.layeredGrid->value(point, item.layerIndex);
-    return Colors::isClassScheme(item.viewType) ? item.layeredGrid->labelvalue(Colors::classIndex(value), item.layerIndex)
-                                                : QString::number(value);
+    return Colors::isClassScheme(item.viewType)
+               ? item.layeredGrid->labelvalue(Colors::classIndex(value), item.layerIndex)
+               : QString::number(value);
 }
 
 QString itemValue(const PaintItem& item, const QPointF& point, const ModelController& controller)
@@ -67,7 +68,8 @@ QString shownValue(const QPointF& point, const ModelController& controller, cons
         return itemValue(item, point, controller);
     case View::LightField:
     case View::Trees:
-        return valueAt(item.kind == PaintItem::ValueGrid && item.floatGrid ? item.floatGrid : &model.lightGrid(), point);
+        return valueAt(item.kind == PaintItem::ValueGrid && item.floatGrid ? item.floatGrid : &model.lightGrid(),
+                       point);
     case View::DominantHeight:
         return dominantHeight(model, point, options.stemHeights);
     case View::Regeneration:

@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/log_file.h"
 #include "viewer/dialogs.h"
 #include "viewer/log/log_pane.h"
 
@@ -65,16 +66,16 @@ void MessageLog::setupFileLogging()
     m_file.close();
     lock.unlock();
 
-    GlobalSettings& hub = GlobalSettings::instance();
-    if (hub.settings().value("system.logging.logTarget", "console") != "file")
+    if (GlobalSettings::instance().settings().value("system.logging.logTarget", "console") != "file")
         return;
-    const QString fileName = hub.logFileName();
+    const QString fileName = projectLogFileName();
 
     lock.lock();
     m_file.setFileName(fileName);
     const bool opened = m_file.open(QIODevice::WriteOnly);
     lock.unlock();
-    forcePane([&] { qDebug() << (opened ? "Log output is redirected to logfile" : "cannot open logfile") << fileName; });
+    forcePane(
+        [&] { qDebug() << (opened ? "Log output is redirected to logfile" : "cannot open logfile") << fileName; });
 }
 
 void MessageLog::dumpMessages()
