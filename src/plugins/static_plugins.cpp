@@ -3,3 +3,4 @@
 #include <QtPlugin>
 
 Q_IMPORT_PLUGIN(FirePlugin)
+Q_IMPORT_PLUGIN(WindPlugin)
