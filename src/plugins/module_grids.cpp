@@ -3,11 +3,13 @@
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
 #include "core/grid/layered_grid.h"
+#include "scripting/analysis/spatial_analysis.h"
 #include "scripting/script_grid.h"
 #include "scripting/script_support.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <numeric>
 
 QJSValue layerForScript(const LayeredGridBase& layers, const QString& layerName, const char* scriptClass)
@@ -40,4 +42,16 @@ bool refuseUnknownGrid(const QString& name)
 {
     qDebug() << "could not save gridToFile because" << name << "is not a valid grid.";
     return false;
+}
+
+int cellsInLargePatches(const LayeredGridBase& layers, const QString& layerName, int threshold, const QString& fileName,
+                        const char* scriptClass)
+{
+    const Grid<double> damage = layers.copyGrid(layers.indexOf(layerName));
+    const int minSize = std::min(threshold, damage.count()) + 1;
+    const QList<int> patches = SpatialAnalysis().extractPatches(damage, minSize, fileName);
+    const int cells = std::accumulate(patches.begin(), patches.end(), 0);
+    qDebug() << qPrintable(QString("%1:damagedArea:").arg(scriptClass)) << patches.size() << "patches (area=" << cells
+             << ") above threshold" << threshold;
+    return cells;
 }

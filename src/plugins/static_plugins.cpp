@@ -4,3 +4,4 @@
 
 Q_IMPORT_PLUGIN(FirePlugin)
 Q_IMPORT_PLUGIN(WindPlugin)
+Q_IMPORT_PLUGIN(BarkBeetlePlugin)

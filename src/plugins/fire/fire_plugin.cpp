@@ -33,3 +33,6 @@ void FirePlugin::setupScripting(QJSEngine* engine)
     fireModule().setScript(script);
     qDebug() << "setup scripting called...";
 }
+
+// The generated code of two plug-ins cannot share a source file.
+#include "moc_fire_plugin.cpp"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+
+class BarkBeetleModule;
+
+/// The script object "BarkBeetle", which the script engine owns. Pixels are addressed by column and row of the 10 m
+/// grid, whose first ones lie in the buffer.
+class BarkBeetleScript : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QJSValue onClick READ onClick WRITE setOnClick)
+    Q_PROPERTY(bool simulate READ simulate WRITE setSimulate)
+    Q_PROPERTY(bool enabled MEMBER m_enabled)
+
+public:
+    explicit BarkBeetleScript(BarkBeetleModule& module) : m_module(module) {}
+
+    QJSValue onClick() const { return m_onClick; }
+    void setOnClick(const QJSValue& onClick) { m_onClick = onClick; }
+    bool simulate() const;
+    void setSimulate(bool simulate);
+
+public slots:
+    /// Writes to the log.
+    void test(const QString& value) const;
+
+    // The layer "value", which scripts may use between runs. Outside the grid reading gives -9999.
+    /// Sets every pixel to fun(x, y).
+    void init(const QJSValue& fun);
+    /// Calls fun(x, y) for every pixel.
+    void run(const QJSValue& fun);
+    double pixelValue(int ix, int iy) const;
+    void setPixelValue(int ix, int iy, double val);
+    /// The generations on the pixel's resource unit; -9999 outside the world.
+    double generations(int ix, int iy) const;
+
+    void reloadSettings();
+    /// Moves the module, but not the model, on by a year.
+    void newYear();
+    void runBB(int iteration);
+    void clear();
+
+    /// Saves a layer of the pixels or of the resource units.
+    bool gridToFile(const QString& type, const QString& filename) const;
+    /// A copy of a layer of the pixels.
+    QJSValue grid(const QString& type) const;
+    /// The pixels in patches of more than `threshold` killed or infested ones.
+    int damagedArea(int threshold, const QString& fileName) const;
+
+    /// Frees each infested pixel of a stand with the probability `fraction`, and gives their number.
+    int clearInfestedPixels(const QJSValue& standmap, int stand_id, double fraction);
+    /// False for a pixel without living hosts.
+    bool setInfested(int x, int y);
+    /// Infests each host pixel of the stand `key` with that probability, and gives their number; -1 without a map. The
+    /// outbreaks begin in one of the `agerange` years up to the next one.
+    int setInfestedFromMap(const QJSValue& grid, int key, double probability, int agerange);
+
+private:
+    BarkBeetleModule& m_module;
+    // Kept for the script's own use.
+    QJSValue m_onClick;
+    bool m_enabled = false;
+};
