@@ -1,33 +1,43 @@
 #include "core/random/random_generator.h"
 
+#include "core/random/engines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <random>
 
-namespace {
-
-/// std::mt19937 on 32-bit words, which the compiler can vectorise; the standard's alias may use 64-bit ones.
-using Twister = std::mersenne_twister_engine<std::uint32_t, 32, 624, 397, 31, 0x9908b0df, 11, 0xffffffff, 7, 0x9d2c5680,
-                                             15, 0xefc60000, 18, 1812433253>;
-
-} // namespace
-
-void RandomGenerator::seed(std::uint32_t value)
+void RandomGenerator::seed(std::uint32_t value, Type generatorType)
 {
     s_seed = value != 0 ? value : std::random_device()();
+    s_generatorType = generatorType;
     ++s_seedings;
     refill();
 }
 
 void RandomGenerator::refill()
 {
+    switch (s_generatorType) {
+    case Type::MersenneTwister:
+        return refillFrom(MersenneTwisterEngine(s_seed));
+    case Type::Well512:
+        return refillFrom(Well512Engine(s_seed));
+    case Type::Xorshift96:
+        return refillFrom(Xorshift96Engine());
+    case Type::LinearCongruential:
+        return refillFrom(CongruentialEngine(s_seed));
+    }
+}
+
+template <class Engine>
+void RandomGenerator::refillFrom(Engine engine)
+{
     constexpr int outputsBeforeNextSeed = 3;
-    Twister twister(s_seed);
     for (std::uint32_t& value : s_buffer)
-        value = twister();
-    twister.discard(outputsBeforeNextSeed);
-    s_seed = twister();
+        value = engine();
+    for (int i = 0; i < outputsBeforeNextSeed; ++i)
+        engine();
+    s_seed = engine();
     s_position = 0;
 }
 

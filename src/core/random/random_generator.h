@@ -5,16 +5,20 @@
 #include <array>
 #include <cstdint>
 
-/// The source of every random number: a process-wide buffer of values from a Mersenne Twister, which refills itself
-/// when it is used up. Before the first refill all values are 0.
+/// The source of every random number: a process-wide buffer of values, which refills itself when it is used up.
+/// Before the first refill all values are 0.
 ///
 /// On one thread a seed fixes the whole sequence. Parallel tasks take blocks of the same buffer for their thread, so
 /// which task gets which value depends on timing.
 class RandomGenerator
 {
 public:
+    /// What fills the buffer. Projects run on the Mersenne Twister. Xorshift96 ignores the seed, and so gives the same
+    /// values at every refill.
+    enum class Type { MersenneTwister, Well512, Xorshift96, LinearCongruential };
+
     /// Starts the sequence of `value` afresh; 0 stands for a seed that differs from run to run.
-    static void seed(std::uint32_t value);
+    static void seed(std::uint32_t value, Type generatorType = Type::MersenneTwister);
 
     static std::uint32_t next() { return ParallelRunner::inParallelTask() ? nextOfThread() : nextInSequence(); }
 
@@ -45,11 +49,14 @@ private:
     }
 
     static void refill();
+    template <class Engine>
+    static void refillFrom(Engine engine);
     static void takeBlock(Block& block);
 
     static inline std::array<std::uint32_t, bufferSize> s_buffer;
     static inline int s_position = 0;       ///< of the value drawn last
     static inline std::uint32_t s_seed = 0; ///< of the next refill
+    static inline Type s_generatorType = Type::LinearCongruential;
     static inline unsigned s_seedings = 0;
     static inline thread_local Block s_block;
 };

@@ -60,6 +60,26 @@ TEST(RandomGenerator, FollowsTheMersenneTwisterAcrossARefill)
     EXPECT_EQ(RandomGenerator::next(), second[2]);
 }
 
+TEST(RandomGenerator, TheOtherGeneratorsFollowTheirRecurrences)
+{
+    using Type = RandomGenerator::Type;
+    const struct
+    {
+        Type type;
+        std::uint32_t first, last, afterRefill;
+    } cases[] = {
+        {Type::Well512, 74193222u, 4255424570u, 1555419000u},
+        {Type::Xorshift96, 185954712u, 3108008315u, 1950277231u},
+        {Type::LinearCongruential, 26255348u, 1079977189u, 4224559896u},
+    };
+    for (const auto& [type, first, last, afterRefill] : cases) {
+        RandomGenerator::seed(42, type);
+        Values drawn(500001);
+        std::generate(drawn.begin(), drawn.end(), RandomGenerator::next);
+        EXPECT_EQ((Values{drawn[0], drawn[499999], drawn[500000]}), (Values{first, last, afterRefill})) << int(type);
+    }
+}
+
 TEST(RandomGenerator, SeedZeroDiffersEachTime)
 {
     RandomGenerator::seed(0);
