@@ -1,10 +1,10 @@
 #include "core/csv_file.h"
 
+#include "core/file_writer.h"
 #include "core/helper.h"
 #include "core/script/script_guard.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -218,16 +218,18 @@ void CSVFile::setValue(int row, int column, const QVariant& value)
 
 void CSVFile::saveFile(const QString& fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    FileWriter file(fileName, QIODevice::WriteOnly | QIODevice::Text);
+    if (!file.isOpen()) {
         qDebug() << "CSVFile::saveFile: could not create file" + fileName;
         return;
     }
-    const auto writeLine = [&](std::string_view line) { return file.write(toBytes(line) + '\n') >= 0; };
-    const QByteArray captions = m_columnNames.join(m_separator).toUtf8();
-    if (!((!m_captions || writeLine(viewOf(captions))) && std::all_of(m_lines.begin(), m_lines.end(), writeLine) &&
-          file.flush()))
-        qWarning() << "Cannot write file" << fileName;
+    if (m_captions)
+        file.writeText(m_columnNames.join(m_separator) + '\n');
+    for (const std::string_view line : m_lines) {
+        file.write(line);
+        file.write("\n");
+    }
+    file.finish();
 }
 
 bool CSVFile::checkIndex(const char* complaint, int row, int column) const

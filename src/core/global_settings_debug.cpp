@@ -2,8 +2,9 @@
 
 #include "core/global_settings.h"
 
+#include "core/file_writer.h"
+
 #include <QDebug>
-#include <QFile>
 
 #include <algorithm>
 
@@ -25,15 +26,16 @@ QString joined(const DebugRow& row, const QString& separator)
 bool writeRows(const std::vector<const DebugRow*>& rows, const QString& captions, const QString& separator,
                const QString& fileName, bool append)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::Text | (append ? QIODevice::Append : QIODevice::WriteOnly))) {
+    FileWriter file(fileName, QIODevice::Text | (append ? QIODevice::Append : QIODevice::WriteOnly));
+    if (!file.isOpen()) {
         qDebug() << "Cannot open debug output file" << fileName;
         return false;
     }
-    const auto writeLine = [&](const QString& line) { return file.write(line.toUtf8() + '\n') >= 0; };
-    const auto writeRow = [&](const DebugRow* row) { return writeLine(joined(*row, separator)); };
-    if (!((append || writeLine(captions)) && std::all_of(rows.begin(), rows.end(), writeRow) && file.flush()))
-        qWarning() << "Cannot write file" << fileName;
+    if (!append)
+        file.writeText(captions + '\n');
+    for (const DebugRow* row : rows)
+        file.writeText(joined(*row, separator) + '\n');
+    file.finish();
     return true;
 }
 

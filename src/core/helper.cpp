@@ -1,9 +1,9 @@
 #include "core/helper.h"
 
+#include "core/file_writer.h"
 #include "core/parallel_runner.h"
 #include "core/viewer_interface.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QTextStream>
 
@@ -22,12 +22,9 @@ QByteArray Helper::loadFile(const QString& fileName)
 
 bool Helper::saveToTextFile(const QString& fileName, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
-        return true;
-    qWarning() << "Cannot write file" << fileName;
-    return false;
+    FileWriter file(fileName);
+    file.writeText(text);
+    return file.finish();
 }
 
 void Helper::msg(const QString& message)

@@ -1,5 +1,6 @@
 #include "core/grid/grid_io.h"
 
+#include "core/file_writer.h"
 #include "core/grid/esri_raster.h"
 #include "core/grid/gis_grid.h"
 #include "core/grid/layered_grid.h"
@@ -86,18 +87,10 @@ void GridText::appendInteger(std::string& text, long long value)
 
 bool saveEsriAscii(const QString& fileName, const GridText& grid)
 {
-    QFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        writeEsriAscii(grid, [&](const std::string& part) {
-            const auto size = qint64(part.size());
-            written = written && file.write(part.data(), size) == size;
-        });
-    }
-    if (written && file.flush())
-        return true;
-    qWarning() << "Cannot write file" << fileName;
-    return false;
+    FileWriter file(fileName);
+    if (file.isOpen())
+        writeEsriAscii(grid, [&](const std::string& part) { file.write(part); });
+    return file.finish();
 }
 
 QString gridToEsriAscii(const GridText& grid)

@@ -1,0 +1,27 @@
+#include "core/file_writer.h"
+
+#include <QDebug>
+
+FileWriter::FileWriter(const QString& fileName, QIODevice::OpenMode mode)
+    : m_file(fileName), m_intact(m_file.open(mode))
+{}
+
+void FileWriter::write(std::string_view bytes)
+{
+    const auto size = static_cast<qint64>(bytes.size());
+    m_intact = m_intact && m_file.write(bytes.data(), size) == size;
+}
+
+void FileWriter::writeText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+}
+
+bool FileWriter::finish()
+{
+    if (m_intact && m_file.flush())
+        return true;
+    qWarning() << "Cannot write file" << m_file.fileName();
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFile>
+
+#include <string_view>
+
+/// Writes a file piece by piece and tells at the end whether all of it arrived.
+class FileWriter
+{
+public:
+    explicit FileWriter(const QString& fileName, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // After a failure these do nothing.
+    void write(std::string_view bytes);
+    void writeText(const QString& text); ///< as UTF-8
+
+    /// False, with a warning in the log, when the file could not be opened or a piece could not be written.
+    bool finish();
+
+private:
+    QFile m_file;
+    bool m_intact;
+};
