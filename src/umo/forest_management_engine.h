@@ -13,6 +13,7 @@
 #include <vector>
 
 class MapGrid;
+class Model;
 class QJSEngine;
 class ResourceUnit;
 struct Tree;
@@ -84,8 +85,8 @@ public:
     int currentYear() const { return m_currentYear; } ///< 0 until the first run
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
-    /// The object behind "fmengine"; it exists from the set-up on.
-    WenkScript& script() const;
+    /// The object behind "fmengine"; null before the set-up.
+    WenkScript* script() const;
     const Grid<FMStand*>& standGrid() const { return m_standGrid; }
     const UMOLayers& layers() const { return *m_layers; }
 
@@ -113,25 +114,29 @@ public:
 private:
     friend class AgentDataFile;
 
+    static Model& requireModel();
+    FMUnit& addUnit(const QString& id, Agent& agent);
+    FMStand& addStand(FMUnit& unit, int id);
+    void raiseRecordedError() const;
+
     // Set-up (forest_management_engine_setup.cpp).
     static void setupOutputs();
     void setupScripting();
     void releaseScript();
-    FMUnit& addUnit(const QString& id, Agent& agent);
-    FMStand& addStand(FMUnit& unit, int id);
     void fillStandGrid();
     void initializeStands();
     void setupAgents();
 
     // The year (forest_management_engine_year.cpp).
     void runJavascriptHooks(bool finalize);
-    void updateUnitPlans();
+    void runLandscapeHook(const QString& name) const;
+    void runStandHook() const;
+    void manageUnits();
     void updateUnitPlan(FMUnit& unit);
     void executeUnit(FMUnit& unit);
     void bookHarvests();
     void writeOutputs() const;
     void updateStandLayout();
-    void raiseRecordedError() const;
 
     int m_currentYear = 0;
     std::vector<std::unique_ptr<FMSTP>> m_programmes;

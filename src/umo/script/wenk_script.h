@@ -11,6 +11,7 @@ namespace UMO {
 
 class Activity;
 class ActivityObj;
+class AgentType;
 class FMStand;
 class FMSTP;
 class FMTreeList;
@@ -87,20 +88,23 @@ public slots:
     bool runActivity(int stand_id, const QString& activity);
     bool runActivityEvaluate(int stand_id, const QString& activity);
     bool runAgent(int stand_id, const QString& function);
-    bool isValidStand(int stand_id) const;
+    bool isValidStand(int stand_id) const { return findStand(stand_id) != nullptr; }
     QJSValue activity(const QString& stp_name, const QString& activity_name);
     void runPlanting(int stand_id, const QJSValue& planting_item);
     QJSValue test(const QJSValue& val);
 
 private:
-    template <class Body>
-    auto withEngine(const Body& body) const;
+    // Null for what does not exist, and for everything once detached.
+    FMStand* findStand(int id) const;
+    FMSTP* findProgramme(const QString& name) const;
+    AgentType* findAgentType(const QString& name) const;
+
     template <class Body>
     bool tryToDefine(const QString& complaint, const Body& body);
     template <class Object>
     Object* publish(const QString& name, Object* object);
     void enter(FMStand* stand);
-    bool runActivityStep(int standId, const QString& name, const char* announcement, bool (Activity::*step)(FMStand&));
+    bool runActivityStep(int standId, const QString& name, const char* announcement, bool (Activity::*step)(FMStand*));
 
     ForestManagementEngine* m_engine;
     FMStand* m_stand = nullptr;

@@ -153,6 +153,7 @@ private:
     Position position() const { return {m_initializationCount, m_currentIndex}; }
 
     SpeciesShare shareOf(const QString& speciesId) const;
+    static int currentYear();
     bool needsReload() const;
     void measure(const std::vector<Tree*>& trees);
     void estimateHistory();
@@ -165,6 +166,7 @@ private:
     bool requestTicket(Activity& activity, double probability, double constraintValue);
     bool executeDirectly(Activity& activity);
     void finishCurrentActivity(bool cancel);
+    void moveToNextActivity(bool cancel);
     void restartAfterFinalHarvest();
 
     QStringList activityInfo() const;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "umo/scheduler/scheduler_options.h"
+#include "umo/script/context_object.h"
+
+namespace UMO {
+
+/// The global "scheduler": the scheduler options of the context stand's agent. Without a stand they read as 0.
+class SchedulerObj : public ContextObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
+    Q_PROPERTY(double harvestIntensity READ harvestIntensity WRITE setHarvestIntensity)
+    Q_PROPERTY(double useSustainableHarvest READ useSustainableHarvest WRITE setUseSustainableHarvest)
+    Q_PROPERTY(double maxHarvestLevel READ maxHarvestLevel WRITE setMaxHarvestLevel)
+    Q_PROPERTY(double minScheduleHarvest READ minScheduleHarvest WRITE setMinScheduleHarvest)
+    Q_PROPERTY(double maxScheduleHarvest READ maxScheduleHarvest WRITE setMaxScheduleHarvest)
+
+public:
+    using ContextObject::ContextObject;
+
+    bool enabled() const { return get(&SchedulerOptions::enabled); }
+    void setEnabled(bool on) { set(&SchedulerOptions::enabled, on); }
+    double harvestIntensity() const { return get(&SchedulerOptions::harvestIntensity); }
+    void setHarvestIntensity(double value) { set(&SchedulerOptions::harvestIntensity, value); }
+    double useSustainableHarvest() const { return get(&SchedulerOptions::useSustainableHarvest); }
+    void setUseSustainableHarvest(double value) { set(&SchedulerOptions::useSustainableHarvest, value); }
+    double maxHarvestLevel() const { return get(&SchedulerOptions::maxHarvestLevel); }
+    void setMaxHarvestLevel(double value) { set(&SchedulerOptions::maxHarvestLevel, value); }
+    double minScheduleHarvest() const { return get(&SchedulerOptions::minScheduleHarvest); }
+    void setMinScheduleHarvest(double value) { set(&SchedulerOptions::minScheduleHarvest, value); }
+    double maxScheduleHarvest() const { return get(&SchedulerOptions::maxScheduleHarvest); }
+    void setMaxScheduleHarvest(double value) { set(&SchedulerOptions::maxScheduleHarvest, value); }
+
+public slots:
+    /// Logs the tickets of the unit's scheduler.
+    void dump() const;
+
+private:
+    SchedulerOptions* options() const;
+
+    template <class Value>
+    Value get(Value SchedulerOptions::*option) const
+    {
+        return options() ? options()->*option : Value();
+    }
+    template <class Value>
+    void set(Value SchedulerOptions::*option, Value value)
+    {
+        if (options())
+            options()->*option = value;
+    }
+};
+
+} // namespace UMO

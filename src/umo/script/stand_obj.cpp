@@ -1,0 +1,164 @@
+#include "umo/script/stand_obj.h"
+
+#include "core/exception.h"
+#include "model/landscape/map_grid.h"
+#include "model/species/species.h"
+#include "umo/agents/agent.h"
+#include "umo/agents/agent_type.h"
+#include "umo/agents/fm_unit.h"
+#include "umo/programmes/fm_stp.h"
+#include "umo/script/activity_obj.h"
+#include "umo/stands/whole_years.h"
+
+namespace UMO {
+namespace {
+
+QString programmeName(const FMStand& stand)
+{
+    return stand.stp() ? stand.stp()->name() : QString();
+}
+
+void switchProgramme(FMStand& stand, FMSTP& programme)
+{
+    const QString oldName = programmeName(stand);
+    if (const int U = programme.rotationLength(stand.thinningIntensity()); U > 0)
+        stand.setU(U);
+    stand.assignSTP(programme);
+    stand.initialize();
+    qCDebug(umoLog) << stand.context() << "switched STP from" << oldName << "to" << programme.name();
+}
+
+} // namespace
+
+int StandObj::nspecies() const
+{
+    return read("nspecies", -1, [](const FMStand& stand) { return stand.species().size(); });
+}
+
+QRectF StandObj::rectangle() const
+{
+    return contextStand() ? ForestManagementEngine::standMap()->boundingBox(contextStand()->id()) : QRectF();
+}
+
+void StandObj::setU(double years)
+{
+    if (FMStand* stand = contextStand())
+        stand->setU(wholeYears(years));
+}
+
+QString StandObj::speciesComposition() const
+{
+    return read("speciesComposition", QString(), [](const FMStand& stand) {
+        return stand.unit().agent().type().speciesCompositionName(stand.speciesComposition());
+    });
+}
+
+QString StandObj::thinningIntensity() const
+{
+    return intensityName(read("thinningIntensity", -1, &FMStand::thinningIntensity));
+}
+
+QString StandObj::stp() const
+{
+    return read("stp", QString(), programmeName);
+}
+
+void StandObj::setStp(const QString& name)
+{
+    FMStand* stand = requireStand("stp");
+    if (!stand)
+        return;
+    const QString standId = QString::number(stand->id());
+    FMSTP* programme = stand->unit().agent().type().stpByName(name);
+    if (!programme) {
+        reportContextError(QString("The stp '%1' is not valid, and cannot be set for stand %2.").arg(name, standId));
+        return;
+    }
+    guardedManagement([&] {
+        try {
+            switchProgramme(*stand, *programme);
+        } catch (const IException& error) {
+            reportContextError(
+                QString("Error in setting stp to '%1' for stand '%2': \n %3").arg(name, standId, error.message()));
+        }
+    });
+}
+
+void StandObj::setTrace(bool on)
+{
+    if (FMStand* stand = requireStand("trace"))
+        stand->setProperty("trace", on);
+}
+
+QJSValue StandObj::agent() const
+{
+    return read("get agent of the stand failed.", QJSValue(),
+                [](const FMStand& stand) { return stand.unit().agent().jsAgent(); });
+}
+
+double StandObj::speciesBasalAreaOf(const QString& species_id) const
+{
+    return read("speciesBasalAreaOf", 0.0, [&](const FMStand& stand) { return stand.basalAreaOf(species_id); });
+}
+
+double StandObj::relSpeciesBasalAreaOf(const QString& species_id) const
+{
+    return read("relSpeciesBasalAreaOf", 0.0, [&](const FMStand& stand) { return stand.relBasalAreaOf(species_id); });
+}
+
+/// An empty record for an index outside the list.
+SpeciesShare StandObj::speciesAt(int index) const
+{
+    const int count = nspecies();
+    return index >= 0 && index < count ? contextStand()->species()[index] : SpeciesShare();
+}
+
+QString StandObj::speciesId(int index) const
+{
+    const Species* species = speciesAt(index).species;
+    return species ? species->id() : QStringLiteral("error");
+}
+
+void StandObj::setFlag(const QString& name, const QJSValue& value)
+{
+    if (FMStand* stand = contextStand())
+        stand->setProperty(name, value);
+}
+
+QJSValue StandObj::flag(const QString& name) const
+{
+    return contextStand() ? contextStand()->property(name) : QJSValue();
+}
+
+QJSValue StandObj::activity(const QString& name) const
+{
+    FMStand* stand = requireStand("activity");
+    Activity* found = stand && stand->stp() ? stand->stp()->activity(name) : nullptr;
+    return found ? ScriptRunner::give(new ActivityObj(*script(), stand, found)) : QJSValue();
+}
+
+void StandObj::reload()
+{
+    if (FMStand* stand = contextStand())
+        guardedManagement([&] { stand->reload(/*force=*/true); });
+}
+
+void StandObj::sleep(int years)
+{
+    if (FMStand* stand = contextStand())
+        stand->sleep(years);
+}
+
+void StandObj::setAbsoluteAge(double arg)
+{
+    if (FMStand* stand = requireStand("set absolute age"))
+        stand->setAbsoluteAge(arg);
+}
+
+void StandObj::reset()
+{
+    if (FMStand* stand = requireStand("reset"))
+        guardedManagement([&] { stand->initialize(); });
+}
+
+} // namespace UMO

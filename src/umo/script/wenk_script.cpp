@@ -1,0 +1,215 @@
+// The functions and properties of "fmengine".
+
+#include "umo/script/wenk_script.h"
+
+#include "core/exception.h"
+#include "umo/activities/act_planting.h"
+#include "umo/agents/agent.h"
+#include "umo/agents/agent_type.h"
+#include "umo/agents/fm_unit.h"
+#include "umo/programmes/fm_stp.h"
+#include "umo/script/activity_obj.h"
+#include "umo/stands/fm_stand.h"
+
+namespace UMO {
+
+/// Runs `body`, which builds something from a script's definition. Its failure becomes the engine's error, introduced
+/// by `complaint`.
+template <class Body>
+bool WenkScript::tryToDefine(const QString& complaint, const Body& body)
+{
+    return m_engine && guardedManagement([&] {
+        try {
+            body();
+            return true;
+        } catch (const IException& error) {
+            qCWarning(umoLog) << error.message();
+            m_engine->abortExecution(complaint + error.message());
+            m_activityObj->show(m_stand); // it may be showing an activity of the discarded definition
+            return false;
+        }
+    });
+}
+
+void WenkScript::setVerbose(bool on)
+{
+    s_verbose = on;
+    qCDebug(umoLog) << "setting verbose property of UMO to" << on;
+}
+
+bool WenkScript::isEnabled() const
+{
+    return m_engine && m_engine->isEnabled();
+}
+
+void WenkScript::setEnabled(bool on)
+{
+    if (m_engine)
+        m_engine->setEnabled(on);
+}
+
+QVariantList WenkScript::standIds() const
+{
+    return m_engine ? m_engine->standIds() : QVariantList();
+}
+
+FMStand* WenkScript::findStand(int id) const
+{
+    return m_engine ? m_engine->stand(id) : nullptr;
+}
+
+FMSTP* WenkScript::findProgramme(const QString& name) const
+{
+    return m_engine ? m_engine->stp(name) : nullptr;
+}
+
+AgentType* WenkScript::findAgentType(const QString& name) const
+{
+    return m_engine ? m_engine->agentType(name) : nullptr;
+}
+
+void WenkScript::log(const QJSValue& value)
+{
+    guardedManagement([&] {
+        const QString text = valueText(value);
+        qCDebug(umoLog) << contextTag() << text;
+    });
+}
+
+void WenkScript::abort(const QJSValue& message)
+{
+    guardedManagement([&] { reportError(valueText(message)); });
+}
+
+bool WenkScript::addManagement(const QJSValue& program, const QString& name)
+{
+    return tryToDefine("Error in adding management.\n", [&] {
+        auto programme = std::make_unique<FMSTP>();
+        programme->setup(program, name);
+        m_engine->addSTP(std::move(programme));
+    });
+}
+
+bool WenkScript::updateManagement(const QJSValue& program, const QString& name)
+{
+    FMSTP* programme = findProgramme(name);
+    if (!programme) {
+        qCWarning(umoLog) << "updateManagement: STP" << name << "not found. No program updated.";
+        return false;
+    }
+    return tryToDefine(QString("Error in updating management '%1':\n").arg(name), [&] {
+        programme->setup(program, name);
+        for (FMStand* stand : m_engine->standsByUnit())
+            if (stand->stp() == programme)
+                stand->initialize();
+    });
+}
+
+bool WenkScript::addManagementToAgentType(const QString& name, const QString& agentname)
+{
+    if (!findProgramme(name)) {
+        qCWarning(umoLog) << "addManagementToAgentType: STP" << name << "not found!";
+        return false;
+    }
+    AgentType* type = findAgentType(agentname);
+    if (!type) {
+        qCWarning(umoLog) << "addManagementToAgentType: agenttype" << agentname << "not found!";
+        return false;
+    }
+    type->addSTP(name);
+    return true;
+}
+
+bool WenkScript::addAgentType(const QJSValue& program, const QString& name)
+{
+    return tryToDefine("Error in adding agent type definition.\n", [&] {
+        auto type = std::make_unique<AgentType>();
+        type->setup(program, name);
+        m_engine->addAgentType(std::move(type));
+    });
+}
+
+QJSValue WenkScript::addAgent(const QString& agent_type, const QString& agent_name)
+{
+    AgentType* type = findAgentType(agent_type);
+    if (!type) {
+        reportError(QString("fmengine.addAgent: invalid 'agent_type': '%1'").arg(agent_type));
+        return {};
+    }
+    QJSValue agent(false);
+    tryToDefine("Error in adding agent definition.\n", [&] { agent = type->createAgent(agent_name).jsAgent(); });
+    return agent;
+}
+
+QJSValue WenkScript::addAgent(const QJSValue& program, const QString& name)
+{
+    return addAgentType(program, name) ? addAgent(name, name) : QJSValue(false);
+}
+
+bool WenkScript::runActivity(int stand_id, const QString& activity)
+{
+    return runActivityStep(stand_id, activity, "running activity", &Activity::execute);
+}
+
+bool WenkScript::runActivityEvaluate(int stand_id, const QString& activity)
+{
+    return runActivityStep(stand_id, activity, "running evaluate of activity", &Activity::evaluate);
+}
+
+bool WenkScript::runActivityStep(int standId, const QString& name, const char* announcement,
+                                 bool (Activity::*step)(FMStand*))
+{
+    FMStand* stand = findStand(standId);
+    Activity* activity = stand && stand->stp() ? stand->stp()->activity(name) : nullptr;
+    if (!activity)
+        return false;
+    qCDebug(umoLog) << announcement << name << "for stand" << standId;
+    return guardedManagement([&] { return (activity->*step)(stand); });
+}
+
+bool WenkScript::runAgent(int stand_id, const QString& function)
+{
+    FMStand* stand = findStand(stand_id);
+    return stand && guardedManagement([&] {
+        setExecutionContext(stand, /*withAgent=*/true);
+        const AgentType& type = stand->unit().agent().type();
+        if (const std::optional<QString> result = type.callFunction(function))
+            qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand_id << ":" << *result;
+        else if (stand->trace())
+            qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
+        return true;
+    });
+}
+
+QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_name)
+{
+    const FMSTP* programme = findProgramme(stp_name);
+    if (!programme) {
+        qCDebug(umoLog) << "fmengine.activty: invalid stp" << stp_name;
+        return {};
+    }
+    Activity* found = programme->activity(activity_name);
+    if (!found) {
+        qCDebug(umoLog) << "fmengine.activty: activity" << activity_name << "not found in stp:" << stp_name;
+        return {};
+    }
+    return ScriptRunner::give(new ActivityObj(*this, nullptr, found));
+}
+
+void WenkScript::runPlanting(int stand_id, const QJSValue& planting_item)
+{
+    if (FMStand* stand = findStand(stand_id))
+        guardedManagement([&] { ActPlanting::runSinglePlantingItem(stand, planting_item); });
+    else
+        qCWarning(umoLog) << "runPlanting: stand not found" << stand_id;
+}
+
+QJSValue WenkScript::test(const QJSValue& val)
+{
+    qDebug() << "value:" << val.toString();
+    if (val.isNumber())
+        qDebug() << "numeric: " << val.toNumber();
+    return {};
+}
+
+} // namespace UMO
