@@ -22,6 +22,7 @@
 #include "processes/regeneration/saplings.h"
 #include "scripting/management.h"
 #include "scripting/script_global.h"
+#include "umo/forest_management_engine.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -96,6 +97,7 @@ void Model::clear()
     m_modules.reset();
     m_dem.reset();
     m_grassCover.reset();
+    m_managementEngine.reset();
     m_forestStates.reset();
 
     GlobalSettings::instance().outputManager().close();
@@ -123,6 +125,8 @@ void Model::registerScriptObjects()
 void Model::setupEngines()
 {
     const ProjectXml& xml = GlobalSettings::instance().settings();
+    if (xml.valueBool("model.management.umoEnabled"))
+        createManagementEngine();
     if (xml.valueBool("model.management.enabled"))
         setupScriptedManagement();
     if (xml.valueBool("model.settings.qemStates.enabled"))
@@ -138,6 +142,39 @@ void Model::setupScriptedManagement()
     qDebug() << "setup management using script" << fileName;
 }
 
+void Model::createManagementEngine()
+{
+    m_managementEngine.reset();
+    m_managementEngine = std::make_unique<UMO::ForestManagementEngine>();
+}
+
+void Model::setupManagementEngine()
+{
+    if (!m_managementEngine)
+        return;
+    m_managementEngine->setup();
+    m_managementEngine->runOnInit(/*before=*/true);
+}
+
+void Model::initializeManagementEngine()
+{
+    if (!m_managementEngine)
+        return;
+    m_managementEngine->initialize();
+    m_managementEngine->runOnInit(/*before=*/false);
+}
+
+void Model::reloadUMO()
+{
+    if (UMO::ForestManagementEngine::Call::isActive() && m_managementEngine) {
+        m_managementEngine->abortExecution("reloadUMO: not allowed inside a management call.");
+        return;
+    }
+    createManagementEngine();
+    setupManagementEngine();
+    initializeManagementEngine();
+}
+
 void Model::manage()
 {
     if (m_management) {
@@ -146,6 +183,22 @@ void Model::manage()
         m_management->run();
         GlobalSettings::instance().runStatistics().management += timer.elapsed();
     }
+    if (m_managementEngine) {
+        const DebugTimer timer("UMO:run");
+        m_activity = "UMO";
+        m_managementEngine->run();
+        GlobalSettings::instance().runStatistics().management += timer.elapsed();
+    }
+}
+
+void Model::endManagementYear()
+{
+    if (!m_managementEngine)
+        return;
+    const DebugTimer timer("UMO:yearEnd");
+    m_activity = "UMO yearEnd";
+    m_managementEngine->yearEnd();
+    GlobalSettings::instance().runStatistics().management += timer.elapsed();
 }
 
 void Model::setupOutputs()

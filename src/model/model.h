@@ -26,6 +26,10 @@ class SpeciesSet;
 class StandLoader;
 class TimeEvents;
 
+namespace UMO {
+class ForestManagementEngine;
+}
+
 /// The simulated landscape: it owns every grid, unit and engine of a run, builds them from the project file and
 /// simulates one year after the other. There is one model at a time, owned by the ModelController.
 class Model
@@ -55,6 +59,10 @@ public:
     void readPattern();
     void cleanTreeLists(bool recalculate);
     void createStandStatistics();
+    /// Replaces the agent-based management engine by one that is not set up yet.
+    void createManagementEngine();
+    /// Builds that engine anew from its files. Its own scripts are refused, and the engine fails at its next check.
+    void reloadUMO();
 
     // Resource units. A look-up that finds none gives null.
     const std::vector<ResourceUnit*>& units() const { return m_units; }
@@ -86,6 +94,7 @@ public:
     Saplings* saplings() const { return m_saplings.get(); }
     GrassCover* grassCover() const { return m_grassCover.get(); }
     Management* management() const { return m_management.get(); }
+    UMO::ForestManagementEngine* managementEngine() const { return m_managementEngine.get(); }
     QEMStates* forestStates() const { return m_forestStates.get(); }
 
 private:
@@ -134,7 +143,10 @@ private:
     void registerScriptObjects();
     void setupEngines();
     void setupScriptedManagement();
+    void setupManagementEngine();
+    void initializeManagementEngine();
     void manage();
+    void endManagementYear();
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();
@@ -171,5 +183,6 @@ private:
     std::unique_ptr<Saplings> m_saplings;
     std::unique_ptr<GrassCover> m_grassCover;
     std::unique_ptr<Management> m_management;
+    std::unique_ptr<UMO::ForestManagementEngine> m_managementEngine;
     std::unique_ptr<QEMStates> m_forestStates;
 };

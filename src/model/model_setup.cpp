@@ -88,8 +88,10 @@ void Model::prepareRun()
     setupOutputs();
     StandLoader loader(*this);
     loadInitialTrees(loader);
+    setupManagementEngine();
     loadClimates();
     completeInitialState(loader);
+    initializeManagementEngine();
     writeStartupOutputs();
 }
 

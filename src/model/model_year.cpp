@@ -194,6 +194,7 @@ void Model::endYear()
     forEachUnit(&ResourceUnit::yearEnd);
     for (ResourceUnit* unit : m_units) // in list order, which decides the ids of new states
         unit->updateForestState();
+    endManagementYear();
     writeYearlyOutputs();
     statistics().writeOutputTime += timer.elapsed();
 }

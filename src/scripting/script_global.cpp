@@ -6,7 +6,9 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/script/script_guard.h"
+#include "model/model.h"
 #include "scripting/script_resource_unit.h"
+#include "scripting/script_support.h"
 
 #include <QDebug>
 #include <QDir>
@@ -121,6 +123,13 @@ void ScriptGlobal::wait(int milliseconds) const
 {
     if (milliseconds > 0)
         QThread::msleep(milliseconds);
+}
+
+void ScriptGlobal::reloadUMO() const
+{
+    qDebug() << "attempting to reload UMO";
+    if (Model* model = landscapeFor("reloadUMO"))
+        guarded([model] { ParallelRunner::defer([model] { model->reloadUMO(); }); });
 }
 
 void ScriptGlobal::test_tree_mortality(double /*thresh*/, int /*years*/, double /*p_death*/) const

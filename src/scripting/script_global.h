@@ -87,6 +87,8 @@ public slots:
     /// Runs a program with its arguments, without a shell, and logs what it writes.
     void systemCmd(const QString& command) const;
     void wait(int milliseconds) const;
+    /// Builds the agent-based management anew from its files.
+    void reloadUMO() const;
     void test_tree_mortality(double thresh, int years, double p_death) const;
 
     // Outputs (script_global_outputs.cpp), named by their table or as "debug_<kind>".

@@ -109,6 +109,6 @@ QString ScriptGlobal::jsonText(const QJSValue& value)
 {
     if (!value.isObject())
         return value.toString();
-    const QJSValue stringify = ScriptRunner::evaluate("(function(a) { return JSON.stringify(a); })").value;
+    const QJSValue stringify = ScriptRunner::global("JSON").property("stringify");
     return ScriptRunner::call(stringify, {value}).text();
 }

@@ -104,7 +104,8 @@ void ForestManagementEngine::releaseScript()
 void ForestManagementEngine::fillStandGrid()
 {
     const Grid<int>& ids = standMap()->grid();
-    std::transform(ids.begin(), ids.end(), m_standGrid.begin(), [this](int id) { return id < 0 ? nullptr : stand(id); });
+    std::transform(ids.begin(), ids.end(), m_standGrid.begin(),
+                   [this](int id) { return id < 0 ? nullptr : stand(id); });
 }
 
 void ForestManagementEngine::runOnInit(bool before)

@@ -9,10 +9,17 @@
 #include "model/tree/tree_handle.h"
 #include "output/tables/landscape_removed_out.h"
 #include "output/tables/tree_removed_out.h"
+#include "umo/forest_management_engine.h"
 
 #include <utility>
 
 namespace {
+
+void tellManagement(Tree& tree, TreeRemovalType reason)
+{
+    if (UMO::ForestManagementEngine* engine = GlobalSettings::instance().model()->managementEngine())
+        engine->notifyTreeRemoval(&tree, reason);
+}
 
 void tellModules(Tree& tree, TreeRemovalType reason)
 {
@@ -37,7 +44,7 @@ void tellOutputs(Tree& tree, TreeRemovalType reason)
 }
 
 /// Each listener sees the flags that the earlier ones have set.
-constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellModules, tellOutputs};
+constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellManagement, tellModules, tellOutputs};
 
 } // namespace
 

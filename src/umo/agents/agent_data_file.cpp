@@ -44,8 +44,8 @@ AgentDataFile::AgentDataFile(ForestManagementEngine& engine, const QString& file
 
 void AgentDataFile::findPropertyColumns()
 {
-    const QStringList known{"id", "unit", "agent", "agentType", "stp", "speciesComposition", "thinningIntensity",
-                            "U", "MAI", "harvestMode", "age"};
+    const QStringList known{"id", "unit", "agent",       "agentType", "stp", "speciesComposition", "thinningIntensity",
+                            "U",  "MAI",  "harvestMode", "age"};
     for (const QString& name : m_table.columnNames())
         if (!known.contains(name))
             m_propertyColumns << name;
@@ -133,7 +133,8 @@ void AgentDataFile::readUnit(int row, FMUnit& unit) const
         const int index = type.speciesCompositionIndex(name);
         if (index < 0)
             throw IException(
-                QString("The species composition '%1' for unit '%2' is not a valid composition type (agent type: '%3').")
+                QString(
+                    "The species composition '%1' for unit '%2' is not a valid composition type (agent type: '%3').")
                     .arg(name, unit.id(), type.name()));
         unit.setSpeciesComposition(index);
     }

@@ -28,7 +28,8 @@ public:
 
     const QString& name() const { return m_name; }
     const QJSValue& definition() const { return m_definition; }
-    /// Calls a function of the definition. Gives the text of its result or error, and nothing if there is no such function.
+    /// Calls a function of the definition. Gives the text of its result or error, and nothing if there is no such
+    /// function.
     std::optional<QString> callFunction(const QString& name) const;
 
     /// Makes one of the engine's programmes available under its own name.

@@ -77,11 +77,11 @@ bool UnitObj::agentUpdate(const QString& what, const QString& how, const QString
 {
     const FMStand* stand = requireStand("unit.agentUpdate");
     return stand && guardedManagement([&] {
-        const AgentUpdate update = parseUpdate(what, how, when);
-        stand->unit().agent().type().addAgentUpdate(update, stand->unit());
-        qCDebug(umoLog) << "Unit::agentUpdate:" << update.dump();
-        return true;
-    });
+               const AgentUpdate update = parseUpdate(what, how, when);
+               stand->unit().agent().type().addAgentUpdate(update, stand->unit());
+               qCDebug(umoLog) << "Unit::agentUpdate:" << update.dump();
+               return true;
+           });
 }
 
 void UnitObj::updateManagementPlan()

@@ -19,16 +19,16 @@ template <class Body>
 bool WenkScript::tryToDefine(const QString& complaint, const Body& body)
 {
     return m_engine && guardedManagement([&] {
-        try {
-            body();
-            return true;
-        } catch (const IException& error) {
-            qCWarning(umoLog) << error.message();
-            m_engine->abortExecution(complaint + error.message());
-            m_activityObj->show(m_stand); // it may be showing an activity of the discarded definition
-            return false;
-        }
-    });
+               try {
+                   body();
+                   return true;
+               } catch (const IException& error) {
+                   qCWarning(umoLog) << error.message();
+                   m_engine->abortExecution(complaint + error.message());
+                   m_activityObj->show(m_stand); // it may be showing an activity of the discarded definition
+                   return false;
+               }
+           });
 }
 
 void WenkScript::setVerbose(bool on)
@@ -171,14 +171,14 @@ bool WenkScript::runAgent(int stand_id, const QString& function)
 {
     FMStand* stand = findStand(stand_id);
     return stand && guardedManagement([&] {
-        setExecutionContext(stand, /*withAgent=*/true);
-        const AgentType& type = stand->unit().agent().type();
-        if (const std::optional<QString> result = type.callFunction(function))
-            qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand_id << ":" << *result;
-        else if (stand->trace())
-            qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
-        return true;
-    });
+               setExecutionContext(stand, /*withAgent=*/true);
+               const AgentType& type = stand->unit().agent().type();
+               if (const std::optional<QString> result = type.callFunction(function))
+                   qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand_id << ":" << *result;
+               else if (stand->trace())
+                   qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
+               return true;
+           });
 }
 
 QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_name)

@@ -252,8 +252,8 @@ void FMStand::abandonCurrentActivity()
         qCDebug(umoLog) << context()
                         << "No valid activity found - forced execution of the latest activity with force=true.";
     }
-    qCDebug(umoLog) << context() << "disabled currently active activity " << abandoned << ", new next activty:"
-                    << (currentActivity() ? currentActivity()->name() : "*** no activity ***");
+    qCDebug(umoLog) << context() << "disabled currently active activity " << abandoned
+                    << ", new next activty:" << (currentActivity() ? currentActivity()->name() : "*** no activity ***");
 }
 
 bool FMStand::afterExecution(bool cancel)
