@@ -2,6 +2,7 @@
 #include "support/test_project.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gmock/gmock.h>
 
 using testing::AllOf;
@@ -40,6 +41,34 @@ TEST(Examples, TheSpruceStandGrowsLikeAYieldTableFromAge30To80)
     EXPECT_THAT(results.numbers("select LAI from stand"), Each(between(4, 10)));
     EXPECT_THAT(results.numbers("select NPP_kg / 1000 from stand where year > 0"), Each(between(8, 22)));
     EXPECT_THAT(results.number("select count_ha from stand where year = 50"), between(400, 900));
+}
+
+TEST(Examples, TheManagementScriptCountsWhatTheTablesHold)
+{
+    const TestProject results;
+    runExample("scripted", 10, results);
+    const QString log = results.read("log.txt");
+    EXPECT_FALSE(log.contains(QRegularExpression("Script Error|script error|Javascript Error")));
+
+    int years = 0;
+    int yearsWithFelling = 0;
+    const QRegularExpression report(R"(year (\d+): felled (\d+) trees with ([\d.]+) m3, (\d+) trees stand)");
+    for (auto reports = report.globalMatch(log); reports.hasNext(); ++years) {
+        const QRegularExpressionMatch line = reports.next();
+        SCOPED_TRACE(line.captured().toStdString());
+        const auto ofYear = [&](const QString& query) { return results.number(query + " year = " + line.captured(1)); };
+        const int felled = line.captured(2).toInt();
+        const double volume = line.captured(3).toDouble();
+        EXPECT_EQ(ofYear("select count(*) from treeremoved where reason = 1 and"), felled);
+        EXPECT_NEAR(ofYear("select total(volume_m3) from treeremoved where reason = 1 and"), volume, 0.01);
+        EXPECT_EQ(ofYear("select total(count_ha) from management where"), felled);
+        EXPECT_NEAR(ofYear("select total(volume_m3) from management where"), volume, 0.01);
+        EXPECT_EQ(ofYear("select count(*) from tree where"), line.captured(4).toInt());
+        EXPECT_NEAR(ofYear("select total(percent_area) from devstage where"), 100.0, 1e-9);
+        yearsWithFelling += felled > 0;
+    }
+    EXPECT_EQ(years, 10);
+    EXPECT_EQ(yearsWithFelling, 6);
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include "model/model.h"
+#include "model/unit/resource_unit.h"
+#include "support/script_steps.h"
+#include "support/test_project.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+/// Four cells of 50 m: the north-eastern one lies outside the project area, and so do the eastern 20 m of the
+/// south-eastern one. All four trees stand in the south-western one.
+class DevStages : public testing::Test
+{
+protected:
+    DevStages()
+    {
+        project.setStandGrid([](double x, double y) { return x < 50 || (x < 80 && y < 50) ? 1 : -1; });
+        project.setTrees({{"piab", 11, 11, 10, 9}, {"piab", 21, 21, 20, 18}, {"piab", 31, 31, 30, 21},
+                          {"piab", 41, 11, 60, 32}});
+        project.enableOutputs({"devstage"}).set("output.devstage.handler", "rules");
+    }
+
+    void setRules(const QByteArray& members)
+    {
+        project.setScript("var rules = { types: {1: {name: 'a'}, 2: {name: 'b'}, 5: {name: 'c'}}, " + members + " };");
+    }
+
+    std::vector<double> cellsInYear(int year) const
+    {
+        return project.numbers(QString("select ncells from devstage where year = %1").arg(year));
+    }
+
+    TestProject project;
+};
+
+TEST_F(DevStages, ShowEachCellToTheScriptAndWeightItByStockableArea)
+{
+    setRules(R"(seen: [],
+        run(c) {
+            this.seen.push([c.x, c.y, c.DBHMin, c.DBHMedian, c.DBHMean, c.DBHMax, c.HMedian, c.HMean, c.HMax, c.N_ha,
+                            c.CPA > 0, c.deadwoodShare].join());
+            return c.x == 1 ? 5 : 1;
+        },
+        onFinished(c) { this.grid = c.grid(); })");
+    project.create();
+    expectOutcomes({
+        {"rules.seen.join(' ')",
+         "0,0,10,20,30,60,18,20,32,16,true,0 1,0,0,0,0,0,0,0,0,0,false,0 0,1,0,0,0,0,0,0,0,0,false,0"},
+        {"[rules.grid.name, rules.grid.value(1, 0), rules.grid.value(1, 1)]", "devstage,5,-1"},
+    });
+    EXPECT_THAT(cellsInYear(0), ElementsAre(2, 0, 1));
+    EXPECT_THAT(project.numbers("select round(percent_area * 65) from devstage"), ElementsAre(5000, 0, 1500));
+}
+
+TEST_F(DevStages, AnInvalidStageCountsOnlyForItsYear)
+{
+    setRules("run(c) { return Globals.year > 0 ? 2 : [-3, 3, 300][c.x + 2 * c.y]; }");
+    project.set("output.devstage.filter", "year <> 1").run(2);
+    EXPECT_THAT(cellsInYear(0), ElementsAre(0, 0, 0));
+    EXPECT_THAT(cellsInYear(1), ElementsAre());
+    EXPECT_THAT(cellsInYear(2), ElementsAre(0, 3, 0));
+    EXPECT_TRUE(project.log().contains("there were 3 invalid cell values!!!"));
+}
+
+TEST_F(DevStages, WithoutARuleGoByTheTallestTree)
+{
+    setRules("");
+    project.set("output.devstage.cellsize", 10).create();
+    EXPECT_THAT(cellsInYear(0), ElementsAre(62, 2, 1));
+
+    project.set("output.devstage.enabled", false).script("Globals.startOutput('devstage')");
+    project.run();
+    EXPECT_THAT(cellsInYear(1), ElementsAre());
+}
+
+TEST_F(DevStages, KnowTheDeadWoodAndTheDwarfPines)
+{
+    setRules("run(c) { if (c.x == 1) { this.pine = c.Pct_PMugo; this.dead = c.deadwoodShare; } return 1; }");
+    project.changeSpecies("update species set shortName = 'pimu' where shortName = 'pico'");
+    project.set({{"model.settings.regenerationEnabled", true}, {"model.settings.carbonCycleEnabled", true}});
+    const StandAggregates& living = project.model().ru(0)->statistics();
+    const double dead = 25000 * 0.4 + 4000 + 1500 * 0.4; // kg/ha, as in the project's settings
+    EXPECT_NEAR(project.script("rules.dead").toNumber(), dead / (living.cStem + living.cBranch + living.cFoliage), 1e-6);
+
+    project.script("Globals.addSaplings(0, 50, 0, 30, 10, 'pimu', 1, 5)");
+    project.run();
+    expectOutcomes({{"rules.pine", "20"}});
+}
+
+TEST_F(DevStages, FaultyDefinitionsStopTheSetUp)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"", "invalid Javascript object specified as 'handler': rules"},
+        {"var rules = {}", "required key 'types' not found"},
+        {"var rules = {types: {0: {}}}", "does not contain valid numeric keys > 0!"},
+        {"var rules = {types: {old: {}}}", "need to be numeric! wrong:old"},
+        {"var rules = {types: {1: {}, '-1': {}}}", "must lie in 0..127! wrong:-1"},
+        {"var rules = {types: {1: {}}, run: c => 'old'}", "must return a numeric value! got: old"},
+        {"var rules = {types: {1: {}}, run: c => c.Pct_PMugo}", "Pinus mugo ('pimu') expected"},
+        {"var rules = {types: {1: {}}, onFinished() { throw 'full disk'; }}", "full disk"},
+    };
+    for (const auto& [script, message] : cases)
+        EXPECT_THAT(project.setScript(script).tryCreate().toStdString(), testing::HasSubstr(message.toStdString()));
+    EXPECT_TRUE(project.set("output.devstage.cellsize", 25).tryCreate().contains("invalid 'cellsize'!"));
+}
+
+} // namespace
