@@ -1,5 +1,3 @@
-#include "model/model.h"
-#include "model/unit/resource_unit.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -17,8 +15,8 @@ protected:
     DevStages()
     {
         project.setStandGrid([](double x, double y) { return x < 50 || (x < 80 && y < 50) ? 1 : -1; });
-        project.setTrees({{"piab", 11, 11, 10, 9}, {"piab", 21, 21, 20, 18}, {"piab", 31, 31, 30, 21},
-                          {"piab", 41, 11, 60, 32}});
+        project.setTrees(
+            {{"piab", 11, 11, 10, 9}, {"piab", 21, 21, 20, 18}, {"piab", 31, 31, 30, 21}, {"piab", 41, 11, 60, 32}});
         project.enableOutputs({"devstage"}).set("output.devstage.handler", "rules");
     }
 
@@ -70,23 +68,28 @@ TEST_F(DevStages, WithoutARuleGoByTheTallestTree)
     project.set("output.devstage.cellsize", 10).create();
     EXPECT_THAT(cellsInYear(0), ElementsAre(62, 2, 1));
 
-    project.set("output.devstage.enabled", false).script("Globals.startOutput('devstage')");
+    project.set("output.devstage.enabled", false).create();
+    project.script("Globals.startOutput('devstage')");
     project.run();
     EXPECT_THAT(cellsInYear(1), ElementsAre());
 }
 
 TEST_F(DevStages, KnowTheDeadWoodAndTheDwarfPines)
 {
-    setRules("run(c) { if (c.x == 1) { this.pine = c.Pct_PMugo; this.dead = c.deadwoodShare; } return 1; }");
+    setRules("onFinished(c) { this.last = c; }");
     project.changeSpecies("update species set shortName = 'pimu' where shortName = 'pico'");
     project.set({{"model.settings.regenerationEnabled", true}, {"model.settings.carbonCycleEnabled", true}});
-    const StandAggregates& living = project.model().ru(0)->statistics();
-    const double dead = 25000 * 0.4 + 4000 + 1500 * 0.4; // kg/ha, as in the project's settings
-    EXPECT_NEAR(project.script("rules.dead").toNumber(), dead / (living.cStem + living.cBranch + living.cFoliage), 1e-6);
+    project.script("Globals.addSaplings(0, 0, 50, 50, 10, 'pimu', 1, 5)");
+    expectOutcomes({{"[rules.last.x, rules.last.y, rules.last.Pct_PMugo]", "0,1,20"}});
 
-    project.script("Globals.addSaplings(0, 50, 0, 30, 10, 'pimu', 1, 5)");
+    project.enableOutputs({"carbon"}).create();
     project.run();
-    expectOutcomes({{"rules.pine", "20"}});
+    const double share = project.number("select (downedWood_c_ag + snags_c + snagsOther_c_ag) / (stem_c + branch_c + "
+                                        "foliage_c + regeneration_c) from carbon where ru = 0");
+    EXPECT_NEAR(project.script("rules.last.deadwoodShare").toNumber(), share, 1e-6);
+
+    project.destroy();
+    expectOutcomes({{"[rules.last.deadwoodShare, rules.last.CPA, rules.last.Pct_PMugo]", "0,0,0"}});
 }
 
 TEST_F(DevStages, FaultyDefinitionsStopTheSetUp)

@@ -23,7 +23,7 @@ std::vector<double> cellsOf(const QString& raster)
 TEST(RumpleIndex, MatchesThePublishedExampleAndAnInclinedPlane)
 {
     // Jenness (2004) gives 10,280.48 m² from edges rounded to centimetres.
-    EXPECT_NEAR(RumpleIndex::surfaceArea({165, 170, 160, 145, 183, 155, 122, 175, 190}, 100.f), 10280.48, 0.5);
+    EXPECT_NEAR(RumpleIndex::testSurfaceArea(), 10280.48, 0.5);
 
     TestProject project;
     project.setWorld(200, 100).setStandGrid([](double x, double) { return x < 120 ? 1 : -1; });
@@ -46,8 +46,9 @@ TEST(CrownCover, AddsUpToTheCrownAreaAndIsSharedOutOverStockableGround)
 {
     TestProject project;
     setOneAndAHalfHectares(project).setTrees({{"fasy", 125, 25, 60, 30}});
-    const double crownArea = project.script("var g = new Grid(); g.create(1, 1, 200); g.sumTrees('crownarea', '');"
-                                            "g.value(0, 0)")
+    const double crownArea = project
+                                 .script("var g = new Grid(); g.create(1, 1, 200); g.sumTrees('crownarea', '');"
+                                         "g.value(0, 0)")
                                  .toNumber();
     FloatGrid cover(project.model().lightGrid());
     SpatialAnalysis::calculateCrownCover(&cover);
@@ -86,8 +87,8 @@ TEST(DBHDistribution, CountsStemsPerHectareOfTheLandscape)
 {
     TestProject project;
     project.setWorld(200, 100).setStandGrid([](double x, double) { return x < 50 ? 7 : 3; });
-    project.setTrees({{"piab", 11, 11, 4.9, 5}, {"piab", 21, 21, 5, 5}, {"piab", 151, 11, 99.9, 40},
-                      {"fasy", 151, 51, 100, 40}});
+    project.setTrees(
+        {{"piab", 11, 11, 4.9, 5}, {"piab", 21, 21, 5, 5}, {"piab", 151, 11, 99.9, 40}, {"fasy", 151, 51, 100, 40}});
     project.script("var d = Factory.newDBHDistribution(); d.saveToTextFile('before.csv');"
                    "d.calculateFromLandscape(); d.saveToTextFile('all.csv');"
                    "for (var id of [7, 3, 7]) d.addStand(id);"

@@ -34,8 +34,11 @@ protected:
     Lists()
     {
         project.setStandGrid([](double x, double y) { return int(x / 10) + int(y / 10) < 2 ? 1 : 2; });
-        project.setTrees({{"piab", 3, 3, 10, 10}, {"piab", 7, 7, 20, 20}, {"fasy", 15, 5, 30, 25},
-                          {"piab", 15, 15, 40, 30}, {"piab", 75, 75, 50, 35}});
+        project.setTrees({{"piab", 3, 3, 10, 10},
+                          {"piab", 7, 7, 20, 20},
+                          {"fasy", 15, 5, 30, 25},
+                          {"piab", 15, 15, 40, 30},
+                          {"piab", 75, 75, 50, 35}});
         project.enableOutputs({"treeremoved"});
     }
 
