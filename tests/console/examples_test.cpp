@@ -1,7 +1,5 @@
-#include "support/paths.h"
-#include "support/test_project.h"
+#include "support/run_example.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <gmock/gmock.h>
 
@@ -15,18 +13,6 @@ namespace {
 auto between(double low, double high)
 {
     return AllOf(Ge(low), Le(high));
-}
-
-/// Runs an example through the console program, with its results in the directory of `results`.
-void runExample(const QString& name, int years, const TestProject& results)
-{
-    QProcess zarvoc;
-    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, {ZARVO_BUILD_PATH "/examples/" + name + "/project.xml", QString::number(years),
-                               "system.database.out=" + results.path("output/output.sqlite"),
-                               "system.logging.logFile=" + results.path("log.txt")});
-    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
-        << zarvoc.readAll().toStdString();
 }
 
 // The bounds are those of yield tables for spruce on good sites.
