@@ -258,9 +258,12 @@ TEST(BarkBeetleManagement, SalvageHearsOfAnAttackAndSanitationStopsTheSpread)
         addBeetles(project);
         configure(project, {{"deadTreeSelectivity", 0}});
         project.set("modules.storm.enabled", true);
-        project.define("salvage: {type: 'salvage', schedule: {repeat: true}, disturbanceCondition: '0', "
-                       "sanitationCondition: '" + QByteArray::number(sanitation) + "', "
-                       "onBarkBeetleAttack: function(generations, pixels) { note(generations + '/' + pixels); return true }}");
+        project.define(
+            "salvage: {type: 'salvage', schedule: {repeat: true}, disturbanceCondition: '0', "
+            "sanitationCondition: '" +
+            QByteArray::number(sanitation) +
+            "', "
+            "onBarkBeetleAttack: function(generations, pixels) { note(generations + '/' + pixels); return true }}");
         storm.onYearBegin = [&] {
             Tree& spruce = *std::find_if(project.model().ru(0)->trees().begin(), project.model().ru(0)->trees().end(),
                                          [](const Tree& tree) { return tree.dbh > 20; });

@@ -141,7 +141,9 @@ TEST_F(FireTest, AFireStopsWhereFuelOrTerrainEndOrWhenItGoesOut)
 TEST_F(FireTest, ACellBurnsItsFuelAndKillsTreesByBarkAndCrownKill)
 {
     // The bark is 0.6, 1.4, 3.5 and 0.6 cm thick, and the last tree stands on the next cell.
-    project.setTrees({{"piab", 141, 141, 20, 20}, {"Psme", 159, 159, 20, 20}, {"Psme", 151, 151, 50, 30}, //
+    project.setTrees({{"piab", 141, 141, 20, 20},
+                      {"Psme", 159, 159, 20, 20},
+                      {"Psme", 151, 151, 50, 30}, //
                       {"piab", 161, 151, 20, 20}});
     project.set({{"modules.fire.mortalityFormula", "if(bt < 2 and ck > 0.52 and ck < 0.53, 1, 0)"},
                  {"modules.fire.burnSOMFraction", 0.5},
@@ -264,7 +266,8 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
     expectOutcomes({
         {"Fire.igniteBurnIn(30, 150, 100, 0, true)", "5"},
         {"Fire.igniteBurnIn(30, 150, 0, 0, true)", "56"},
-        {"Fire.igniteBurnIn(150, 150, 100, 0)", "error: FireModule:burnInIgnition: no edge found close to: x=150 y=150"},
+        {"Fire.igniteBurnIn(150, 150, 100, 0)",
+         "error: FireModule:burnInIgnition: no edge found close to: x=150 y=150"},
         {"Fire.id", "0"},
         {"Fire.igniteBurnIn(30, 150, 100, 2400)", "5600"}, // 5 cells, and their 9 neighbours
         {"Fire.id", "1"},
@@ -296,7 +299,8 @@ TEST_F(FireTest, GridsReachFilesAndScripts)
     EXPECT_TRUE(project.read("baseIgnition.asc").endsWith("\n0.0004 0 \r\n"));
 
     project.destroy();
-    expectOutcomes({{"[Fire.ignite(10, 10), Fire.grid('combustibleFuel'), Fire.gridToFile('kbdi', 'k.asc')]", "-1,,false"}});
+    expectOutcomes(
+        {{"[Fire.ignite(10, 10), Fire.grid('combustibleFuel'), Fire.gridToFile('kbdi', 'k.asc')]", "-1,,false"}});
 }
 
 TEST_F(FireTest, InvalidSettingsStopTheSetUp)
