@@ -48,7 +48,8 @@ public:
         const QJSValue value = m_tryCall.call(arguments);
         if (value.strictlyEquals(m_tryCall))
             return {m_tryCall.property("thrown"), true};
-        return {value, false};
+        // With the call stack exhausted, the engine throws before the script-side code can catch anything.
+        return {value, value.errorType() == QJSValue::RangeError};
     }
 
 private:
