@@ -102,7 +102,7 @@ TEST(ManagementEngine, CallsItsHooksInOrderEvenWhileDisabled)
         function runFinalize(year) { note('end' + year + '@' + fmengine.standId) })",
                             2);
     project.run();
-    EXPECT_EQ(project.notes(), "0:init 0:ready 1:run1@-1 1:1/true 1:2/true 1:end1@-1");
+    EXPECT_EQ(project.notes(), "1:init 1:ready 1:run1@-1 1:1/true 1:2/true 1:end1@-1");
     EXPECT_EQ(project.number("select count(*) from umoStand"), 2);
     EXPECT_EQ(project.number("select count(*) from umoUnit"), 0);
 }

@@ -33,7 +33,7 @@ TEST(Agents, TakeChargeOfTheUnitsOfTheStandTableAndChooseProgrammes)
          "    stand.thinningIntensity, unit.harvestMode, unit.MAILevel].join(' ') })",
          "1 anna alder 70 high cable 7.5,2 anna spruce 70 high cable 7.5,3 no2 alder 70 low skidder 9,"
          "4 no3 alder 70 medium  9"},
-        {"runs", "0anna2,0no23,0no34,3no23,10anna2,10no23,10no34"},
+        {"runs", "1anna2,1no23,1no34,3no23,10anna2,10no23,10no34"},
     });
     EXPECT_EQ(project.numbers("select standid from umoStand where year = 1"), (std::vector<double>{2, 1, 3, 4}));
 

@@ -75,7 +75,7 @@ TEST(ManagementScript, SurvivesScriptsThatComeTooEarlyOrTakeItsNames)
         }
         function onAfterInit() { stand = unit = activity = trees = stp = scheduler = simulation = null })");
     project.run(2);
-    EXPECT_EQ(project.notes(), "0:1 0:true,false,object 0:false,false,undefined 2:1 2:2");
+    EXPECT_EQ(project.notes(), "1:1 1:true,false,object 1:false,false,undefined 2:2 2:1");
     project.script("fmengine = null");
     project.run(2);
 }

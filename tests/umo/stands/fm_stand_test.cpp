@@ -44,7 +44,7 @@ TEST(ManagedStand, MeasuresItsTreesWeightedByBasalArea)
               (Rows{{"piab", 0.667}, {"fasy", 0.333}}));
 
     const UMO::WENKWrapper variables(firstStand(project));
-    EXPECT_NEAR(variables.valueByName("stand__age"), 1550.0 / 30.0, 1e-6);
+    EXPECT_NEAR(variables.valueByName("stand__age"), 1550.0 / 30.0 + 1, 1e-6); // a year has passed
     EXPECT_EQ(variables.valueByName("stand__year"), 2);
     EXPECT_EQ(variables.valueByName("site__U"), 100);
     EXPECT_EQ(variables.value(15), 0);
@@ -99,7 +99,8 @@ TEST(ManagedStand, WaitsForTheRightActivity)
 TEST(ManagedStand, GoesWhereItsScriptsSendIt)
 {
     const QByteArray toOther = "fmengine.addManagement({" + step("x", "43") +
-                               "}, 'other'); fmengine.addManagementToAgentType('other', 'owner'); stand.stp = 'other'";
+                               "}, 'other'); fmengine.addManagementToAgentType('other', 'owner');"
+                               "fmengine.standId = 1; stand.stp = 'other'";
     const QByteArray later = step("b", "43") + step("c", "44");
     const QByteArray ending = "onExecuted() { note('done') }, onCancel() { note('cancelled') }";
     const std::pair<QByteArray, const char*> cases[] = {
