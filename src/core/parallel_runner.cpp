@@ -1,12 +1,11 @@
 #include "core/parallel_runner.h"
 
+#include "core/worker_pool.h"
+
 #include <QDebug>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 
@@ -15,23 +14,21 @@ namespace {
 /// Fewer units in a list, or fewer species, are not worth the threads.
 constexpr std::size_t minParallelItems = 4;
 
+int threadCount = QThread::idealThreadCount();
+
 } // namespace
 
-/// Numbered tasks that the calling thread and the threads of the global pool take one by one.
-class ParallelRunner::Phase : public QRunnable
+/// Numbered tasks that the calling thread and the threads of the pool take one by one.
+class ParallelRunner::Phase
 {
 public:
-    Phase(std::size_t count, const std::function<void(std::size_t)>& task) : m_task(task), m_effects(count)
-    {
-        setAutoDelete(false);
-    }
+    Phase(std::size_t count, const std::function<void(std::size_t)>& task) : m_task(task), m_effects(count) {}
 
     /// Runs all tasks and adds the effects that they deferred to `effects`.
     void execute(Effects& effects)
     {
-        startPoolThreads();
-        takeTasks();
-        waitForPoolThreads();
+        const auto threads = static_cast<int>(std::min<std::size_t>(threadCount, m_effects.size()));
+        WorkerPool::instance().run([this] { takeTasks(); }, threads);
         if (m_error)
             std::rethrow_exception(m_error);
         for (Effects& ofTask : m_effects)
@@ -39,32 +36,6 @@ public:
     }
 
 private:
-    /// Work passes to and from the pool under m_mutex: ThreadSanitizer cannot see Qt's own locks.
-    void run() override
-    {
-        std::unique_lock lock(m_mutex);
-        lock.unlock();
-        takeTasks();
-        lock.lock();
-        if (--m_busyThreads == 0)
-            m_done.notify_one();
-    }
-
-    void startPoolThreads()
-    {
-        QThreadPool& pool = *QThreadPool::globalInstance();
-        const std::lock_guard lock(m_mutex);
-        m_busyThreads = static_cast<int>(std::min<std::size_t>(pool.maxThreadCount(), m_effects.size())) - 1;
-        for (int i = 0; i < m_busyThreads; ++i)
-            pool.start(this);
-    }
-
-    void waitForPoolThreads()
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busyThreads <= 0; });
-    }
-
     void takeTasks()
     {
         try {
@@ -74,7 +45,7 @@ private:
             }
         } catch (...) {
             m_next = m_effects.size();
-            const std::lock_guard lock(m_mutex);
+            const std::lock_guard lock(m_errorMutex);
             if (!m_error)
                 m_error = std::current_exception();
         }
@@ -85,9 +56,7 @@ private:
     std::vector<Effects> m_effects; ///< one queue for each task
     std::atomic<std::size_t> m_next = 0;
 
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    int m_busyThreads = 0;
+    std::mutex m_errorMutex;
     std::exception_ptr m_error;
 };
 
@@ -138,7 +107,7 @@ void ParallelRunner::forEach(std::size_t count, const std::function<void(std::si
 
 void ParallelRunner::setThreadCount(int count)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(count < 1 ? QThread::idealThreadCount() : count);
+    threadCount = count < 1 ? QThread::idealThreadCount() : count;
 }
 
 void ParallelRunner::print() const

@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 
 using testing::ElementsAre;
@@ -47,6 +49,25 @@ TEST_F(ParallelRunnerTest, FewUnitsRunAlternatelyOnTheCallingThread)
         order.push_back(numberOf(unit));
     });
     EXPECT_THAT(order, ElementsAre(0, 2, 4, 1, 3, 5));
+}
+
+TEST_F(ParallelRunnerTest, AsManyThreadsAsAskedForWorkAtOnce)
+{
+    ParallelRunner::setMultithreading(true);
+    for (const std::size_t count : {5, 2, 1}) {
+        ParallelRunner::setThreadCount(int(count));
+        std::mutex mutex;
+        std::condition_variable arrival;
+        std::set<std::thread::id> threads;
+        ParallelRunner::forEach(10, [&](std::size_t) {
+            std::unique_lock lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            arrival.notify_all();
+            arrival.wait_for(lock, std::chrono::seconds(2), [&] { return threads.size() >= count; });
+        });
+        EXPECT_EQ(threads.size(), count);
+    }
+    ParallelRunner::setThreadCount(-1);
 }
 
 TEST_F(ParallelRunnerTest, DeferredEffectsFollowAllTasksInUnitOrderOnTheCaller)
