@@ -29,6 +29,10 @@ TEST_F(ScriptExecutionTest, AnErrorIsShownAmongItsSourceLines)
     EXPECT_EQ(ScriptGlobal::formatScriptError(ScriptRunner::evaluate(source), source).toStdString(),
               "Javascript Error in file ':2':ReferenceError: oops is not defined\n"
               "1: var i = 1; \n2: i%2==0 || oops();   <---- [ERROR]\n3: i++; \n");
+
+    const QString unfinished = "function f() {\ni++;";
+    EXPECT_TRUE(ScriptGlobal::formatScriptError(ScriptRunner::evaluate(unfinished), unfinished)
+                    .endsWith("2: i++;   <---- [ERROR]\n"));
 }
 
 TEST_F(ScriptExecutionTest, AMissingKeyGivesItsDefaultOrAnError)

@@ -34,7 +34,10 @@ public:
     /// The appended declaration is reached only if nothing was thrown, and leaves the text's value as it is.
     ScriptResult evaluate(const QString& code, const QString& fileName)
     {
-        const QJSValue value = m_engine.evaluate(code + "\n;var " + m_endMark + " = true;", fileName);
+        // If possible on the last line, where an unfinished text should be reported.
+        const bool mayEndInComment = code.midRef(code.lastIndexOf('\n') + 1).contains("//");
+        const QString declaration = (mayEndInComment ? "\n;var " : " ;var ") + m_endMark + " = true;";
+        const QJSValue value = m_engine.evaluate(code + declaration, fileName);
         QJSValue globals = m_engine.globalObject();
         const bool reachedEnd = globals.property(m_endMark).toBool();
         globals.setProperty(m_endMark, false);
