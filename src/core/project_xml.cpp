@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 
 #include <QDebug>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +18,28 @@ namespace {
 constexpr int maxWarnings = 3;
 
 std::mutex missedKeysMutex;
+
+[[noreturn]] void failOnXml(qint64 line, qint64 column, const QString& message)
+{
+    throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3")
+                         .arg(line)
+                         .arg(column)
+                         .arg(message));
+}
+
+/// Qt builds and frees a document recursively, which endless nesting would take beyond the stack.
+void checkNesting(const QString& text)
+{
+    constexpr int maxDepth = 1000;
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    for (int depth = 0; !reader.atEnd(); reader.readNext()) {
+        if (reader.isEndElement())
+            --depth;
+        else if (reader.isStartElement() && ++depth > maxDepth)
+            failOnXml(reader.lineNumber(), reader.columnNumber(), "the elements are nested too deeply");
+    }
+}
 
 /// The child for one part of a key: "name" or "name[n]".
 QDomElement child(const QDomElement& parent, const QString& part)
@@ -49,17 +72,14 @@ void ProjectXml::loadFromFile(const QString& fileName)
     const QString text = Helper::loadTextFile(fileName);
     if (text.isEmpty())
         throw IException("xmlfile does not exist or is empty!");
+    checkNesting(text);
 
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, &message, &line, &column)) {
-        throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3")
-                             .arg(line)
-                             .arg(column)
-                             .arg(message));
-    }
+    if (!document.setContent(text, &message, &line, &column))
+        failOnXml(line, column, message);
     m_current = m_top = document.documentElement();
     m_document = document;
 }

@@ -92,6 +92,7 @@ TEST_F(ProjectFile, ReportsAMissingKeyThreeTimesAndThenInSum)
 TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
 {
     EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }), "xmlfile does not exist or is empty!");
+    EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
     EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr("Error in xml-file!\nError applying xml line 2,"));
     checkProjectFileKeys(fileName);
     EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
