@@ -46,9 +46,9 @@ public:
     ManagedProject& define(const QByteArray& activities, const QByteArray& scheduler = "undefined")
     {
         write("management.js", "var notes = []; function note(text) { notes.push(Globals.year + ':' + text); }\n"
-                               "fmengine.addManagement({" +
+                               "if (fmengine.addManagement({" +
                                    activities +
-                                   "}, 'plan');\n"
+                                   "}, 'plan'))\n"
                                    "fmengine.addAgentType({stp: {default: 'plan'}, scheduler: " +
                                    scheduler + "}, 'owner');");
         return *this;

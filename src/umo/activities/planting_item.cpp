@@ -182,6 +182,8 @@ void PlantingItem::setup(const QJSValue& definition)
         FMSTP::valueFromJs(definition, "species", "", "setup of planting item for planting activity.").toString());
     fraction = FMSTP::valueFromJs(definition, "fraction", "0");
     height = FMSTP::valueFromJs(definition, "height", "0.05").toNumber();
+    if (!std::isfinite(float(height)))
+        throw IException(QString("Planting-activity: the height '%1' is not valid!").arg(height));
     age = FMSTP::valueFromJs(definition, "age", "1").toInt();
     clear = FMSTP::boolValueFromJs(definition, "clear", false);
     pattern = patternByName(FMSTP::valueFromJs(definition, "pattern").toString());
