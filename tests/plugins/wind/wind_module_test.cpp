@@ -25,6 +25,7 @@ protected:
                      {"modules.wind.soilFreezeMode", "no"},
                      {"modules.wind.edgeProbability", 0},
                      {"modules.wind.gustModifier", 0}});
+        project.changeSpecies("drop table wind");
         project.changeSpecies("create table wind as select 'piab' as shortName, 111 as CReg, 30.6 as MOR, "
                               "0.5 as crownAreaFactor, 0.5 as crownLength, 1.86 as wetBiomassFactor");
     }

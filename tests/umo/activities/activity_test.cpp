@@ -34,7 +34,8 @@ TEST(Schedule, GivesTheProbabilityForAnAgeOrAYear)
     TestProject project;
     for (const auto& [definition, valueByAge] : cases)
         for (const auto& [age, value] : valueByAge)
-            EXPECT_NEAR(scheduleOf(project, definition).valueAt(12, age, 100), value, 1e-12) << definition << " " << age;
+            EXPECT_NEAR(scheduleOf(project, definition).valueAt(12, age, 100), value, 1e-12)
+                << definition << " " << age;
 }
 
 TEST(Schedule, KnowsItsEarliestBestAndLatestTime)
@@ -77,7 +78,8 @@ TEST(Activities, AFaultyDefinitionEndsTheSetUpWithItsMessage)
     };
     ManagedProject project;
     for (const auto& [definition, message] : cases)
-        EXPECT_THAT(project.define("a: {" + QByteArray(definition) + "}").tryCreate().toStdString(), HasSubstr(message));
+        EXPECT_THAT(project.define("a: {" + QByteArray(definition) + "}").tryCreate().toStdString(),
+                    HasSubstr(message));
 }
 
 TEST(Activities, AFailingScriptEndsTheYearWithItsMessage)

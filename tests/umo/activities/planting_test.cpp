@@ -42,7 +42,7 @@ TEST_F(Planting, FillsTheCellsOfItsOwnStand)
         {"pattern: 'circle20', spacing: 80", 280 + 2 * 140 + 70}, // the stand's edge halves the outer groups
         {"pattern: 'rect5', spacing: () => 20", 25 * 25},
         {"pattern: 'rect5', spacing: 200, offset: 4", 3 * 3},
-        {"pattern: 'rect2', spacing: 1", 99 * 99},              // a group at every cell
+        {"pattern: 'rect2', spacing: 1", 99 * 99}, // a group at every cell
         {"pattern: 'rect2', random: true, n: 10", 38, 2},
         {"pattern: 'rect2', random: true, n: 1e12", 0},
     };

@@ -21,10 +21,13 @@ protected:
         project.manageStands({id});
     }
 
-    void define(const QByteArray& keys, const QByteArray& otherActivity = "type: 'general', schedule: 90, action: () => 1")
+    void define(const QByteArray& keys,
+                const QByteArray& otherActivity = "type: 'general', schedule: 90, action: () => 1")
     {
-        project.define("other: {" + otherActivity + "}, salvage: {type: 'salvage', schedule: {repeat: true}, "
-                       "onExecute: () => { note('clear' + stand.id); trees.loadAll(); trees.harvest(); }, " + keys + "}");
+        project.define("other: {" + otherActivity +
+                       "}, salvage: {type: 'salvage', schedule: {repeat: true}, "
+                       "onExecute: () => { note('clear' + stand.id); trees.loadAll(); trees.harvest(); }, " +
+                       keys + "}");
         project.create();
     }
 
@@ -40,7 +43,8 @@ TEST_F(Salvage, TakesTheDisturbedTreesThatMeetBothConditions)
 {
     define("disturbanceCondition: 'dbh>15', onDisturbanceCondition: tree => tree.species == 'fasy'");
     project.storm([](double x, double) { return x < 20; });
-    EXPECT_EQ(project.number("select count(*) from treeremoved where (reason = 3) != (dbh > 15 and species = 'fasy')"), 0);
+    EXPECT_EQ(project.number("select count(*) from treeremoved where (reason = 3) != (dbh > 15 and species = 'fasy')"),
+              0);
     EXPECT_NEAR(project.number("select volumeSalvaged * area from umoStandRemoval"),
                 project.number("select sum(volume_m3) from treeremoved where reason = 3"), 1e-6);
     project.run(2);
@@ -78,7 +82,7 @@ TEST_F(Salvage, OpenPatchesBecomeStandsThatAreClearedInTheNextYear)
 TEST_F(Salvage, AStandWithoutAnIntactPatchStartsAnewAndItsRemainsAreAFinalHarvest)
 {
     const std::function<bool(double, double)> storms[] = {
-        [](double x, double) { return x > 40; },             // fewer than 50 intact cells
+        [](double x, double) { return x > 40; },            // fewer than 50 intact cells
         [](double x, double) { return x > 40 && x < 260; }, // 80 of them, but in two patches
     };
     for (const auto& storm : storms) {
@@ -121,7 +125,8 @@ TEST(StandSplit, SmallPatchesJoinTheirNeighbours)
     for (int cell = 0; cell < heights.count(); ++cell) {
         const QPoint p = heights.indexOf(cell);
         const bool island = QRect(3, 3, 3, 3).contains(p);
-        heights.valueAtIndex(cell) = p.x() < 10 ? (island ? 30.f : 9.f) : (p.x() < 20 ? 30.f : (p.x() < 28 ? -1.f : 0.f));
+        heights.valueAtIndex(cell) =
+            p.x() < 10 ? (island ? 30.f : 9.f) : (p.x() < 20 ? 30.f : (p.x() < 28 ? -1.f : 0.f));
     }
     const UMO::CanopyDamage damage(heights);
     EXPECT_DOUBLE_EQ(damage.share, (91.0 + 20) / 220);

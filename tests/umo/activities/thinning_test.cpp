@@ -6,7 +6,8 @@ namespace {
 void thin(ManagedProject& project, const QByteArray& keys)
 {
     project.define("thin: {type: 'thinning', thinning: 'custom', schedule: 41, classes: [30, 30, 40], "
-                   "onCancel: () => note('cancel'), " + keys + "}");
+                   "onCancel: () => note('cancel'), " +
+                   keys + "}");
     project.create();
     project.run();
 }
@@ -23,7 +24,8 @@ TEST(CustomThinning, RemovesItsShareOfStemsBasalAreaOrVolume)
     ManagedProject project;
     for (const auto& [variable, formula, column] : targets) {
         thin(project, "targetVariable: '" + QByteArray(variable) + "'");
-        const double left = project.script(QString("fmengine.standId = 1; trees.loadAll(); trees.sum('%1')").arg(formula)).toNumber();
+        const double left =
+            project.script(QString("fmengine.standId = 1; trees.loadAll(); trees.sum('%1')").arg(formula)).toNumber();
         const double taken = removed(project, column);
         EXPECT_NEAR(taken / (taken + left), 0.3, 0.004) << variable;
         EXPECT_NEAR(project.number("select volumeThinning from umoStandRemoval"), removed(project, "volume_m3"), 1e-6);

@@ -63,7 +63,8 @@ TEST(Scheduler, StopsWhenTheRealizedHarvestExceedsTheLevel)
 {
     ManagedProject project(3);
     project.define("cut: {type: 'scheduled', schedule: {opt: 1, absolute: true}, onEvaluate: () => 1, "
-                   "onExecute: () => { note(stand.id); trees.loadAll(); trees.harvest(); }}", "{}");
+                   "onExecute: () => { note(stand.id); trees.loadAll(); trees.harvest(); }}",
+                   "{}");
     project.run();
     EXPECT_EQ(project.notes(), "1:3");
 }
@@ -120,7 +121,8 @@ TEST(HarvestPlan, MovesTicketsToTheNearestYearsInWhichTheyMayRun)
     std::map<int, int> ticketsByYear;
     for (const UMO::SchedulerItem& ticket : tickets)
         ++ticketsByYear[ticket.scheduledYear];
-    EXPECT_EQ(ticketsByYear, (std::map<int, int>{{100, 2}, {101, 2}, {103, 2}, {104, 2}, {105, 2}, {110, 1}, {120, 1}}));
+    EXPECT_EQ(ticketsByYear,
+              (std::map<int, int>{{100, 2}, {101, 2}, {103, 2}, {104, 2}, {105, 2}, {110, 1}, {120, 1}}));
 }
 
 } // namespace
