@@ -2,9 +2,12 @@
 
 #include "model/model.h"
 #include "model/modules/modules.h"
+#include "model/species/species.h"
+#include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "plugins/fire/fire_plugin.h"
 #include "processes/regeneration/saplings.h"
+#include "processes/regeneration/seed_dispersal.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
 #include "processes/water/permafrost.h"
@@ -209,6 +212,18 @@ TEST_F(FireTest, ASimulationReportsTheSameFireButLeavesTheForest)
         EXPECT_EQ(Saplings::topHeight(&unit), simulation ? 0.5 : 0);
         EXPECT_EQ(deadMatter().first == before.first, simulation);
         EXPECT_EQ(deadMatter().second == before.second, simulation);
+    }
+}
+
+TEST_F(FireTest, OnlyARealFireOpensSerotinousCones)
+{
+    project.setTrees({{"pico", 151, 151, 30, 20, 80}}).setSpeciesParameter("pico", "serotinyFormula", "1");
+    project.set({{"model.settings.regenerationEnabled", true}, {"modules.fire.mortalityFormula", 1}});
+    for (const bool simulation : {false, true}) {
+        project.set("modules.fire.onlySimulation", simulation).create();
+        project.script("Fire.ignite(150, 150, 400)");
+        project.run();
+        EXPECT_EQ(project.model().speciesSet()->species("pico")->seedDispersal()->seedMap().sum() == 0, simulation);
     }
 }
 
