@@ -101,11 +101,10 @@ void DryxHost::loadScript(const QString& fileName)
 {
     const QString source = readScript(fileName);
     qCDebug(dryxSetupLog) << "Loading script file" << fileName;
-    ScriptResult result;
-    const QStringList errors = collectErrors([&] { result = ScriptRunner::evaluate(source, fileName); });
-    if (result.failed)
-        failOnScriptError(result, source);
-    failOn(errors);
+    failOn(collectErrors([&] {
+        if (const ScriptResult result = ScriptRunner::evaluate(source, fileName); result.failed)
+            failOnScriptError(result, source);
+    }));
 }
 
 void DryxHost::run()
@@ -224,7 +223,13 @@ QStringList DryxHost::collectErrors(const std::function<void()>& work)
     const AgentsInUse inUse(*this);
     QStringList errors;
     const QScopedValueRollback collecting(m_errors, &errors);
-    work();
+    try {
+        work();
+    } catch (IException& failure) { // which may well follow from the earlier errors
+        for (const QString& error : errors)
+            failure.add(error);
+        throw;
+    }
     return errors;
 }
 

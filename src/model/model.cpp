@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/version.h"
+#include "dryx/dryx_host.h"
 #include "model/environment.h"
 #include "model/landscape/dem.h"
 #include "model/landscape/map_grid.h"
@@ -77,6 +78,7 @@ void Model::clear()
     qDebug() << "Model clear: attempting to clear" << m_units.size() << "RU, " << m_speciesSets.size()
              << "SpeciesSets.";
 
+    m_dryx.reset();
     m_runner.setup({});
     m_stampingGroups.clear();
     m_unitGrid.clear();
@@ -131,6 +133,11 @@ void Model::setupEngines()
         setupScriptedManagement();
     if (xml.valueBool("model.settings.qemStates.enabled"))
         m_forestStates = std::make_unique<QEMStates>();
+    m_dryx.reset();
+    if (xml.valueBool("modules.dryx.enabled")) {
+        m_dryx = std::make_unique<DRYX::DryxHost>();
+        m_dryx->setup();
+    }
 }
 
 void Model::setupScriptedManagement()
@@ -199,6 +206,15 @@ void Model::endManagementYear()
     m_activity = "UMO yearEnd";
     m_managementEngine->yearEnd();
     GlobalSettings::instance().runStatistics().management += timer.elapsed();
+}
+
+void Model::runBioticAgents()
+{
+    if (!m_dryx)
+        return;
+    const DebugTimer timer("DRYX");
+    m_activity = "DRYX";
+    m_dryx->run();
 }
 
 void Model::setupOutputs()

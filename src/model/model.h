@@ -26,6 +26,9 @@ class SpeciesSet;
 class StandLoader;
 class TimeEvents;
 
+namespace DRYX {
+class DryxHost;
+}
 namespace UMO {
 class ForestManagementEngine;
 }
@@ -96,6 +99,7 @@ public:
     Management* management() const { return m_management.get(); }
     UMO::ForestManagementEngine* managementEngine() const { return m_managementEngine.get(); }
     QEMStates* forestStates() const { return m_forestStates.get(); }
+    DRYX::DryxHost* dryx() const { return m_dryx.get(); }
 
 private:
     // Loading the project (model_setup.cpp).
@@ -146,6 +150,7 @@ private:
     void setupManagementEngine();
     void initializeManagementEngine();
     void manage();
+    void runBioticAgents();
     void endManagementYear();
     void setupOutputs();
     void writeStartupOutputs();
@@ -185,4 +190,5 @@ private:
     std::unique_ptr<Management> m_management;
     std::unique_ptr<UMO::ForestManagementEngine> m_managementEngine;
     std::unique_ptr<QEMStates> m_forestStates;
+    std::unique_ptr<DRYX::DryxHost> m_dryx;
 };

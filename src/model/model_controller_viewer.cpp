@@ -4,6 +4,7 @@
 
 #include "core/global_settings.h"
 #include "core/viewer_interface.h"
+#include "dryx/dryx_host.h"
 #include "model/landscape/map_grid.h"
 
 #include <QDebug>
@@ -78,9 +79,20 @@ void ModelController::setViewport(const QPointF& centre, double pixelsPerMetre)
 Grid<double>* ModelController::preparePaintGrid(QObject* handler, const QString& layerName, QStringList& names,
                                                 QStringList& colors)
 {
+    if (handler->metaObject()->indexOfMethod("paintGrid(QString,QStringList&,QStringList&)") < 0)
+        return DRYX::DryxHost::paintGrid(handler, layerName);
     Grid<double>* grid = nullptr;
-    if (handler->metaObject()->indexOfMethod("paintGrid(QString,QStringList&,QStringList&)") >= 0)
-        QMetaObject::invokeMethod(handler, "paintGrid", Qt::DirectConnection, Q_RETURN_ARG(Grid<double>*, grid),
-                                  Q_ARG(QString, layerName), Q_ARG(QStringList&, names), Q_ARG(QStringList&, colors));
+    QMetaObject::invokeMethod(handler, "paintGrid", Qt::DirectConnection, Q_RETURN_ARG(Grid<double>*, grid),
+                              Q_ARG(QString, layerName), Q_ARG(QStringList&, names), Q_ARG(QStringList&, colors));
     return grid;
+}
+
+QStringList ModelController::evaluateClick(QObject* handler, const QPointF& point) const
+{
+    return DRYX::DryxHost::cellVariablesAt(handler, point);
+}
+
+double ModelController::layerValueAt(QObject* handler, const QPointF& point, int layerIndex) const
+{
+    return DRYX::DryxHost::variableValueAt(handler, point, layerIndex);
 }

@@ -176,6 +176,7 @@ void Model::growSaplings()
 
 void Model::disturb()
 {
+    runBioticAgents();
     m_activity = "Disturbance modules";
     m_modules->run();
 }

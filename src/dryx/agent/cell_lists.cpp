@@ -17,8 +17,12 @@ void CellListsPool::lend(const std::function<void(CellLists&)>& work)
 std::unique_ptr<CellLists> CellListsPool::take()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_idle.empty())
-        return std::make_unique<CellLists>();
+    if (m_idle.empty()) {
+        // Scripts may use them next, and the thread of a task does not last.
+        CellLists& added = *m_idle.emplace_back(std::make_unique<CellLists>());
+        added.trees.moveToThread(m_modelThread);
+        added.saplings.moveToThread(m_modelThread);
+    }
     std::unique_ptr<CellLists> lists = std::move(m_idle.back());
     m_idle.pop_back();
     return lists;

@@ -3,6 +3,8 @@
 #include "umo/lists/fm_sapling_list.h"
 #include "umo/lists/fm_tree_list.h"
 
+#include <QThread>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,7 @@ public:
 private:
     std::unique_ptr<CellLists> take();
 
+    QThread* m_modelThread = QThread::currentThread();
     std::mutex m_mutex;
     std::vector<std::unique_ptr<CellLists>> m_idle;
 };

@@ -25,8 +25,7 @@ bool isNumber(const ScriptResult& result)
 
 double DryxAgent::evaluate(const QJSValue& cell, const QString& expr) const
 {
-    return guarded(
-        [&] { return Expression(expr).execute(DryxWrapper(ownCell(cell, "DryxAgent::evaluate"))); });
+    return guarded([&] { return Expression(expr).execute(DryxWrapper(ownCell(cell, "DryxAgent::evaluate"))); });
 }
 
 Grid<double>& DryxAgent::createVariable(const QString& name)

@@ -29,7 +29,10 @@ struct ImpactItem::Attack
     DryxDamage damage;
 
     /// False where a formula has given not-a-number or a negative amount.
-    bool isPossible() const { return fractionOfTrees >= 0.0 && fractionPerTree >= 0.0 && maxTrees >= 0 && maxBiomass > 0.0; }
+    bool isPossible() const
+    {
+        return fractionOfTrees >= 0.0 && fractionPerTree >= 0.0 && maxTrees >= 0 && maxBiomass > 0.0;
+    }
     bool isOver() const { return affected >= maxTrees || damage.totalImpact >= maxBiomass || isSated; }
 };
 
@@ -38,8 +41,8 @@ ImpactItem::ImpactItem(const Definition& definition, int number, Options options
     const QStringList allowed{"target",     "fractionOfTrees", "fractionPerTree", "maxTrees",
                               "maxBiomass", "order",           "treeFilter",      "fineRootMultiplier"};
     for (const QString& key : definition.unknownKeys(allowed))
-        qCDebug(dryxSetupLog) << key << "is not a valid property for ImpactItem " << number << "! Allowed are: "
-                              << allowed;
+        qCDebug(dryxSetupLog) << key << "is not a valid property for ImpactItem " << number
+                              << "! Allowed are: " << allowed;
 
     m_target = targetNamed(definition.optional("target").toString());
     m_fractionOfTrees = DryxDynamicExpression::optional(definition.optional("fractionOfTrees"));

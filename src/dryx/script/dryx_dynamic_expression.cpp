@@ -51,10 +51,14 @@ bool DryxDynamicExpression::needsModelThread() const
 QString DryxDynamicExpression::dump() const
 {
     switch (m_kind) {
-    case Kind::Invalid: return "Invalid";
-    case Kind::Expression: return m_formula.expression();
-    case Kind::Function: return m_function.toString();
-    case Kind::Constant: return QString::number(m_constant);
+    case Kind::Invalid:
+        return "Invalid";
+    case Kind::Expression:
+        return m_formula.expression();
+    case Kind::Function:
+        return m_function.toString();
+    case Kind::Constant:
+        return QString::number(m_constant);
     }
     return "unknown";
 }

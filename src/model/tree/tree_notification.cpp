@@ -4,6 +4,7 @@
 
 #include "core/global_settings.h"
 #include "core/parallel_runner.h"
+#include "dryx/dryx_host.h"
 #include "model/model.h"
 #include "model/modules/modules.h"
 #include "model/tree/tree_handle.h"
@@ -19,6 +20,12 @@ void tellManagement(Tree& tree, TreeRemovalType reason)
 {
     if (UMO::ForestManagementEngine* engine = GlobalSettings::instance().model()->managementEngine())
         engine->notifyTreeRemoval(&tree, reason);
+}
+
+void tellBioticAgents(Tree& tree, TreeRemovalType reason)
+{
+    if (DRYX::DryxHost* engine = GlobalSettings::instance().model()->dryx())
+        engine->notifyTreeRemoval(tree, reason);
 }
 
 void tellModules(Tree& tree, TreeRemovalType reason)
@@ -44,7 +51,7 @@ void tellOutputs(Tree& tree, TreeRemovalType reason)
 }
 
 /// Each listener sees the flags that the earlier ones have set.
-constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellManagement, tellModules, tellOutputs};
+constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellManagement, tellBioticAgents, tellModules, tellOutputs};
 
 } // namespace
 
