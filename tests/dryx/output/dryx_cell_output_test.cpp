@@ -1,0 +1,54 @@
+#include "dryx/agent_project.h"
+
+#include "support/table_checks.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(DryxCellOutput, TakesAnyTextAsTheNameOfATableOrColumn)
+{
+    AgentProject project(200, 100);
+    project.define(R"(makeAgent(100, {table: new DryxOutput(
+        {tableName: 'a"; drop table dryx; --', columns: ["index", "index*2", "index", 'max(index, 0.5)']})});)");
+    project.run(2);
+
+    const QString table = R"("a""; drop table dryx; --")";
+    expectSameRows(project, R"~(select year, idx, idx_2, "index*2", idx_3, "max(index, 0.5)" from )~" + table,
+                   "values (1, 0, 0, 0, 0, 0.5), (1, 1, 1, 2, 1, 1), (2, 0, 0, 0, 0, 0.5), (2, 1, 1, 2, 1, 1)");
+    EXPECT_EQ(project.number("select count(*) from dryx"), 2);
+}
+
+TEST(DryxCellOutput, ALaterItemTakesTheTableOverEvenAfterTheRunHasBegun)
+{
+    AgentProject project(200, 200);
+    project.set({{"system.settings.multithreading", true}, {"system.settings.threadCount", 4}});
+    project.define("makeAgent(200, {name: 'first', t: new DryxOutput({tableName: 'cells', columns: []})}).run();");
+    project.run();
+    EXPECT_THAT(project.numbers("select year from cells"), ElementsAre(1));
+
+    project.script("makeAgent(100, {t: new DryxOutput({tableName: 'Cells', columns: ['index+1']})})");
+    project.run();
+    expectSameRows(project, R"(select year, "index+1" from cells)", "values (2, 1), (2, 2), (2, 3), (2, 4)");
+}
+
+TEST(DryxCellOutput, WritesAFileIfTheProjectSaysSo)
+{
+    AgentProject project;
+    project.set("output.cells.mode", "file");
+    project.define("makeAgent(100, {t: new DryxOutput({tableName: 'cells', columns: ['active+7']})})").run();
+    EXPECT_EQ(project.read("output/cells.csv").toStdString(),
+              "year;idx;hostTrees;treesKilled;volumeKilled;totalImpact;hostSaplings;saplingImpact;saplingKilled;"
+              "active+7\n1;0;0;0;0;0;0;0;0;7\n");
+}
+
+TEST(DryxCellOutput, AFaultyColumnWritesNoRow)
+{
+    AgentProject project;
+    project.define("makeAgent(50, {t: new DryxOutput({tableName: 'cells', columns: ['index', 'dbh']})})");
+    EXPECT_THAT(project.tryRun().toStdString(), HasSubstr("DryxOutput: in expression 'dbh' for cell 0."));
+    EXPECT_EQ(project.number("select count(*) from cells"), 0);
+}
+
+} // namespace
