@@ -1,3 +1,4 @@
+#include "plugins/layer_values.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -37,10 +38,7 @@ protected:
                      {"modules.wind.duration", duration}});
     }
 
-    double layer(const QString& name, double x, double y)
-    {
-        return project.script(QString("Wind.grid('%1').valueAt(%2, %3)").arg(name).arg(x).arg(y)).toNumber();
-    }
+    double layer(const QString& name, double x, double y) { return layerAt(project, "Wind", name, x, y); }
 
     TestProject project;
 };
