@@ -57,4 +57,19 @@ TEST(Examples, TheManagementScriptCountsWhatTheTablesHold)
     EXPECT_EQ(yearsWithFelling, 6);
 }
 
+TEST(Examples, TheMothSpreadsInWavesAndTheRootRotKillsOnWetGround)
+{
+    const TestProject results;
+    runExample("pests", 10, results);
+
+    // Its first wave lasts from year 3 to year 6, and cells fly in the year after they are ready.
+    EXPECT_THAT(results.numbers("select year from dryx where agent = 'moth' and NDispersing > 0"),
+                testing::ElementsAre(4, 5, 6, 7));
+    EXPECT_EQ(results.number("select count(*) from mothCells where year = 3"), 1);
+    EXPECT_GT(results.number("select count(*) from mothCells where year = 7"), 10);
+
+    EXPECT_GT(results.number("select sum(treesKilled) from rootRotCells"), 100);
+    EXPECT_GT(results.number("select min(dispersalGrid) from rootRotCells"), 0);
+}
+
 } // namespace

@@ -45,7 +45,7 @@ TEST(DryxDispersal, SourcesCombineAsIndependentChances)
         {"settings.onBeforeSpread = item => item.grid.setValue(3, 1, 1); spread.run(); valuesOf(bug, 'dispersalGrid')",
          "0 0 0 0.1667 0 0 0.1667 1"},
 
-        {"spread.grid.apply('if(x=1, 1, if(x>0, 1e-12, 0))'); bug.cell(0, 0).active = bug.cell(3, 0).active = true;"
+        {"spread.grid.apply('if(x=1, 1, if(x>0, 0.1^9, 0))'); bug.cell(0, 0).active = bug.cell(3, 0).active = true;"
          "spread.decide(); valuesOf(bug, 'active') + ', ' + valuesOf(bug, 'dispersalGrid>0')",
          "1 0 0 0 0 0 0 1, 0 0 0 0 0 0 0 1"},
     });
