@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/expression/expression.h"
+#include "core/named_statistic.h"
 #include "core/sample_statistics.h"
 #include "model/tree/landscape_tree_iterator.h"
 #include "model/variables/tree_wrapper.h"
@@ -13,52 +14,21 @@
 
 namespace {
 
-struct Aggregation
-{
-    const char* name;
-    double (*of)(const SampleStatistics&);
-};
-
-constexpr Aggregation aggregations[] = {
-    {"mean", [](const SampleStatistics& sample) { return sample.mean(); }},
-    {"sum", [](const SampleStatistics& sample) { return sample.sum(); }},
-    {"min", [](const SampleStatistics& sample) { return sample.min(); }},
-    {"max", [](const SampleStatistics& sample) { return sample.max(); }},
-    {"p25", [](const SampleStatistics& sample) { return sample.percentile25(); }},
-    {"p50", [](const SampleStatistics& sample) { return sample.median(); }},
-    {"p75", [](const SampleStatistics& sample) { return sample.percentile75(); }},
-    {"p5", [](const SampleStatistics& sample) { return sample.percentile(5); }},
-    {"p10", [](const SampleStatistics& sample) { return sample.percentile(10); }},
-    {"p90", [](const SampleStatistics& sample) { return sample.percentile(90); }},
-    {"p95", [](const SampleStatistics& sample) { return sample.percentile(95); }},
-};
-
-const Aggregation& aggregationNamed(const QString& name)
-{
-    QStringList allowed;
-    for (const Aggregation& aggregation : aggregations) {
-        if (name == aggregation.name)
-            return aggregation;
-        allowed << aggregation.name;
-    }
-    throw IException(
-        QString("Invalid aggregate expression for dynamic output: %1\nallowed:%2").arg(name, allowed.join(' ')));
-}
-
 /// One field of one year: it gathers a variable or a formula from every tree and aggregates the values.
 class Field
 {
 public:
-    explicit Field(const QString& text) : m_aggregation(&aggregationNamed(text.section('.', -1)))
+    explicit Field(const QString& text)
     {
         const QString source = text.section('.', 0, -2);
         if (source.startsWith('[')) {
             m_formula.setExpression(source.mid(1).chopped(1));
-            return;
+        } else {
+            m_variableIndex = TreeWrapper().variableIndex(source);
+            if (m_variableIndex < 0)
+                throw IException("Invalid variable name for dynamic output:" + source);
         }
-        m_variableIndex = TreeWrapper().variableIndex(source);
-        if (m_variableIndex < 0)
-            throw IException("Invalid variable name for dynamic output:" + source);
+        m_statistic = &NamedStatistic::find(text.section('.', -1), NamedStatistic::Choice::Basic);
     }
 
     void add(const TreeWrapper& tree)
@@ -66,10 +36,10 @@ public:
         m_values.push_back(m_variableIndex >= 0 ? tree.value(m_variableIndex) : m_formula.execute(tree));
     }
 
-    double takeResult() { return m_aggregation->of(SampleStatistics(std::move(m_values))); }
+    double takeResult() { return m_statistic->of(SampleStatistics(std::move(m_values))); }
 
 private:
-    const Aggregation* m_aggregation;
+    const NamedStatistic* m_statistic = nullptr;
     int m_variableIndex = -1; ///< -1 for a formula
     Expression m_formula;
     std::vector<double> m_values;

@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/named_statistic.h"
 #include "core/sample_statistics.h"
 #include "model/model.h"
 #include "model/species/species.h"
@@ -17,47 +18,6 @@
 #include <map>
 
 namespace {
-
-struct Statistic
-{
-    const char* name;
-    double (*of)(const SampleStatistics&);
-};
-
-template <int percent>
-double percentile(const SampleStatistics& sample)
-{
-    return sample.percentile(percent);
-}
-
-constexpr Statistic statistics[] = {
-    {"mean", [](const SampleStatistics& sample) { return sample.mean(); }},
-    {"sum", [](const SampleStatistics& sample) { return sample.sum(); }},
-    {"min", [](const SampleStatistics& sample) { return sample.min(); }},
-    {"max", [](const SampleStatistics& sample) { return sample.max(); }},
-    {"p25", [](const SampleStatistics& sample) { return sample.percentile25(); }},
-    {"p50", [](const SampleStatistics& sample) { return sample.median(); }},
-    {"p75", [](const SampleStatistics& sample) { return sample.percentile75(); }},
-    {"p5", percentile<5>},
-    {"p10", percentile<10>},
-    {"p90", percentile<90>},
-    {"p95", percentile<95>},
-    {"sd", [](const SampleStatistics& sample) { return sample.standardDev(); }},
-    {"p80", percentile<80>},
-    {"p85", percentile<85>},
-};
-
-const Statistic& findStatistic(const QString& name)
-{
-    QStringList dynamicStatisticNames;
-    for (const Statistic& statistic : statistics) {
-        if (name == statistic.name)
-            return statistic;
-        dynamicStatisticNames << statistic.name;
-    }
-    throw IException(QString("Invalid aggregate expression for dynamic output: %1\nallowed:%2")
-                         .arg(name, dynamicStatisticNames.join(' ')));
-}
 
 /// "if(dbh>50,1,0)" and "sum" make "if_dbh_50_1_0_sum".
 QString columnName(const QString& field, const QString& statisticName)
@@ -144,7 +104,7 @@ void DynamicStandOut::setup()
 void DynamicStandOut::addField(const QString& text, const QString& statisticName)
 {
     m_fields.push_back(
-        {findStatistic(statisticName).of, TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
+        {NamedStatistic::find(statisticName, NamedStatistic::Choice::Extended).of, TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
     appendColumn({columnName(text, statisticName), DoubleColumn, text});
 }
 
