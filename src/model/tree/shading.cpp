@@ -62,5 +62,10 @@ void applyShade(Crown crown, const ShadedArea& area)
     if (__builtin_cpu_supports("avx2"))
         return applyShadeAvx2(crown, area);
 #endif
+    applyShadeBaseline(crown, area);
+}
+
+void applyShadeBaseline(Crown crown, const ShadedArea& area)
+{
     shadeRows<4>(crown, area);
 }

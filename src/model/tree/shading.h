@@ -38,3 +38,5 @@ struct ShadedArea
 /// Multiplies every light cell of the area by its shadingFactor(), with the widest vector instructions that the
 /// processor has. The result does not depend on them, and no cell outside the area is read or written.
 void applyShade(Crown crown, const ShadedArea& area);
+/// What applyShade() falls back on: it needs only the instructions that every processor has.
+void applyShadeBaseline(Crown crown, const ShadedArea& area);

@@ -75,6 +75,15 @@ TEST_F(StandLoading, SingleTreesStandRelativeToEachUnit)
     EXPECT_EQ(trees(0)[1].position(), QPointF(99, 1));
 }
 
+TEST_F(StandLoading, ASingleUnitTakesItsFileAndTheDebugTreesAreFlagged)
+{
+    useFile("single", "single", "x;y;dbh;height;species\n5;5;40;25;piab\n15;5;41;25;fasy");
+    project.set("model.parameter.debug_tree", "dbh>40");
+    ASSERT_EQ(trees().size(), 2u);
+    EXPECT_EQ(std::pair(trees()[0].id, trees()[0].hasFlag(TreeDebugging)), std::pair(1, false));
+    EXPECT_EQ(std::pair(trees()[1].id, trees()[1].hasFlag(TreeDebugging)), std::pair(2, true));
+}
+
 TEST_F(StandLoading, ABadSingleTreeLeavesNothingBehind)
 {
     StandLoader loader(project.model());

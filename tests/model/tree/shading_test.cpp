@@ -24,9 +24,9 @@ TEST(Shading, EqualsACellByCellLoopForEveryWidthAndLeavesOtherCellsAlone)
         const std::vector<float> values = randomCells(1.5f);
         const std::vector<float> distances = randomCells(25.f);
         const std::vector<float> dominant = randomCells(30.f);
-        std::vector<float> light = randomCells(1.f);
+        const std::vector<float> before = randomCells(1.f);
 
-        std::vector<float> expected = light;
+        std::vector<float> expected = before;
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
                 const int i = x + y * stride;
@@ -36,9 +36,12 @@ TEST(Shading, EqualsACellByCellLoopForEveryWidthAndLeavesOtherCellsAlone)
             }
         }
 
-        applyShade(crown, {columns, rows, values.data(), distances.data(), stride, dominant.data(), stride,
-                           light.data() + stride + 1, stride});
-        EXPECT_EQ(light, expected) << columns << " columns";
+        for (const auto shade : {applyShade, applyShadeBaseline}) {
+            std::vector<float> light = before;
+            shade(crown, {columns, rows, values.data(), distances.data(), stride, dominant.data(), stride,
+                          light.data() + stride + 1, stride});
+            EXPECT_EQ(light, expected) << columns << " columns";
+        }
     }
 }
 

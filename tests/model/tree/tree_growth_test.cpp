@@ -1,3 +1,4 @@
+#include "core/global_settings.h"
 #include "model/model.h"
 #include "model/tree/stem_growth.h"
 #include "model/unit/resource_unit.h"
@@ -5,6 +6,7 @@
 #include "support/stamp_file.h"
 #include "support/test_project.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,47 @@ TEST_F(TreeGrowthTest, AGoodYear)
     EXPECT_NEAR(tree().reserve, 27.11227, 1e-4);
     EXPECT_NEAR(tree().opacity, 0.86592, 1e-5);
     EXPECT_EQ(tree().stressIndex, 0.f);
+}
+
+TEST_F(TreeGrowthTest, DebugRowsShowTheStepsOfAGoodYearUnderTheirCaptions)
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    project.set({{"model.parameter.gpp_per_year", 6},
+                 {"model.parameter.debug_tree", "dbh>0"},
+                 {"model.settings.carbonCycleEnabled", true}});
+    project.create();
+    hub.setDebugFlags(DebugTreeNpp | DebugTreePartition | DebugTreeGrowth | DebugStandGpp | DebugCarbonCycle |
+                      DebugPerformance);
+    const auto switchOff = qScopeGuard([&] { hub.setDebugFlags(0); });
+    project.run();
+
+    const std::tuple<DebugOutputType, const char*, double> cases[] = {
+        {DebugTreeNpp, "x", 55},
+        {DebugTreeNpp, "mWoody", 290.914},
+        {DebugTreeNpp, "effective_area", 24.11999},
+        {DebugTreeNpp, "raw_gpp", 6 * 24.11999},
+        {DebugTreeNpp, "npp", 66.40806},
+        {DebugTreeNpp, "aging", 0.97633},
+        {DebugTreePartition, "mBranch", 40.27499},
+        {DebugTreePartition, "apct_root", 0.4},
+        {DebugTreePartition, "delta_foliage", 18.93706 - 18.07484},
+        {DebugTreePartition, "mNPPReserve", 27.11227},
+        {DebugTreePartition, "netStemInc", 313.09983 - 290.914},
+        {DebugTreeGrowth, "Dbh", 30},
+        {DebugTreeGrowth, "hd_growth", 45.934 / 0.68380},
+        {DebugTreeGrowth, "d_increment", 0.68380},
+        {DebugStandGpp, "gpp_kg_m2", 6},
+        {DebugStandGpp, "gpp_kg", 66.40806 / 0.47},
+        {DebugCarbonCycle, "RU_index", 0},
+        {DebugPerformance, "treeCount", 1}};
+    for (const auto& [kind, caption, expected] : cases) {
+        SCOPED_TRACE(caption);
+        const QStringList captions = GlobalSettings::debugListCaptions(kind);
+        const std::vector<const DebugRow*> rows = hub.debugLists(-1, kind);
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows.front()->size(), captions.size());
+        EXPECT_NEAR(rows.front()->value(captions.indexOf(caption), -1).toDouble(), expected, 1e-3);
+    }
 }
 
 TEST_F(TreeGrowthTest, APoorYearDrainsTheReserve)
