@@ -133,7 +133,6 @@ void Model::setupEngines()
         setupScriptedManagement();
     if (xml.valueBool("model.settings.qemStates.enabled"))
         m_forestStates = std::make_unique<QEMStates>();
-    m_dryx.reset();
     if (xml.valueBool("modules.dryx.enabled")) {
         m_dryx = std::make_unique<DRYX::DryxHost>();
         m_dryx->setup();
@@ -210,10 +209,10 @@ void Model::endManagementYear()
 
 void Model::runBioticAgents()
 {
+    m_activity = "DRYX";
     if (!m_dryx)
         return;
     const DebugTimer timer("DRYX");
-    m_activity = "DRYX";
     m_dryx->run();
 }
 
