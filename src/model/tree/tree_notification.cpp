@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "model/modules/modules.h"
 #include "model/tree/tree_handle.h"
+#include "model/tree/tree_list_hold.h"
 #include "output/tables/landscape_removed_out.h"
 #include "output/tables/tree_removed_out.h"
 #include "umo/forest_management_engine.h"
@@ -59,6 +60,7 @@ void Tree::notifyRemoval(TreeRemovalType reason, std::function<void(const Tree&)
 {
     // A listener's script may plant trees, which moves this one: it is looked up anew for every step.
     ParallelRunner::defer([handle = TreeHandle(*this), reason, afterwards = std::move(afterwards)] {
+        const TreeListHold hold;
         for (const auto tell : listeners)
             if (Tree* tree = handle.get())
                 tell(*tree, reason);

@@ -17,9 +17,10 @@ void Tree::die(const TreeGrowthData* growth)
         return;
     markDead();
     unitSpecies().statisticsDead().add(*this, growth);
-    if (Snag* snag = resourceUnit->snag())
-        snag->addMortality(*this);
-    notifyRemoval(RemovedDeath);
+    notifyRemoval(RemovedDeath, [](const Tree& tree) {
+        if (Snag* snag = tree.resourceUnit->snag())
+            snag->addMortality(tree);
+    });
 }
 
 void Tree::remove(double removeFoliage, double removeBranch, double removeStem)

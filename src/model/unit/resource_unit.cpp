@@ -8,6 +8,7 @@
 #include "model/species/species.h"
 #include "model/species/species_set.h"
 #include "model/tree/tree_handle.h"
+#include "model/tree/tree_list_hold.h"
 #include "model/unit/unit_species.h"
 #include "processes/regeneration/sapling_cell.h"
 #include "processes/soil/snag.h"
@@ -137,7 +138,7 @@ void ResourceUnit::truncateTreeList(std::size_t count)
 
 void ResourceUnit::cleanTreeList()
 {
-    if (!m_hasDeadTrees)
+    if (!m_hasDeadTrees || TreeListHold::exists())
         return;
     m_hasDeadTrees = false;
     const std::size_t living = moveLivingTreesToFront(m_trees);

@@ -103,8 +103,8 @@ void DynamicStandOut::setup()
 
 void DynamicStandOut::addField(const QString& text, const QString& statisticName)
 {
-    m_fields.push_back(
-        {NamedStatistic::find(statisticName, NamedStatistic::Choice::Extended).of, TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
+    m_fields.push_back({NamedStatistic::find(statisticName, NamedStatistic::Choice::Extended).of,
+                        TreeWrapper().variableIndex(text.trimmed()), Expression(text)});
     appendColumn({columnName(text, statisticName), DoubleColumn, text});
 }
 

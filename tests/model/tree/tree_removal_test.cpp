@@ -1,7 +1,9 @@
+#include "model/init/stand_loader.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
 #include "processes/soil/snag.h"
+#include "support/probe_module.h"
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>
@@ -86,6 +88,28 @@ TEST(TreeRemoval, DeathsInParallelAreReportedAsTheyHappened)
     // All have died of this year's stress, but show last year's.
     EXPECT_EQ(project.number("select count(*) from treeremoved"), 16 * 50);
     EXPECT_EQ(project.number("select count(distinct id) from treeremoved where stressIndex = 0"), 16 * 50);
+}
+
+TEST(TreeRemoval, AListenerThatPlantsTreesLosesNoDeath)
+{
+    for (const bool multithreading : {false, true}) {
+        SCOPED_TRACE(multithreading);
+        ProbeModule planter;
+        TestProject project;
+        project.setWorld(400, 200).setStand({{"piab", 20, 20, 30}}).enableOutputs({"treeremoved"});
+        project.set({{"system.settings.multithreading", multithreading}, {"modules.probe.enabled", true}});
+        project.set("model.parameter.gpp_per_year", 1e-9).setSpeciesParameter("piab", "probStress", 1e6);
+        planter.onTreeDeath = [&](const Tree* tree, int) {
+            StandLoader(project.model())
+                .loadDistributionList("count;species;dbh_from;dbh_to;hd;age\n1;fasy;6;6;80;10", tree->resourceUnit, 0,
+                                      "text");
+        };
+        project.run();
+
+        EXPECT_EQ(project.number("select count(distinct id) from treeremoved"), 8 * 20);
+        for (const ResourceUnit* unit : project.model().units())
+            EXPECT_EQ(unit->trees().size(), 20u);
+    }
 }
 
 } // namespace
