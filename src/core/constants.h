@@ -4,6 +4,7 @@
 
 constexpr double pi = 3.14159265358979323846;
 
+constexpr double centimetresPerMetre = 100.0;
 constexpr double squareMetresPerHectare = 10000.0;
 constexpr double kilogramsPerTonne = 1000.0;
 
@@ -25,3 +26,8 @@ constexpr double nppFraction = 0.47;   ///< share of gross primary production le
 
 constexpr int monthsPerYear = 12;
 constexpr int maxDaysPerYear = 366;
+constexpr double hoursPerDay = 24.0;
+constexpr double secondsPerHour = 3600.0;
+
+constexpr double joulesPerMegajoule = 1e6;
+constexpr double zeroCelsius = 273.0; ///< K, rounded as in the published equations

@@ -2,6 +2,7 @@
 
 #include "core/csv_file.h"
 #include "core/exception.h"
+#include "processes/regeneration/sapling_cell.h"
 
 #include <QDebug>
 
@@ -10,8 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double minimumTreeHeight = 4.0; // m; smaller ones belong to the sapling layer
 
 struct Columns
 {
@@ -65,7 +64,7 @@ DistributionList DistributionList::parseInitFile(const QString& text, const QStr
     DistributionList list;
     for (int row = 0; row < table.rowCount(); ++row) {
         InitFileItem item = readItem(table, columns, row, fileName, model);
-        if (item.heightAt(item.dbhFrom) < minimumTreeHeight)
+        if (item.heightAt(item.dbhFrom) < recruitmentHeight)
             qWarning() << QString("load init file: file '%1' tries to init trees below minimum height. hd=%2, dbh=%3.")
                               .arg(fileName, QString::number(item.hd), QString::number(item.dbhFrom));
 

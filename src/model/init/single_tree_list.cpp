@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double centimetresPerMetre = 100.0;
-
 /// What stands between "<trees>" and "</trees>"; the whole text if it has no such block.
 QString tableText(const QString& text)
 {

@@ -6,6 +6,7 @@
 #include "core/global_settings.h"
 #include "core/project_xml.h"
 #include "model/species/species_set.h"
+#include "processes/regeneration/sapling_cell.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -180,10 +181,9 @@ void Species::readEstablishment()
 
 void Species::readSaplings()
 {
-    constexpr double tallestSapling = 4.0; // m
     SaplingGrowthParameters& saplings = m_saplingGrowthParameters;
     saplings.sapHeightGrowthPotential.setAndParse(textVar("sapHeightGrowthPotential"));
-    saplings.sapHeightGrowthPotential.linearize(0.0, tallestSapling);
+    saplings.sapHeightGrowthPotential.linearize(0.0, recruitmentHeight);
     saplings.sapHDSapling = float(doubleVar("sapHDSapling"));
     saplings.sapStressThreshold = doubleVar("sapStressThreshold");
     saplings.sapMaxStressYears = intVar("sapMaxStressYears");

@@ -225,7 +225,6 @@ double Tree::shedSurplusWood(float& mass, double allometricMass) const
 
 void Tree::grow_diameter(const TreeGrowthData& growth)
 {
-    constexpr double centimetresPerMetre = 100.0;
     const GrowingStem stem{dbh / centimetresPerMetre, height, relativeHeightGrowth(),
                            species->woodDensity() * species->volumeFactor()};
     const double solution = stem.diameterIncrement(growth.NPPStem);

@@ -7,6 +7,7 @@
 #include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
+#include "processes/regeneration/sapling_cell.h"
 #include "processes/regeneration/saplings.h"
 
 #include <QDebug>
@@ -135,13 +136,12 @@ int QEMStates::findOrAdd(QEMState state, const ResourceUnit* unit)
 
 int QEMStates::structureClass(const ResourceUnit& unit) const
 {
-    constexpr double recruitmentHeight = 4.0; // m; a top height that says no more than "only saplings"
     const HeightClasses& classes = m_heightClasses;
     bool irregular = false;
     const double height = unit.topHeight(irregular);
     if (irregular)
         return classes.count + std::clamp(int(height / classes.irregularWidth), 0, classes.irregularCount - 1);
-    if (height == recruitmentHeight)
+    if (height == recruitmentHeight) // says no more than "only saplings"
         return classes.width < recruitmentHeight && unit.saplingCells() && Saplings::topHeight(&unit) > classes.width;
     return std::clamp(int(height / classes.width), 0, classes.count - 1);
 }

@@ -1,5 +1,6 @@
 #include "plugins/barkbeetle/bark_beetle_generations.h"
 
+#include "core/constants.h"
 #include "processes/climate/climate.h"
 
 #include <algorithm>
@@ -49,7 +50,6 @@ int dayOfYear(const Climate& climate, int month, int day)
 double barkDegreeDays(const ClimateDay& day, double lightFactor)
 {
     constexpr double megajoulesPerWattHour = 0.0036;
-    constexpr double hoursPerDay = 24.0;
     const double radiation = lightFactor * day.radiation / megajoulesPerWattHour;
     const double degreeHours = std::max(0.0, meanBarkTemperature(day, radiation) - developmentThreshold) * hoursPerDay;
     return (degreeHours - overheatingLoss(maximumBarkTemperature(day, radiation))) / hoursPerDay;

@@ -1,5 +1,6 @@
 #include "processes/climate/sun.h"
 
+#include "core/constants.h"
 #include "core/numeric.h"
 
 #include <cmath>
@@ -16,7 +17,6 @@ double hoursOfDaylight(double latitude, int day)
     constexpr double axialTilt = 0.40908772337495086;           // radians
     constexpr double orbitalAnglePerDay = 0.017202423838958484; // radians
     constexpr int daysFromSolsticeToNewYear = 10;
-    constexpr double hoursPerDay = 24.0;
 
     const double tiltAwayFromSun = axialTilt * std::cos(orbitalAnglePerDay * (day + daysFromSolsticeToNewYear));
     const double exposedRadius = limit(1.0 - std::tan(latitude) * std::tan(tiltAwayFromSun), 0.0, 2.0);

@@ -30,7 +30,6 @@ double droughtFactor(double psi, double psiMin)
 /// The share of the seedlings that roots through an organic layer of this depth (m); `sensitivity` is per cm.
 double organicLayerFactor(double depth, double sensitivity)
 {
-    constexpr double centimetresPerMetre = 100.0;
     return std::exp(-centimetresPerMetre * depth * sensitivity);
 }
 

@@ -1,5 +1,6 @@
 #include "processes/soil/snag.h"
 
+#include "core/constants.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/numeric.h"
@@ -38,7 +39,6 @@ double decompositionTemperatureFactor(const ClimateDay& day, double)
     constexpr double coldestActive = -30.0;                   // °C
     constexpr double activationEnergy = 308.56;               // K
     constexpr double inverseReference = 0.017850767583006067; // 1/K
-    constexpr double zeroCelsius = 273.0;                     // K
     constexpr double standstill = 227.13;                     // K
     if (day.temperature <= coldestActive)
         return 0.0;

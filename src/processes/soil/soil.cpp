@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double tonnesPerKilogram = 0.001;
+constexpr double tonnesPerKilogram = 1.0 / kilogramsPerTonne;
 
 SoilParameters readParameters(const ProjectXml& xml)
 {

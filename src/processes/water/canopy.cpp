@@ -1,12 +1,12 @@
 #include "processes/water/canopy.h"
 
+#include "core/constants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double secondsPerHour = 3600.0;
-constexpr double joulesPerMegajoule = 1e6;
 constexpr double latentHeatOfVaporisation = 2460000.0; // J/kg
 /// The slope of the saturation vapour pressure curve over the psychrometric constant, at 20 °C.
 constexpr double relativeSlope = 2.2;
@@ -65,7 +65,6 @@ double referenceEvapotranspiration(const ClimateDay& day, double netRadiation, d
     constexpr double aerodynamicWeight = 60.54468140954133;
     constexpr double windSpeed = 2.0; // m/s
     constexpr double denominator = 2.313016738631144;
-    constexpr double zeroCelsius = 273.0; // K
 
     const double radiationTerm = radiationWeight * netRadiation * daylight / joulesPerMegajoule;
     const double vpdTerm = windSpeed * aerodynamicWeight * day.vpd / (day.temperature + zeroCelsius);

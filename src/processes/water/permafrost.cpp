@@ -1,5 +1,6 @@
 #include "processes/water/permafrost.h"
 
+#include "core/constants.h"
 #include "core/numeric.h"
 #include "processes/water/water_cycle.h"
 
@@ -12,8 +13,7 @@ namespace {
 /// The ice (mm of water) that a heat flux (W/m²) melts in a day; negative when water freezes.
 double waterThawed(double heatFlux)
 {
-    constexpr double secondsPerDay = 86400.0;
-    constexpr double joulesPerMegajoule = 1e6;
+    constexpr double secondsPerDay = hoursPerDay * secondsPerHour;
     constexpr double latentHeatOfFusion = 0.333; // MJ/kg
     return heatFlux * secondsPerDay / joulesPerMegajoule / latentHeatOfFusion;
 }

@@ -10,8 +10,6 @@
 namespace Water {
 namespace {
 
-constexpr double centimetresPerMetre = 100.0;
-
 /// Reads one value of a unit's permafrost; 0 where there is none.
 auto valueOf(double (Permafrost::*getter)() const, double scale = 1.0)
 {
