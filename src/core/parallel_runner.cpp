@@ -3,11 +3,14 @@
 #include "core/worker_pool.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -15,6 +18,31 @@ namespace {
 constexpr std::size_t minParallelItems = 4;
 
 int threadCount = QThread::idealThreadCount();
+
+/// Lets numbered tasks wait for each other.
+class Progress
+{
+public:
+    explicit Progress(std::size_t count) : m_done(count) {}
+
+    void waitFor(std::size_t task)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done[task]; });
+    }
+
+    void markDone(std::size_t task)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done[task] = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::vector<bool> m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
 
 } // namespace
 
@@ -62,27 +90,46 @@ private:
 
 void ParallelRunner::setup(const std::vector<ResourceUnit*>& units)
 {
-    m_unitLists = UnitGroups(2);
+    m_unitLists = {};
     for (std::size_t i = 0; i < units.size(); ++i)
         m_unitLists[i % 2].push_back(units[i]);
 }
 
 void ParallelRunner::run(const UnitTask& task, bool forceSequential) const
 {
-    if (runsUnitsInParallel() && !forceSequential) {
-        runInParallel(task, m_unitLists);
-        return;
+    const bool inParallel = runsUnitsInParallel() && !forceSequential;
+    Effects effects;
+    for (const auto& units : m_unitLists) {
+        if (inParallel)
+            Phase(units.size(), [&](std::size_t i) { task(units[i]); }).execute(effects);
+        else
+            std::for_each(units.begin(), units.end(), std::cref(task));
     }
-    for (const auto& list : m_unitLists)
-        std::for_each(list.begin(), list.end(), std::cref(task));
+    for (const auto& effect : effects)
+        effect();
 }
 
-void ParallelRunner::runGroups(const UnitTask& task, const UnitGroups& groups) const
+/// Tasks are handed out in order, so whatever a task waits for is already running.
+void ParallelRunner::runKeepingOrder(const UnitTask& task, const Neighbours& neighbours) const
 {
-    if (runsUnitsInParallel())
-        runInParallel(task, groups);
-    else
+    if (!runsUnitsInParallel()) {
         run(task);
+        return;
+    }
+    std::vector<ResourceUnit*> units = m_unitLists[0];
+    units.insert(units.end(), m_unitLists[1].begin(), m_unitLists[1].end());
+    std::unordered_map<const ResourceUnit*, std::size_t> turns;
+    for (std::size_t turn = 0; turn < units.size(); ++turn)
+        turns[units[turn]] = turn;
+
+    Progress progress(units.size());
+    forEach(units.size(), [&](std::size_t turn) {
+        const auto release = qScopeGuard([&] { progress.markDone(turn); });
+        for (const ResourceUnit* neighbour : neighbours(units[turn]))
+            if (const auto found = turns.find(neighbour); found != turns.end() && found->second < turn)
+                progress.waitFor(found->second);
+        task(units[turn]);
+    });
 }
 
 void ParallelRunner::runSpecies(const std::function<void(Species*)>& task, bool forceSequential) const
@@ -118,13 +165,4 @@ void ParallelRunner::print() const
 bool ParallelRunner::runsUnitsInParallel() const
 {
     return isMultithreaded() && !inParallelTask() && m_unitLists.front().size() >= minParallelItems;
-}
-
-void ParallelRunner::runInParallel(const UnitTask& task, const UnitGroups& groups)
-{
-    Effects effects;
-    for (const auto& units : groups)
-        Phase(units.size(), [&](std::size_t i) { task(units[i]); }).execute(effects);
-    for (const auto& effect : effects)
-        effect();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -19,7 +20,7 @@ class ParallelRunner
 {
 public:
     using UnitTask = std::function<void(ResourceUnit*)>;
-    using UnitGroups = std::vector<std::vector<ResourceUnit*>>;
+    using Neighbours = std::function<std::vector<ResourceUnit*>(const ResourceUnit*)>;
 
     /// Deals the units alternately into two lists, so that they run in the order 0, 2, 4, ..., 1, 3, 5, ...
     void setup(const std::vector<ResourceUnit*>& units);
@@ -28,9 +29,9 @@ public:
     /// Runs `task` for the units of the first list, then for those of the second.
     void run(const UnitTask& task, bool forceSequential = false) const;
 
-    /// For work that reaches into neighbouring units. In parallel, `groups` run one after the other; each must hold
-    /// only units too far apart to touch. On one thread this is run().
-    void runGroups(const UnitTask& task, const UnitGroups& groups) const;
+    /// For work that reaches into other units. A unit waits for those of its `neighbours` that come before it, so the
+    /// result is exactly that of one thread.
+    void runKeepingOrder(const UnitTask& task, const Neighbours& neighbours) const;
 
     void runSpecies(const std::function<void(Species*)>& task, bool forceSequential = false) const;
 
@@ -63,9 +64,8 @@ private:
     class Phase;
 
     bool runsUnitsInParallel() const;
-    static void runInParallel(const UnitTask& task, const UnitGroups& groups);
 
-    UnitGroups m_unitLists = UnitGroups(2);
+    std::array<std::vector<ResourceUnit*>, 2> m_unitLists;
     std::vector<Species*> m_species;
 
     static inline bool s_multithreaded = true;

@@ -80,7 +80,6 @@ void Model::clear()
 
     m_dryx.reset();
     m_runner.setup({});
-    m_stampingGroups.clear();
     m_unitGrid.clear();
     m_unitsById.clear();
     m_units.clear();

@@ -125,7 +125,6 @@ private:
     void setupThreads();
 
     // Light (model_light.cpp).
-    void groupUnitsForStamping();
     void initializeGrid();
 
     // The year (model_year.cpp).
@@ -158,15 +157,14 @@ private:
 
     /// Runs a process on every unit, in parallel if the project says so. Its failure is told to the controller.
     void runProcess(const ParallelRunner::UnitTask& process) const;
-    /// Likewise for a process that reaches into neighbouring units; `groups` hold units too far apart to touch.
-    void runProcess(const ParallelRunner::UnitTask& process, const ParallelRunner::UnitGroups& groups) const;
+    /// Likewise for a process that reaches into neighbouring units.
+    void runProcess(const ParallelRunner::UnitTask& process, const ParallelRunner::Neighbours& neighbours) const;
     /// Bookkeeping that touches only its own unit: in parallel, or else in list order.
     void forEachUnit(const ParallelRunner::UnitTask& task) const;
 
     bool m_isSetup = false;
     QString m_activity;
     ParallelRunner m_runner;
-    ParallelRunner::UnitGroups m_stampingGroups; ///< the units, grouped so that their stamps cannot overlap
 
     QRectF m_extent;
     double m_totalStockableArea = 0.0;

@@ -311,7 +311,6 @@ void Model::setupThreads()
     }
     ParallelRunner::setMultithreading(multithreading);
     m_runner.setup(m_units);
-    groupUnitsForStamping();
     m_runner.print();
 }
 

@@ -15,29 +15,29 @@
 
 namespace {
 
-/// How many units apart two units must be, in x or in y, for their trees never to touch the same cell. `reach` is how
-/// far trees act beyond their unit, in light cells.
-int independentSpacing(int reach)
+/// Up to how many units apart, in x or in y, the trees of two units can touch the same cell.
+int stampingDistance(const Model& model)
 {
-    const int unitsBetween = (2 * reach + lightCellsPerUnit - 1) / lightCellsPerUnit;
-    return unitsBetween + 1;
+    int reach = lightCellsPerHeightCell; // a crown raises the next height cell
+    for (const auto& speciesSet : model.speciesSets())
+        reach = std::max(reach, speciesSet->maxStampOffset());
+    return (2 * reach + lightCellsPerUnit - 1) / lightCellsPerUnit;
+}
+
+ParallelRunner::Neighbours unitsWithin(int distance, const Grid<ResourceUnit*>& unitGrid)
+{
+    return [distance, &unitGrid](const ResourceUnit* unit) {
+        const QPoint centre = unitGrid.indexAt(unit->boundingBox().center());
+        std::vector<ResourceUnit*> units;
+        for (int y = centre.y() - distance; y <= centre.y() + distance; ++y)
+            for (int x = centre.x() - distance; x <= centre.x() + distance; ++x)
+                if (unitGrid.isIndexValid(x, y))
+                    units.push_back(unitGrid.valueAtIndex(x, y));
+        return units;
+    };
 }
 
 } // namespace
-
-void Model::groupUnitsForStamping()
-{
-    int reach = lightCellsPerHeightCell; // a crown raises the next height cell
-    for (const auto& speciesSet : m_speciesSets)
-        reach = std::max(reach, speciesSet->maxStampOffset());
-    const int spacing = independentSpacing(reach);
-
-    m_stampingGroups.assign(spacing * spacing, {});
-    for (ResourceUnit* unit : m_units) {
-        const QPoint cell = m_unitGrid.indexAt(unit->boundingBox().center());
-        m_stampingGroups[cell.x() % spacing + cell.y() % spacing * spacing].push_back(unit);
-    }
-}
 
 void Model::applyPattern()
 {
@@ -48,7 +48,7 @@ void Model::applyPattern()
             std::for_each(first, end, [](HeightGridCell& cell) { cell.clearTrees(); });
         },
         m_heightGrid.begin(), m_heightGrid.end());
-    runProcess(&ResourceUnit::applyPattern, m_stampingGroups);
+    runProcess(&ResourceUnit::applyPattern, unitsWithin(stampingDistance(*this), m_unitGrid));
     GlobalSettings::instance().runStatistics().applyPattern += timer.elapsed();
 }
 

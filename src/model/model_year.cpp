@@ -205,9 +205,9 @@ void Model::runProcess(const ParallelRunner::UnitTask& process) const
     runReportingFailure([&] { m_runner.run(process); });
 }
 
-void Model::runProcess(const ParallelRunner::UnitTask& process, const ParallelRunner::UnitGroups& groups) const
+void Model::runProcess(const ParallelRunner::UnitTask& process, const ParallelRunner::Neighbours& neighbours) const
 {
-    runReportingFailure([&] { m_runner.runGroups(process, groups); });
+    runReportingFailure([&] { m_runner.runKeepingOrder(process, neighbours); });
 }
 
 void Model::forEachUnit(const ParallelRunner::UnitTask& task) const

@@ -56,16 +56,15 @@ TEST(ModelYear, ASeedGivesTheSameTablesWhateverRanBeforeInTheProcess)
     EXPECT_FALSE(tablesOfFullRun(8) == first);
 }
 
-TEST(ModelYear, EightThreadsLoseNoWriteToTheGrids)
+TEST(ModelYear, EightThreadsStampExactlyTheGridsOfOne)
 {
     TestProject project;
     plantMixedForest(project, 600, 600);
-    project.set({{"system.settings.multithreading", true}, {"system.settings.threadCount", 1}});
     const FloatGrid light = project.create().lightGrid();
     const HeightGrid heights = project.model().heightGrid();
     ASSERT_LT(light.mean(), 0.9);
 
-    Model& model = project.set("system.settings.threadCount", 8).create();
+    Model& model = project.set({{"system.settings.multithreading", true}, {"system.settings.threadCount", 8}}).create();
     for (int repeat = 0; repeat < 5; ++repeat) {
         model.applyPattern();
         ASSERT_TRUE(std::equal(light.begin(), light.end(), model.lightGrid().begin()));
