@@ -20,7 +20,7 @@ auto hasTableName(const QString& tableName)
 
 } // namespace
 
-OutputManager::OutputManager() : m_outputs(createStandardOutputs()) {}
+OutputManager::OutputManager() : m_outputs(createStandardOutputs()), m_standardTables(tableNames()) {}
 
 OutputManager::~OutputManager() = default;
 
@@ -108,8 +108,14 @@ void OutputManager::close()
     endTransaction();
     m_transactionOpen = false;
     qDebug() << "outputs closed";
-    for (const auto& output : m_outputs)
+    for (const auto& output : m_outputs) {
         output->close();
+        output->setEnabled(false);
+    }
+    for (const QString& table : tableNames()) {
+        if (!m_standardTables.contains(table))
+            removeOutput(table);
+    }
 }
 
 void OutputManager::startTransaction()

@@ -16,6 +16,7 @@ public:
     OutputManager();
     ~OutputManager();
 
+    /// Adds the output of a module or an engine, which stays until its model ends.
     void addOutput(std::unique_ptr<Output> output);
     /// Deletes the output with that table name, if there is one.
     void removeOutput(const QString& tableName);
@@ -32,7 +33,7 @@ public:
     bool save();
     /// Why the latest save() failed.
     const QString& saveError() const { return m_saveError; }
-    /// Saves what is pending and closes every output.
+    /// Ends a model: saves what is pending, closes and disables the standard outputs and deletes all others.
     void close();
 
     /// Begins the transaction unless it is pending already.
@@ -46,6 +47,7 @@ private:
     void reportSaveError(const QString& text);
 
     std::vector<std::unique_ptr<Output>> m_outputs;
+    const QStringList m_standardTables;
     bool m_transactionOpen = false;
     QString m_saveError;
 };

@@ -1,8 +1,8 @@
-#include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/parallel_runner.h"
 #include "output/output_manager.h"
 #include "output/table_output.h"
+#include "support/raised_message.h"
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>
@@ -45,30 +45,27 @@ public:
     using TableOutput::write;
 };
 
-template <class Action>
-QString errorOf(const Action& action)
-{
-    try {
-        action();
-    } catch (const IException& error) {
-        return error.message();
-    }
-    return {};
-}
-
 /// The manager with one more output, on a model that has nothing else enabled.
 class OutputTest : public testing::Test
 {
 protected:
-    OutputTest()
+    OutputTest() { addPlots(); }
+    ~OutputTest() override { manager.close(); }
+
+    void addPlots()
     {
         auto output = std::make_unique<PlotOut>();
         plots = output.get();
         manager.addOutput(std::move(output));
     }
-    ~OutputTest() override { manager.removeOutput(plots->tableName()); }
 
-    void create(const QString& mode) { project.enableOutputs({"plots"}).set("output.plots.mode", mode).create(); }
+    void create(const QString& mode)
+    {
+        project.destroy();
+        if (!manager.find("plots"))
+            addPlots();
+        project.enableOutputs({"plots"}).set("output.plots.mode", mode).create();
+    }
 
     /// What another reader of the database sees; unlike TestProject::rows() this commits nothing.
     int committedRows() const { return querySqlite(databaseFile, "select count(*) from plots")[0][0].toInt(); }
@@ -98,7 +95,7 @@ TEST_F(OutputTest, ValuesKeepTheirOwnTypeInTheDatabase)
     EXPECT_THAT(project.numbers("select number from plots"), ElementsAre(4));
 }
 
-TEST_F(OutputTest, FileModeWritesCsvAndDoesNotOutlastItsProject)
+TEST_F(OutputTest, FileModeWritesCsv)
 {
     create("file");
     plots->write({3, 0.1, "a b"});
@@ -110,10 +107,8 @@ TEST_F(OutputTest, FileModeWritesCsvAndDoesNotOutlastItsProject)
 
     plots->truncateTable();
     EXPECT_TRUE(manager.execute("plots"));
-    create("");
-    EXPECT_TRUE(manager.execute("plots"));
+    project.destroy();
     EXPECT_EQ(project.read("output/plots.csv"), "number;stems;owner\n7;1.5;state\n");
-    EXPECT_EQ(project.number("select count(*) from plots"), 1);
 }
 
 TEST_F(OutputTest, FirstRowOpensTheOutputAndOpeningAgainEmptiesIt)
@@ -168,6 +163,15 @@ TEST_F(OutputTest, DestroyingTheModelCommitsPendingRows)
     }
 }
 
+TEST_F(OutputTest, NextProjectInheritsNeitherAddedOutputsNorTheFileMode)
+{
+    project.enableOutputs({"stand"}).set("output.stand.mode", "file");
+    create("");
+    project.set("system.database.out", "next.db").remove("output.stand.mode").create();
+    EXPECT_EQ(project.rows("select name from sqlite_master order by 1"), (Rows{{"runinfo"}, {"stand"}}));
+    EXPECT_EQ(manager.tableNames().size(), 21);
+}
+
 TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
 {
     create("");
@@ -192,8 +196,8 @@ TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
 {
     create("");
     project.rows("create trigger refuse before insert on plots begin select raise(abort, 'no room'); end");
-    EXPECT_TRUE(
-        errorOf([&] { manager.execute("plots"); }).startsWith("Error during saving of output tables: 'no room"));
+    EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }),
+                testing::StartsWith("Error during saving of output tables: 'no room"));
     EXPECT_FALSE(manager.execute("plots"));
     EXPECT_TRUE(project.log().contains("Output \"Sample plots\" invalid (not at new row)!!!"));
 }
@@ -207,7 +211,7 @@ TEST_F(OutputTest, UnwritableFileIsAnError)
     manager.execute("plots");
     EXPECT_FALSE(manager.save());
     EXPECT_EQ(manager.saveError(), unwritable);
-    EXPECT_EQ(errorOf([&] { manager.execute("plots"); }), unwritable);
+    EXPECT_EQ(raisedMessage([&] { manager.execute("plots"); }), unwritable.toStdString());
 
     project.clearLog();
     project.destroy();
@@ -215,6 +219,7 @@ TEST_F(OutputTest, UnwritableFileIsAnError)
 
     QFile::remove(file);
     project.write("output/plots.csv/in the way", "");
+    addPlots();
     EXPECT_TRUE(project.tryCreate().contains("plots.csv' for output 'Sample plots' cannot be opened!"));
 }
 
