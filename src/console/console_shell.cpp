@@ -5,6 +5,7 @@
 #include "core/global_settings.h"
 #include "core/log_file.h"
 #include "model/model_controller.h"
+#include "output/output_manager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -111,6 +112,8 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (reportError(controller))
         return false;
     runJavascript("onFinish");
+    if (!GlobalSettings::instance().outputManager().save()) // what the trigger has written
+        return false;
     logHeading("*** model run finished.");
     return true;
 }

@@ -94,6 +94,9 @@ TEST_F(Console, EveryFailureGivesExitCode1)
 {
     project.set({{"model.climate.batchYears", 1}, {"model.climate.filter", ""}});
     project.changeClimate("delete from cold where year = 1992 and month = 12 and day = 31 or year > 1992");
+    project.set({{"output.stand.enabled", false}, {"output.stand.mode", "file"}});
+    project.write("damaged.sqlite", QByteArray(200, 'x'));
+    ASSERT_TRUE(QFile::link("/dev/full", project.path("output/stand.csv")));
     const QString file = project.save();
     const std::pair<QStringList, const char*> cases[] = {
         {{file, "abc"}, "is an invalid number of years to run!"},
@@ -103,6 +106,9 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
         {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},
         {{file, "1", "system.database.out=no/such/folder.sqlite"}, "folder.sqlite"},
+        {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written!"},
+        {{file, "1", "model.initialization.mode=snapshot", "model.initialization.file=damaged.sqlite"},
+         "file is not a database"},
         {{file, "5", "model.climate.tableName=cold", "onFinish=1"}, "An error occured while running the model."},
     };
     for (const auto& [arguments, message] : cases) {
@@ -111,4 +117,5 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         EXPECT_THAT(run.output + run.errors, HasSubstr(message));
         EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
     }
+    EXPECT_EQ(zarvoc({file, "0", "onFinish=Globals.startOutput('stand')"}).exitCode, 1);
 }
