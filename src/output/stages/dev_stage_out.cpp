@@ -18,7 +18,7 @@ namespace {
 
 constexpr int largestStage = std::numeric_limits<std::int8_t>::max();
 
-/// Deals the living trees of one row of resource units out to the cells over it, which are numbered row by row.
+/// Deals the trees of one row of resource units out to the cells over it, which are numbered row by row.
 std::vector<TreeSizes> treesByCell(const GridGeometry& cells, int unitRow)
 {
     const Grid<ResourceUnit*>& units = GlobalSettings::instance().model()->unitGrid();
@@ -29,7 +29,7 @@ std::vector<TreeSizes> treesByCell(const GridGeometry& cells, int unitRow)
         if (!unit)
             continue;
         for (const Tree& tree : unit->trees()) {
-            if (tree.isDead() || !unit->boundingBox().contains(tree.position()))
+            if (!unit->boundingBox().contains(tree.position()))
                 continue;
             TreeSizes& cell = sizes[cells.linearIndex(cells.indexAt(tree.position())) % sizes.size()];
             cell.diameters.push_back(tree.dbh);
