@@ -6,6 +6,7 @@
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
 #include "output/output_filter.h"
+#include "output/tables/aggregate_columns.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
 
@@ -30,21 +31,19 @@ double shannonIndex(const ResourceUnit& unit)
     return std::exp(entropy);
 }
 
-/// t/ha in trees and saplings, their roots included.
-double livingCarbon(const ResourceUnit& unit)
+/// t/ha in trees and saplings. Despite the name their roots are included.
+double abovegroundCarbon(const ResourceUnit& unit)
 {
-    const StandAggregates& stand = unit.statistics();
-    return (stand.cStem + stand.cBranch + stand.cFoliage + stand.cCoarseRoot + stand.cFineRoot + stand.cRegeneration) /
-           kilogramsPerTonne;
+    return livingCarbon(unit.statistics()) / kilogramsPerTonne;
 }
 
 /// t/ha. Without the carbon cycle there is neither soil nor dead wood.
 double totalCarbon(const ResourceUnit& unit)
 {
     if (!unit.soil())
-        return livingCarbon(unit);
+        return abovegroundCarbon(unit);
     const double deadWood = unit.snag()->totalSnagCarbon() / kilogramsPerTonne / stockableHectares(unit);
-    return unit.soil()->totalCarbon() + livingCarbon(unit) + deadWood;
+    return unit.soil()->totalCarbon() + abovegroundCarbon(unit) + deadWood;
 }
 
 struct Indicator
@@ -55,7 +54,7 @@ struct Indicator
 
 constexpr Indicator indicators[] = {
     {"shannonIndex", shannonIndex},
-    {"abovegroundCarbon", livingCarbon},
+    {"abovegroundCarbon", abovegroundCarbon},
     {"totalCarbon", totalCarbon},
     {"volume", [](const ResourceUnit& unit) { return unit.statistics().volume; }},
     {"crownCover", [](const ResourceUnit&) { return 0.0; }},
@@ -93,9 +92,7 @@ void QEMIndicatorOut::setup()
 {
     removeColumnsAfter("time");
     if (!GlobalSettings::instance().model()->forestStates()) {
-        // Every project sets this output up, and most have no use for the warning.
-        if (GlobalSettings::instance().settings().valueBool(".enabled"))
-            qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
+        qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
                           "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
         return;
     }

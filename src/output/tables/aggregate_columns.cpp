@@ -2,15 +2,10 @@
 
 #include "model/unit/stand_aggregates.h"
 
-namespace {
-
-/// kg/ha, roots and saplings included.
 double livingCarbon(const StandAggregates& stand)
 {
     return stand.cBranch + stand.cStem + stand.cFoliage + stand.cFineRoot + stand.cCoarseRoot + stand.cRegeneration;
 }
-
-} // namespace
 
 Column<StandAggregates> countColumn(const QString& description)
 {

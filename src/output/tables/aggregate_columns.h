@@ -19,5 +19,7 @@ std::vector<Column<StandAggregates>> nppColumns();
 /// The columns from "count_ha" to "cohort_count_ha" of the tables of living trees.
 std::vector<Column<StandAggregates>> livingStandColumns(const QString& laiDescription);
 
+/// kg/ha, roots and saplings included.
+double livingCarbon(const StandAggregates& stand);
 /// The sapling cohorts per hectare without the fraction, as the tables show them.
 int wholeCohorts(const StandAggregates& stand);
