@@ -1,6 +1,4 @@
-#include "model/model.h"
-#include "model/unit/resource_unit.h"
-#include "support/test_project.h"
+#include "support/table_checks.h"
 
 #include <gmock/gmock.h>
 
@@ -45,12 +43,20 @@ const std::map<QString, QString> layouts = {
                          "snowcover_days:integer total_radiation radiation_snowcover:integer effective_lai mean_swc_mm "
                          "mean_swc_gs_mm maxDepthFrozen maxDepthThawed maxSnowCover SOLLayer mossLayer"},
     {"kavuri", "year:integer count_trees:integer count_saplings:integer filename:text"},
+    {"qemstate", unitKeys + "stateId:integer previousStateId:integer previousTime:integer l_piab m_piab l_fasy m_fasy "
+                            "l_Psme m_Psme l_pico m_pico l_potr m_potr"},
+    {"qemindicator", unitKeys + "stateId:integer time:integer crownCover"},
+    {"qemuniquestate", "stateId:integer composition:text structure:integer functioning:integer description:text"},
+    {"devstage", "year:integer stage:text ncells:integer percent_area"},
 };
 
 void enableAllTables(TestProject& project, const QString& mode)
 {
     project.set("model.settings.regenerationEnabled", true).set("model.settings.carbonCycleEnabled", true);
     project.set("output.dynamicstand.columns", "dbh.mean, height.max");
+    project.set("model.settings.qemStates.enabled", true).set("output.qemindicator.indicators.crownCover", true);
+    project.setScript("var stages = {types: {1: {name: 'young'}, 2: {name: 'old'}}};");
+    project.set("output.devstage.handler", "stages");
     project.setStand({{"piab", 150, 25, 35}, {"fasy", 100, 8, 12}});
     for (const auto& [table, layout] : layouts)
         project.enableOutputs({table}).set("output." + table + ".mode", mode);
@@ -58,7 +64,8 @@ void enableAllTables(TestProject& project, const QString& mode)
 
 void runWithHarvest(TestProject& project)
 {
-    project.model().firstResourceUnit()->trees().front().remove(0.0, 0.0, 1.0);
+    project.write("manage.js", "function manage() { management.load('dbh>34'); management.manageAll(); }");
+    project.set({{"model.management.enabled", true}, {"model.management.file", "manage.js"}}).create();
     project.run(4);
 }
 
@@ -81,7 +88,6 @@ TEST(StandardOutputs, FilesHoldTheSameAsTables)
 {
     TestProject project;
     enableAllTables(project, "");
-    project.create();
     runWithHarvest(project);
     std::map<QString, Rows> tables;
     for (const auto& [table, layout] : layouts)
@@ -89,11 +95,10 @@ TEST(StandardOutputs, FilesHoldTheSameAsTables)
 
     // The second model must also find the outputs as the first one did.
     enableAllTables(project, "file");
-    project.create();
     runWithHarvest(project);
     for (const auto& [table, rows] : tables) {
         SCOPED_TRACE(table.toStdString());
-        EXPECT_TRUE(rows.size() > 1 || table == "management");
+        EXPECT_GT(rows.size(), 1);
         const QStringList lines = QString(project.read("output/" + table + ".csv")).trimmed().split('\n');
         ASSERT_EQ(lines.size(), rows.size());
         for (int i = 0; i < rows.size(); ++i)
@@ -122,4 +127,32 @@ TEST(StandardOutputs, ProcessesThatAreOffLeaveTheirTablesEmpty)
     project.set("model.settings.regenerationEnabled", false).set("model.settings.carbonCycleEnabled", false).run(1);
     for (const QString table : {"sapling", "saplingdetail", "carbon", "carbonflow", "soilinput"})
         EXPECT_EQ(project.number("select count(*) from " + table), 0) << table.toStdString();
+}
+
+TEST(StandardOutputs, GoBySpeciesIdWhenUnitsHaveDifferentSpeciesSets)
+{
+    // Beech is the second species of the western unit and the only one of the eastern unit.
+    TestProject project;
+    enableAllTables(project, "");
+    project.changeSpecies("create table beech as select * from species where shortName = 'fasy'");
+    project.write("sets.txt", "x y model.species.source\n0 0 species\n1 0 beech\n");
+    project.set({{"model.world.environmentEnabled", true},
+                 {"model.world.environmentMode", "matrix"},
+                 {"model.world.environmentFile", "sets.txt"},
+                 {"output.dynamicstand.by_ru", false}});
+    project.setWorld(200, 100).setStand({{"fasy", 100, 25, 35}}).set("model.settings.regenerationEnabled", false);
+    runWithHarvest(project);
+
+    expectSameRows(project, "select year, species, dbh_mean from dynamicstand",
+                   "select year, species, avg(dbh) from tree group by 1, 2");
+    expectSameRows(project, "select year, species, count from landscape_removed where reason = 'H'",
+                   "select year, species, count(*) from treeremoved where reason = 1 group by 1, 2");
+    EXPECT_EQ(project.columns("qemstate").last(), "previousTime");
+    EXPECT_EQ(project.rows("select distinct composition from qemuniquestate"), (Rows{{"unforested"}, {"FASY"}}));
+
+    EXPECT_TRUE(project.script("Globals.saveModelSnapshot('state.sqlite')").toBool());
+    project.set({{"model.initialization.mode", "snapshot"}, {"model.initialization.file", "state.sqlite"}});
+    const Rows lastYear = project.rows("select ru, species, id, x, y, dbh from tree where year = 4");
+    project.create();
+    EXPECT_EQ(project.rows("select ru, species, id, x, y, dbh from tree"), lastYear);
 }

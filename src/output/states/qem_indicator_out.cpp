@@ -93,7 +93,7 @@ void QEMIndicatorOut::setup()
     removeColumnsAfter("time");
     if (!GlobalSettings::instance().model()->forestStates()) {
         qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
-                          "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
+                      "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
         return;
     }
     const ProjectXml selection(GlobalSettings::instance().settings().node(".indicators"));

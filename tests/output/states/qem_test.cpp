@@ -67,6 +67,31 @@ TEST_F(ForestStates, ClassifiesStandsByCompositionHeightAndLeafArea)
     }
 }
 
+TEST_F(ForestStates, NoSpeciesIsNamedBelowAFifthOfTheBasalArea)
+{
+    project.changeSpecies("insert into species select * from species where shortName = 'piab'");
+    project.changeSpecies("update species set shortName = 'abal' where rowid = (select max(rowid) from species)");
+    Trees trees;
+    plant(trees, {{"piab", 17}, {"fasy", 17}, {"Psme", 17}, {"pico", 17}, {"potr", 16}, {"abal", 16}}, 22);
+    project.setTrees(trees).enableOutputs({"qemuniquestate"}).run();
+    EXPECT_EQ(project.rows("select composition, description from qemuniquestate where stateId = 1"),
+              (Rows{{"mix", "20m-24m (LAI <2)"}}));
+}
+
+TEST_F(ForestStates, TallSaplingsRaiseTheFineClassAndTheListWaitsForItsYear)
+{
+    project.set({{"model.settings.regenerationEnabled", true}, {"model.settings.qemStates.structure", "2m"}});
+    Trees trees;
+    plant(trees, {{"piab", 100}}, 4.2);
+    project.setTrees(trees).enableOutputs({"qemuniquestate"}).set("output.qemuniquestate.condition", "year=2");
+    project.script("Globals.addSaplings(0, 80, 80, 10, 10, 'fasy', 2.2, 8)");
+    project.run();
+    EXPECT_EQ(project.number("select count(*) from qemuniquestate"), 0);
+    project.run(2);
+    EXPECT_EQ(project.rows("select group_concat(description) from qemuniquestate")[0][0].toString().toStdString(),
+              "0m-2m (LAI <2),PIAB 0m-2m (LAI <2),PIAB 2m-4m (LAI <2)");
+}
+
 TEST_F(ForestStates, RefusesUnknownClasses)
 {
     project.set("model.settings.qemStates.functioning", 4);

@@ -154,17 +154,12 @@ TEST(TreeTables, HarvestIsGivenPerHectare)
 {
     TestProject project;
     setOneAndAHalfHectares(project).setTrees(fourTrees).enableOutputs({"management", "standdead"});
-    project.set("model.settings.mortalityEnabled", false).run(1);
-    EXPECT_EQ(project.number("select count(*) from management"), 0);
-
-    project.create();
-    treeWithDbh(project, 35).remove();
-    project.model().ru(1)->yearEnd();
-    GlobalSettings::instance().outputManager().execute("management");
-    GlobalSettings::instance().outputManager().execute("standdead");
-    expectSameRows(project,
-                   "select ru, species, count_ha, dbh_avg_cm, height_avg_m, volume_m3, basal_area_m2 from management",
-                   "values (1, 'piab', 2, 35, 27, 2 * 1.2468981, 2 * 0.09621128)");
+    project.write("manage.js", "function manage(year) { if (year == 1) { management.load('dbh=35');"
+                               "                                         management.manageAll(); } }");
+    project.set({{"model.management.enabled", true}, {"model.management.file", "manage.js"}});
+    project.set("model.settings.mortalityEnabled", false).run(2);
+    expectSameRows(project, "select * from management",
+                   "values (1, 1, 2, 'piab', 2, 35, 27, 2 * 1.2468981, 2 * 0.09621128)");
     EXPECT_EQ(project.number("select count(*) from standdead"), 0);
 }
 
