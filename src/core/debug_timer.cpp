@@ -25,7 +25,8 @@ std::map<std::string, double> totals; // ms
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds eventInterval(100);
-std::atomic<bool> responsiveMode = false;
+std::atomic<bool> isResponsive = false;
+std::atomic<int> unresponsiveScopes = 0;
 std::atomic<Clock::time_point> lastEventProcessing{Clock::time_point()};
 
 /// Events may look at the model: never while other tasks change it, nor while an error unwinds it.
@@ -33,7 +34,7 @@ bool mayProcessEvents()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return application && QThread::currentThread() == application->thread() && !ParallelRunner::inParallelTask() &&
-           std::uncaught_exceptions() == 0;
+           std::uncaught_exceptions() == 0 && unresponsiveScopes == 0;
 }
 
 void processEventsIfDue()
@@ -71,13 +72,13 @@ QString shortTimeText(double ms)
 
 DebugTimer::DebugTimer(const char* name, bool silent) : m_name(name), m_silent(silent)
 {
-    if (responsiveMode)
+    if (isResponsive)
         lastEventProcessing = Clock::now();
 }
 
 DebugTimer::~DebugTimer()
 {
-    if (responsiveMode)
+    if (isResponsive)
         processEventsIfDue();
     const double time = elapsed();
     {
@@ -130,10 +131,15 @@ QString DebugTimer::timeStr(double milliseconds, bool longForm)
 
 void DebugTimer::setResponsive(bool responsive)
 {
-    responsiveMode = responsive;
+    isResponsive = responsive;
 }
 
-bool DebugTimer::isResponsive()
+DebugTimer::Unresponsive::Unresponsive()
 {
-    return responsiveMode;
+    ++unresponsiveScopes;
+}
+
+DebugTimer::Unresponsive::~Unresponsive()
+{
+    --unresponsiveScopes;
 }

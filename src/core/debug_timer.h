@@ -22,6 +22,16 @@ private:
 class DebugTimer
 {
 public:
+    /// While one of these lives, no timer processes events, whatever setResponsive() was told.
+    class Unresponsive
+    {
+    public:
+        Unresponsive();
+        ~Unresponsive();
+        Unresponsive(const Unresponsive&) = delete;
+        Unresponsive& operator=(const Unresponsive&) = delete;
+    };
+
     explicit DebugTimer(const char* name, bool silent = false);
     explicit DebugTimer(const QString& name, bool silent = false) : DebugTimer(name.toUtf8().constData(), silent) {}
     ~DebugTimer();
@@ -39,7 +49,6 @@ public:
     static QString timeStr(double milliseconds, bool longForm = true);
     /// Lets ending timers process the application's events from time to time, which keeps the viewer alive.
     static void setResponsive(bool responsive);
-    static bool isResponsive();
 
 private:
     std::string m_name;

@@ -78,6 +78,7 @@ public:
     // Lookup tables for calculate(), which are only built while linearization is enabled.
     void linearize(double low, double high, int steps = 1000);
     void linearize2d(double lowX, double highX, double lowY, double highY, int stepsX = 50, int stepsY = 50);
+    static bool isLinearizationEnabled() { return s_linearizationEnabled; }
     static void setLinearizationEnabled(bool enabled) { s_linearizationEnabled = enabled; }
 
     /// Defines a constant for all formulas that are parsed from now on, such as a species id.

@@ -39,6 +39,10 @@ class Soil
 public:
     /// Reads the site from the project settings. A soil without a unit stands for one hectare.
     explicit Soil(const ResourceUnit* unit = nullptr);
+    /// One hectare that takes nothing from the project.
+    Soil(const SoilParameters& parameters, double somDecompRate, double humificationRate)
+        : m_unit(nullptr), m_parameters(parameters), m_ko(somDecompRate), m_h(humificationRate)
+    {}
 
     /// Pools in kg/ha.
     void setInitialState(const CNPool& youngLabile, const CNPool& youngRefractory, const CNPair& SOM,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+struct DeveloperSession;
 class ModelController;
 class QWidget;
 
@@ -21,7 +22,5 @@ public:
     void forgetModel();
 
 private:
-    ModelController& m_controller;
-    QWidget* m_window;
-    std::unique_ptr<struct DeveloperSession> m_session;
+    std::unique_ptr<DeveloperSession> m_session;
 };

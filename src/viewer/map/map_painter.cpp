@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QPainter>
-#include <QScopeGuard>
 
 namespace {
 
@@ -39,8 +38,7 @@ bool MapPainter::repaintArea(QPainter& painter, const QRect& area, const Display
         return false;
     }
     // No timer may let events through in the middle of a paint event.
-    const auto restoreTimers = qScopeGuard([was = DebugTimer::isResponsive()] { DebugTimer::setResponsive(was); });
-    DebugTimer::setResponsive(false);
+    const DebugTimer::Unresponsive unresponsive;
 
     m_viewport.setScreenRect(area);
     try {
