@@ -17,14 +17,18 @@ TEST(Colors, GiveEachSchemeItsColours)
     };
     const Case cases[] = {
         // Saturation and value of 0.95 give channels of 242 and 12.
-        {GridViewRainbow, 5, "#0c0cf2"},        {GridViewRainbow, 15, "#0cf20c"},   {GridViewRainbow, 25, "#f20c0c"},
-        {GridViewRainbowReverse, 10, "#f20c0c"}, {GridViewGray, 12.5, "#3f3f3f"},    {GridViewGrayReverse, 12.5, "#bfbfbf"},
-        {GridViewHeat, 12.5, "#ffff7f"},        {GridViewHeat, 17.5, "#ff7f00"},    {GridViewGreens, 15, "#73a577"},
-        {GridViewReds, 15, "#ef91a6"},          {GridViewBlues, 15, "#758fb3"},     {GridViewTurbo, 10, "#30123b"},
-        {GridViewTurbo, 12.5, "#28bceb"},       {GridViewTurbo, 15, "#a4fc3c"},     {GridViewTurbo, 17.5, "#fb7e21"},
-        {GridViewTurbo, 20, "#7a0403"},         {GridViewPaired, 3.9f, "#33a02c"},  {GridViewPaired, -1, "#ffffff"},
-        {GridViewBrownGreen, 60, "#543005"},    {GridViewTerrain, 12, "#005300"},   {GridViewTerrain, 24, "#00f900"},
-        {GridViewTerrain, 36, "#003700"},       {GridViewTerrain, 48, "#4dff4d"},
+        {GridViewRainbow, 5, "#0c0cf2"},     {GridViewRainbow, 15, "#0cf20c"},
+        {GridViewRainbow, 25, "#f20c0c"},    {GridViewRainbowReverse, 10, "#f20c0c"},
+        {GridViewGray, 12.5, "#3f3f3f"},     {GridViewGrayReverse, 12.5, "#bfbfbf"},
+        {GridViewHeat, 12.5, "#ffff7f"},     {GridViewHeat, 17.5, "#ff7f00"},
+        {GridViewGreens, 15, "#73a577"},     {GridViewReds, 15, "#ef91a6"},
+        {GridViewBlues, 15, "#758fb3"},      {GridViewTurbo, 10, "#30123b"},
+        {GridViewTurbo, 12.5, "#28bceb"},    {GridViewTurbo, 15, "#a4fc3c"},
+        {GridViewTurbo, 17.5, "#fb7e21"},    {GridViewTurbo, 20, "#7a0403"},
+        {GridViewPaired, 3.9f, "#33a02c"},   {GridViewPaired, -1, "#ffffff"},
+        {GridViewBrownGreen, 60, "#543005"}, {GridViewTerrain, 12, "#005300"},
+        {GridViewTerrain, 24, "#00f900"},    {GridViewTerrain, 36, "#003700"},
+        {GridViewTerrain, 48, "#4dff4d"},
     };
     for (const auto& [type, value, color] : cases) {
         EXPECT_EQ(Colors::colorFromValue(value, type, 10, 20).name(), color) << type << ": " << value;

@@ -8,7 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -60,12 +60,14 @@ TEST_F(LayerRegistryTest, ListsEntriesUnderTheirCategories)
 
 TEST_F(LayerRegistryTest, RefusesTakenAndUnknownNames)
 {
-    EXPECT_TRUE(raisedMessage([&] {
+    EXPECT_THAT(raisedMessage([&] {
                     registry.addPaintLayers(&handler, {"a", "b", "a"}, {GridViewTurbo});
-                }).startsWith("The name 'a' is already in the list of paint items."));
+                }),
+                testing::StartsWith("The name 'a' is already in the list of paint items."));
     EXPECT_EQ(registry.entries().at("a").viewType, GridViewTurbo);
     EXPECT_EQ(registry.entries().at("b").viewType, GridViewRainbow);
-    EXPECT_TRUE(raisedMessage([&] { registry.setPaintGrid("c"); }).startsWith("The name 'c' is not a valid name"));
+    EXPECT_THAT(raisedMessage([&] { registry.setPaintGrid("c"); }),
+                testing::StartsWith("The name 'c' is not a valid name"));
 }
 
 TEST_F(LayerRegistryTest, LetsGoOfAChosenItemThatIsWithdrawn)

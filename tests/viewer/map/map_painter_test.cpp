@@ -35,8 +35,10 @@ public:
     {
         if (what == "broken")
             throw IException("no such grid");
-        names << "young" << "old";
-        colors << "#00ff00" << "#0000ff";
+        names << "young"
+              << "old";
+        colors << "#00ff00"
+               << "#0000ff";
         m_grid.valueAtIndex(1) = 1.0;
         return &m_grid;
     }
@@ -51,8 +53,10 @@ class MapPainterTest : public testing::Test
 protected:
     MapPainterTest()
     {
-        project.setWorld(200, 100).setTrees(
-            {{"piab", 51, 51, 50, 25}, {"fasy", 151, 51, 20, 20}, {"piab", 171, 21, 19, 18}, {"pico", 121, 81, 19, 18}});
+        project.setWorld(200, 100).setTrees({{"piab", 51, 51, 50, 25},
+                                             {"fasy", 151, 51, 20, 20},
+                                             {"piab", 171, 21, 19, 18},
+                                             {"pico", 121, 81, 19, 18}});
     }
 
     void paint(View view)
@@ -239,7 +243,8 @@ TEST_F(MapPainterTest, PaintsTheSameCellsAsALoopOverAllOfThem)
         expected.fill(Qt::white);
         QPainter painter(&expected);
         for (int i = 0; i < grid.count(); ++i)
-            painter.fillRect(viewport.toScreen(grid.cellRect(grid.indexOf(i))), Colors::paletteColor(i, GridViewPaired));
+            painter.fillRect(viewport.toScreen(grid.cellRect(grid.indexOf(i))),
+                             Colors::paletteColor(i, GridViewPaired));
         painter.setPen(Qt::lightGray);
         painter.drawRect(viewport.toScreen(grid.metricRect()));
         EXPECT_TRUE(image == expected) << scale;
@@ -251,8 +256,8 @@ TEST_F(MapPainterTest, PaintsRegisteredLayers)
     FloatGrid grid(QRectF(-100, 0, 300, 100), 100);
     std::iota(grid.begin(), grid.end(), 1.f);
     const auto value = [](float cell) { return cell; };
-    const LayeredGrid<float> layers(
-        grid, {{"fuel", "kg/ha", GridViewRainbow, value}, {"stage", "", GridViewPaired, value}});
+    const LayeredGrid<float> layers(grid,
+                                    {{"fuel", "kg/ha", GridViewRainbow, value}, {"stage", "", GridViewPaired, value}});
     registry.addLayers(&layers, "fire");
     paintEntry("fire - fuel");
     EXPECT_EQ(colorAt(-30, 50) + colorAt(50, 50) + colorAt(150, 50), blue + green + red);
