@@ -5,6 +5,7 @@
 #include "model/model.h"
 
 #include <QDebug>
+#include <QJSValueIterator>
 
 #include <cmath>
 #include <limits>
@@ -22,6 +23,15 @@ int wholePart(double value)
 {
     constexpr double largest = std::numeric_limits<int>::max();
     return std::isnan(value) ? -1 : int(limit(value, -largest, largest));
+}
+
+std::vector<std::pair<QString, QJSValue>> elementsOf(const QJSValue& collection)
+{
+    std::vector<std::pair<QString, QJSValue>> elements;
+    for (QJSValueIterator it(collection); it.next();)
+        if (it.name() != "length")
+            elements.emplace_back(it.name(), it.value());
+    return elements;
 }
 
 QString addressText(const void* record)

@@ -67,6 +67,12 @@ inline double drandom()
     return RandomGenerator::next() / 4294967295.0;
 }
 
+/// Uniform in [0, 1), so that a chance of 1 always comes true.
+inline double drandomBelowOne()
+{
+    return RandomGenerator::next() / 4294967296.0;
+}
+
 /// Uniform in [0, max].
 inline double drandomMax(double max)
 {

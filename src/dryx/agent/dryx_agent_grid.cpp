@@ -66,7 +66,7 @@ void DryxAgent::createSmallCells()
         ResourceUnit* unit = unitAt(centre);
         CellGroup*& group = groupOfUnit[unit];
         if (!group) {
-            group = &m_groups.emplace_back();
+            group = &m_groups.emplace_back(m_cellSize);
             if (unit)
                 group->units = {unit};
         }
@@ -77,7 +77,7 @@ void DryxAgent::createSmallCells()
 void DryxAgent::createLargeCells()
 {
     for (int index = 0; index < m_grid.count(); ++index)
-        setupLargeCell(addCell(index, m_groups.emplace_back()));
+        setupLargeCell(addCell(index, m_groups.emplace_back(m_cellSize)));
 }
 
 void DryxAgent::setupLargeCell(DryxCell& cell)

@@ -56,7 +56,7 @@ int DryxCell::loadTrees() const
     lists().treesOf = this;
     UMO::FMTreeList& trees = lists().trees;
     if (isPartOfUnit())
-        return trees.loadFromTrees(group->treesByCell.livingTrees(*resourceUnit, rect()));
+        return trees.loadFromHandles(group->treesByCell.livingTrees(*resourceUnit, rect().center()));
     trees.clear();
     for (ResourceUnit* unit : group->units)
         trees.loadFromResourceUnit(unit, /*append=*/true);

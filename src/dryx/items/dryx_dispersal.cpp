@@ -11,16 +11,6 @@
 
 namespace DRYX {
 
-namespace {
-
-/// Uniform in [0, 1), so that a chance of 1 always comes true.
-double drawBelowOne()
-{
-    return RandomGenerator::next() / 4294967296.0;
-}
-
-} // namespace
-
 QString DryxDispersal::info() const
 {
     return QString("Type: DryxDispersal\nDesc: %2\nKernel grid size: %1")
@@ -104,7 +94,7 @@ void DryxDispersal::decide()
             double& chance = m_grid.values->valueAtIndex(index);
             if (!(chance > 0.0))
                 continue;
-            const bool arrives = chance > drawBelowOne();
+            const bool arrives = chance > drandomBelowOne();
             chance = arrives ? 1.0 : 0.0;
             if (DryxCell* cell = agent().grid().valueAtIndex(index))
                 cell->active = arrives;

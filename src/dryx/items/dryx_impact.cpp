@@ -4,6 +4,7 @@
 #include "dryx/agent/cell_lists.h"
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/logging.h"
+#include "scripting/script_support.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void DryxImpact::readDefinition(const Definition& definition, DryxEvents& events
     const QJSValue entries = definition.required("impact", "The 'impact' is required!");
     if (!entries.isArray())
         throw IException("The 'impact' is no array.");
-    for (const QJSValue& entry : membersOf(entries))
+    for (const auto& [key, entry] : elementsOf(entries))
         m_entries.emplace_back(Definition(entry), int(m_entries.size()) + 1, m_options);
 
     m_impactFilter = DryxDynamicExpression::optional(definition.optional("impactFilter"));

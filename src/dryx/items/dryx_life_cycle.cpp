@@ -5,6 +5,7 @@
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/dryx_host.h"
 #include "dryx/logging.h"
+#include "scripting/script_support.h"
 
 namespace DRYX {
 

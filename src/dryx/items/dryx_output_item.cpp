@@ -4,6 +4,7 @@
 #include "core/global_settings.h"
 #include "dryx/agent/dryx_agent.h"
 #include "output/output_manager.h"
+#include "scripting/script_support.h"
 
 namespace DRYX {
 
@@ -46,7 +47,7 @@ void DryxOutputItem::readDefinition(const Definition& definition, DryxEvents& /*
     if (!columns.isArray())
         throw IException("The 'columns' is no array.");
     QStringList formulas;
-    for (const QJSValue& column : membersOf(columns))
+    for (const auto& [key, column] : elementsOf(columns))
         formulas << column.toString();
     m_outputFilter = DryxDynamicExpression::optional(definition.optional("outputFilter"));
 

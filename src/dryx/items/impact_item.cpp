@@ -6,6 +6,7 @@
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/logging.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "scripting/script_support.h"
 
 #include <algorithm>
 #include <cmath>

@@ -33,13 +33,4 @@ QStringList Definition::unknownKeys(const QStringList& allowed) const
     return unknown;
 }
 
-std::vector<QJSValue> membersOf(const QJSValue& container)
-{
-    std::vector<QJSValue> values;
-    for (QJSValueIterator member(container); member.next();)
-        if (member.name() != "length")
-            values.push_back(member.value());
-    return values;
-}
-
 } // namespace DRYX

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <utility>
-#include <vector>
 
 namespace DRYX {
 
@@ -29,8 +28,5 @@ public:
 private:
     QJSValue m_object;
 };
-
-/// The values of an array or object, in their order.
-std::vector<QJSValue> membersOf(const QJSValue& container);
 
 } // namespace DRYX

@@ -2,8 +2,8 @@
 
 #include "dryx/agent/cell_lists.h"
 #include "dryx/agent/dryx_cell.h"
-#include "dryx/script/definition.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "scripting/script_support.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ DryxConstraints::DryxConstraints(const QJSValue& value)
         m_filters.emplace_back(value);
         return;
     }
-    for (const QJSValue& member : membersOf(value))
+    for (const auto& [key, member] : elementsOf(value))
         m_filters.emplace_back(member);
 }
 

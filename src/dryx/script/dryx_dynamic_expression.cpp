@@ -7,8 +7,6 @@
 #include "model/variables/sapling_wrapper.h"
 #include "model/variables/tree_wrapper.h"
 
-#include <limits>
-
 namespace DRYX {
 
 namespace {
@@ -140,13 +138,6 @@ double DryxDynamicExpression::total(DryxCell& cell) const
 bool usesRunningSum(const Expression& formula)
 {
     return formula.expression().contains("incsum");
-}
-
-int wholePart(double value)
-{
-    constexpr double lowest = std::numeric_limits<int>::lowest();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return int(value > lowest ? std::min(value, highest) : lowest);
 }
 
 } // namespace DRYX

@@ -52,7 +52,4 @@ private:
 /// Whether the formula carries a sum from one evaluation to the next, which parallel tasks cannot share.
 bool usesRunningSum(const Expression& formula);
 
-/// `value` without its fraction, limited to the range of int. Not-a-number gives the lowest value.
-int wholePart(double value);
-
 } // namespace DRYX

@@ -3,10 +3,10 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "dryx/logging.h"
-#include "dryx/script/definition.h"
 #include "dryx/variables/dryx_wrapper.h"
 #include "model/model.h"
 #include "processes/climate/climate.h"
+#include "scripting/script_support.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,7 +65,7 @@ int codeOf(const QString& name)
 void DryxClimate::setup(const QJSValue& names, DryxWrapperCore& variables)
 {
     qCDebug(dryxSetupLog) << "Setup of climate variables";
-    for (const QJSValue& member : membersOf(names)) {
+    for (const auto& [key, member] : elementsOf(names)) {
         const QString name = member.toString();
         const int code = codeOf(name);
         qCDebug(dryxSetupLog) << "registering:" << name << "with index:" << code;

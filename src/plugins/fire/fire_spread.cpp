@@ -6,7 +6,7 @@
 #include "core/random/random_generator.h"
 #include "model/landscape/dem.h"
 #include "model/model.h"
-#include "plugins/trees_by_cell.h"
+#include "model/unit/trees_by_cell.h"
 #include "scripting/script_support.h"
 
 #include <QDebug>

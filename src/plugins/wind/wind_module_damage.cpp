@@ -8,7 +8,7 @@
 #include "model/model.h"
 #include "model/tree/tree_handle.h"
 #include "model/unit/resource_unit.h"
-#include "plugins/trees_by_cell.h"
+#include "model/unit/trees_by_cell.h"
 #include "processes/regeneration/saplings.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "core/global_settings.h"
 #include "model/model.h"
 #include "model/species/species.h"
-#include "umo/activities/activity_support.h"
+#include "scripting/script_support.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"
 #include "umo/script/wenk_script.h"

@@ -1,7 +1,7 @@
 #include "umo/activities/act_thinning.h"
 
 #include "core/exception.h"
-#include "umo/activities/activity_support.h"
+#include "scripting/script_support.h"
 #include "umo/activities/crop_trees.h"
 #include "umo/programmes/fm_stp.h"
 #include "umo/script/wenk_script.h"

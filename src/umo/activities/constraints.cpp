@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "core/script/script_runner.h"
-#include "umo/activities/activity_support.h"
+#include "scripting/script_support.h"
 #include "umo/logging.h"
 #include "umo/script/wenk_script.h"
 #include "umo/stands/fm_stand.h"

@@ -1,7 +1,7 @@
 #include "umo/activities/crop_trees.h"
 
+#include "core/random/random_generator.h"
 #include "model/tree/tree.h"
-#include "umo/activities/activity_support.h"
 #include "umo/lists/fm_tree_list.h"
 #include "umo/logging.h"
 #include "umo/script/wenk_script.h"

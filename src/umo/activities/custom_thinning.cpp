@@ -2,11 +2,12 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/random/random_generator.h"
 #include "model/model.h"
 #include "model/species/species.h"
 #include "model/species/species_set.h"
 #include "model/tree/tree.h"
-#include "umo/activities/activity_support.h"
+#include "scripting/script_support.h"
 #include "umo/lists/fm_tree_list.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"

@@ -25,6 +25,13 @@ void clearMark(Tree& tree, TreeFlags mark)
         tree.setFlag(TreeDeadKillAndDrop, false);
 }
 
+void clearTreeMarks(const FMTreeList& trees)
+{
+    for (const TreeEntry& entry : trees.entries())
+        for (const TreeFlags mark : {MarkForCut, MarkForHarvest})
+            clearMark(*entry.tree.get(), mark);
+}
+
 void FMTreeList::bindStand(ListedStand* stand)
 {
     m_stand = stand;
@@ -67,6 +74,15 @@ int FMTreeList::loadFromTrees(const std::vector<Tree*>& trees)
     clear();
     for (const Tree* tree : trees)
         if (!tree->isDead())
+            m_trees.add(*tree);
+    return count();
+}
+
+int FMTreeList::loadFromHandles(const std::vector<TreeHandle>& handles)
+{
+    clear();
+    for (const TreeHandle& handle : handles)
+        if (const Tree* tree = handle.get(); tree && !tree->isDead())
             m_trees.add(*tree);
     return count();
 }

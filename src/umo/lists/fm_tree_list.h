@@ -58,6 +58,7 @@ public:
     int loadFromResourceUnit(const ResourceUnit* unit, bool append = false);
     int loadFromRect(const ResourceUnit* unit, const QRectF& rect);
     int loadFromTrees(const std::vector<Tree*>& trees);
+    int loadFromHandles(const std::vector<TreeHandle>& handles);
     void clear() { m_trees.clear(); }
 
     /// Harvests or cuts one tree, whose entry stays. False without a stand, outside the list and for a dead tree.
@@ -145,5 +146,7 @@ private:
 
 /// Takes a mark off a tree. A living tree that is no longer to be cut will not be left on site either.
 void clearMark(Tree& tree, TreeFlags mark);
+/// Takes the marks for cutting and harvest off the listed trees. Crop trees and competitors stay marked.
+void clearTreeMarks(const FMTreeList& trees);
 
 } // namespace UMO

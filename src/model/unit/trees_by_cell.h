@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/grid/grid.h"
+#include "core/grid/grid_geometry.h"
 #include "model/tree/tree_handle.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 class ResourceUnit;
 
 /// Finds the trees on a cell of a disturbance grid without searching the whole resource unit each time: a unit's trees
-/// are grouped when it is first asked for, and again when its list has changed. Meant to live for one event.
+/// are grouped when it is first asked for, and again when its list has changed. It serves one thread at a time.
 class TreesByCell
 {
 public:
@@ -25,8 +25,10 @@ private:
     struct Groups
     {
         std::uint64_t listVersion = 0;
-        std::size_t treeCount = 0;
-        Grid<std::vector<int>> cells; ///< positions in the unit's list
+        GridGeometry cells;
+        // A chain for every cell, of positions in the unit's list.
+        std::vector<int> firstTree; ///< by cell
+        std::vector<int> nextTree;  ///< by tree
     };
 
     const Groups& groupsOf(const ResourceUnit& unit);
