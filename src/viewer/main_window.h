@@ -27,6 +27,7 @@ public:
     ~MainWindow() override;
 
     Ui::MainWindowClass& form() { return m_form; }
+    ModelControl& modelControl() { return m_control; }
     MapControl& map() { return m_map; }
 
 protected:

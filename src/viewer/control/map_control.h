@@ -27,6 +27,7 @@ public:
     MapControl(Ui::MainWindowClass& form, ModelControl& control);
 
     LayerRegistry& layers() { return m_layers; }
+    const Colors& legend() const { return m_legend; }
     const Viewport& viewport() const { return m_viewport; }
     const FloatGrid* regenerationGrid() const { return m_painter.regenerationGrid(); } ///< null until it is painted
 

@@ -1,0 +1,177 @@
+#include "viewer/window_fixture.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+namespace {
+
+class ModelControlTest : public WindowFixture
+{
+protected:
+    /// The texts of the enabled model actions.
+    std::string enabledActions() const
+    {
+        QStringList texts;
+        for (const QAction* action : form().mainToolBar->actions().mid(1))
+            if (!action->isSeparator() && action->isEnabled())
+                texts << action->text();
+        return texts.join(", ").toStdString();
+    }
+
+    /// Does something among the events that follow the year before `nextYear`.
+    void whenReaching(int nextYear, const std::function<void()>& action)
+    {
+        QObject::connect(GlobalSettings::instance().controller(), &ModelController::year, [=](int year) {
+            if (year == nextYear)
+                QTimer::singleShot(0, action);
+        });
+    }
+
+    const std::string readyActions = "Destroy, Reload, Run one year, Run Model";
+};
+
+} // namespace
+
+TEST_F(ModelControlTest, CreatesStepsRunsReloadsAndDestroys)
+{
+    project.enableOutputs({"tree"}).set("system.settings.debugOutput", 5);
+    open();
+    EXPECT_EQ(enabledActions(), "Create Model");
+
+    press(form().actionModelCreate);
+    EXPECT_EQ(status(), "Model created. Ready to run.");
+    EXPECT_EQ(enabledActions(), readyActions);
+    EXPECT_EQ(form().speciesFilterBox->count(), 6);
+    EXPECT_EQ(form().speciesFilterBox->itemData(2), "fasy");
+    EXPECT_EQ(GlobalSettings::instance().debugFlags(), 5);
+
+    press(form().actionRun_one_year);
+    EXPECT_EQ(status(), "Simulated a single year. year 2.");
+    EXPECT_EQ(project.number("select max(year) from tree"), 1);
+
+    press(form().actionModelRun); // the dialog is cancelled
+    EXPECT_EQ(year(), 2);
+    const int redraws = form().lRedraws->text().toInt();
+    runYears(3);
+    EXPECT_EQ(status(), "Finished!!");
+    EXPECT_EQ(project.number("select max(year) from tree"), 4);
+    EXPECT_GE(form().lRedraws->text().toInt(), redraws + 3);
+
+    press(form().actionReload);
+    EXPECT_EQ(year(), 1);
+    EXPECT_EQ(enabledActions(), readyActions);
+    press(form().actionModelDestroy);
+    EXPECT_EQ(model(), nullptr);
+    EXPECT_EQ(enabledActions(), "Create Model");
+}
+
+TEST_F(ModelControlTest, PausesContinuesAndStops)
+{
+    project.setScript("function onFinish() { Globals.print('returned in ' + Globals.year); }");
+    openAndCreate();
+    whenReaching(3, [&] {
+        EXPECT_THAT(status(), StartsWith("Running.... year 3 of 11"));
+        EXPECT_EQ(enabledActions(), "Pause, Stop");
+        press(form().actionPause);
+    });
+    whenReaching(6, [&] {
+        press(form().actionStop);
+        EXPECT_EQ(enabledActions(), "") << "the run is still on the stack";
+    });
+
+    runYears(10);
+    EXPECT_EQ(year(), 3);
+    EXPECT_EQ(status(), "Model execution paused...");
+    EXPECT_EQ(enabledActions(), "Continue, Stop");
+    EXPECT_THAT(log(), HasSubstr("returned in 3"));
+
+    press(form().actionPause);
+    EXPECT_EQ(year(), 6);
+    EXPECT_EQ(status(), "Model stopped.");
+    EXPECT_EQ(enabledActions(), readyActions);
+
+    whenReaching(8, [&] { window->close(); });
+    runYears(100);
+    EXPECT_EQ(year(), 8);
+}
+
+TEST_F(ModelControlTest, TheModelCannotBeReplacedWhileAScriptLetsEventsThrough)
+{
+    project.setScript("function look() { Globals.setViewport(50, 50, 0); }\n"
+                      "var onAfterCreate = look, onYearBegin = look;");
+    open();
+    int attempts = 0;
+    QTimer meddler;
+    meddler.callOnTimeout([&] {
+        ++attempts;
+        EXPECT_EQ(enabledActions(), "");
+        for (QAction* action : {form().actionModelDestroy, form().actionReload, form().actionRun_one_year})
+            emit action->triggered();
+    });
+    meddler.start(0);
+    form().actionModelCreate->trigger();
+    form().actionRun_one_year->trigger();
+    emit form().scriptCode->executeJS("look()");
+
+    EXPECT_GE(attempts, 3);
+    EXPECT_EQ(year(), 2);
+    EXPECT_THAT(log(), Not(HasSubstr("Model destroyed")));
+}
+
+TEST_F(ModelControlTest, ABrokenProjectShowsOneMessageAndLeavesEarlierOutputsAlone)
+{
+    project.enableOutputs({"tree"});
+    openAndCreate();
+    runYears(2);
+
+    form().initFileName->setText(project.write("broken.xml", "<project>"));
+    press(form().actionReload);
+    EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!")));
+    EXPECT_EQ(status(), "Error!");
+    EXPECT_EQ(enabledActions(), "Create Model");
+    EXPECT_EQ(project.number("select max(year) from tree"), 2);
+
+    form().initFileName->setText(project.set("model.climate.tableName", "nowhere").save());
+    press(form().actionModelCreate);
+    EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("nowhere")));
+    EXPECT_EQ(status(), "Error!");
+    EXPECT_EQ(enabledActions(), "Create Model");
+
+    project.set("model.climate.tableName", "temperate").save();
+    press(form().actionModelCreate);
+    EXPECT_EQ(enabledActions(), readyActions);
+}
+
+TEST_F(ModelControlTest, AFailedYearShowsOneMessage)
+{
+    const auto expectOneErrorEachWay = [&](const char* text) {
+        for (QAction* action : {form().actionRun_one_year, form().actionModelRun}) {
+            openAndCreate();
+            user.number = 3;
+            press(action);
+            EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr(text)));
+            EXPECT_EQ(status(), "Error!");
+            EXPECT_EQ(enabledActions(), readyActions);
+        }
+    };
+    project.setScript("function onYearBegin() { Globals.include('lost.js'); }");
+    expectOneErrorEachWay("lost.js");
+
+    // A unit's task reports its failure in the middle of the year.
+    project.setScript(";").setWorld(400, 200).set("system.settings.multithreading", true);
+    project.setSpeciesParameter("piab", "aging", "incsum(x)/polygon(x)");
+    expectOneErrorEachWay("polygon");
+}
+
+TEST_F(ModelControlTest, FailingHandlersAreShownAndTheModelIsStillDestroyed)
+{
+    project.setScript("function onFinish() { Globals.include('one.js'); }\n"
+                      "function onBeforeDestroy() { Globals.include('two.js'); }");
+    openAndCreate();
+    runYears(1);
+    press(form().actionModelDestroy);
+    EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("one.js"), HasSubstr("two.js")));
+    EXPECT_EQ(model(), nullptr);
+}

@@ -1,0 +1,110 @@
+#include "viewer/window_fixture.h"
+
+#include "viewer/user_settings.h"
+
+#include <QFileDialog>
+#include <QQuickItem>
+#include <QQuickView>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+using MainWindowTest = WindowFixture;
+
+TEST_F(MainWindowTest, StartsWithEverySlotConnectedAndTheLegendFollowingTheMap)
+{
+    start({project.save()});
+    EXPECT_THAT(project.log().toStdString(), Not(HasSubstr("No matching signal")));
+    EXPECT_EQ(status(), "no model created.");
+
+    press(form().actionModelCreate);
+    QQuickView& legend = static_cast<LegendView*>(form().qmlRulerLayout->itemAt(1)->widget())->quickView();
+    ASSERT_EQ(legend.status(), QQuickView::Ready);
+    const auto legendShows = [&](const QString& text) {
+        const auto items = legend.rootObject()->findChildren<QQuickItem*>();
+        return std::any_of(items.begin(), items.end(),
+                           [&](QQuickItem* item) { return item->isVisible() && item->property("text") == text; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legendShows("Dominant height (m)"); }));
+    form().visSpeciesColor->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legendShows("Single trees"); }));
+}
+
+TEST_F(MainWindowTest, RemembersProjectsCommandsAndTheEditorForTheNextStart)
+{
+    openAndCreate();
+    press(form().actionReload);
+    for (int i = 1; i <= 17; ++i)
+        enterCommand(QString::number(i));
+    form().scriptCode->setPlainText("a, b\nc");
+    form().actionExit->trigger();
+    EXPECT_TRUE(window->isVisible());
+    user.sayYes = true;
+    form().actionExit->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_THAT(user.takeMessages(), testing::Each("Do you really want to quit?"));
+
+    start({"noqml", ""});
+    EXPECT_EQ(form().initFileName->text(), project.save());
+    EXPECT_EQ(UserSettings::read().recentFiles, QStringList(project.save()));
+    EXPECT_EQ(form().scriptCommandHistory->count(), 15);
+    EXPECT_EQ(form().scriptCommandHistory->itemText(14), "3");
+    EXPECT_EQ(form().scriptCode->toPlainText(), "a, b\nc");
+    EXPECT_TRUE(QFile::exists(project.path("config/Zarvo/Zarvo.ini")));
+}
+
+TEST_F(MainWindowTest, KeepsTenRecentFilesAndOffersSix)
+{
+    open();
+    for (const int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 8, 12}) {
+        form().initFileName->setText(QString("a&b%1.xml").arg(i));
+        press(form().actionModelCreate);
+    }
+    user.takeMessages(); // none of them exists
+    form().action_2->trigger();
+    EXPECT_EQ(form().initFileName->text(), "a&b8.xml");
+    EXPECT_EQ(form().action_6->data(), "a&b7.xml");
+    window->close();
+    EXPECT_EQ(UserSettings::read().recentFiles.size(), 10);
+}
+
+TEST_F(MainWindowTest, AMalformedFileAtTheStartIsReportedAndAnotherCanBeChosenAndChecked)
+{
+    start({"noqml", project.write("broken.xml", "<project>\n<a></project>")});
+    EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("broken.xml. \nat line 2 col ")));
+
+    const QString fileName = project.set("model.wrold", 1).save();
+    user.otherDialog = [&](QDialog& dialog) {
+        EXPECT_EQ(static_cast<QFileDialog&>(dialog).nameFilters(), QStringList({"*.xml", "All files (*.*)"}));
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(fileName);
+    };
+    form().openFile->click();
+    EXPECT_EQ(form().initFileName->text(), fileName);
+    EXPECT_EQ(model(), nullptr);
+    form().checkXMLFile->click();
+    EXPECT_THAT(log(), HasSubstr("\"model.wrold\""));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxNamesTheVersion)
+{
+    open();
+    std::string version;
+    user.otherDialog = [&](QDialog& dialog) { version = dialog.findChild<QLabel*>("version")->text().toStdString(); };
+    form().actionAbout->trigger();
+    EXPECT_THAT(version, testing::MatchesRegex("Version: [0-9.]+ .+ bit Qt 5.*"));
+}
+
+TEST_F(MainWindowTest, LeavesNothingBehindThatPointsAtIt)
+{
+    project.setScript("function onBeforeDestroy() { Globals.print('farewell'); }");
+    project.set({{"system.logging.logTarget", "file"}, {"system.logging.logFile", "log.txt"}});
+    openAndCreate();
+    window.reset();
+    qDebug() << "afterwards";
+
+    EXPECT_THAT(project.read("log/log.txt").toStdString(), HasSubstr("farewell"));
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("afterwards"));
+    EXPECT_EQ(GlobalSettings::instance().controller(), nullptr);
+    EXPECT_FALSE(ViewerInterface::isPresent());
+}
