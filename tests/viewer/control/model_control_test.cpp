@@ -147,10 +147,10 @@ TEST_F(ModelControlTest, ABrokenProjectShowsOneMessageAndLeavesEarlierOutputsAlo
 TEST_F(ModelControlTest, AFailedYearShowsOneMessage)
 {
     const auto expectOneErrorEachWay = [&](const char* text) {
-        for (QAction* action : {form().actionRun_one_year, form().actionModelRun}) {
+        for (const bool singleYear : {true, false}) {
             openAndCreate();
             user.number = 3;
-            press(action);
+            press(singleYear ? form().actionRun_one_year : form().actionModelRun);
             EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr(text)));
             EXPECT_EQ(status(), "Error!");
             EXPECT_EQ(enabledActions(), readyActions);

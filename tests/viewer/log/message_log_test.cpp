@@ -32,7 +32,7 @@ protected:
 std::string fatalLogAfter(void (*cause)(), int expectedSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts this test anew
-    constexpr char directoryVariable[] = "ZARVO_FATAL_LOG_DIRECTORY";
+    static constexpr char directoryVariable[] = "ZARVO_FATAL_LOG_DIRECTORY";
     std::optional<QTemporaryDir> directory;
     if (!qEnvironmentVariableIsSet(directoryVariable))
         qputenv(directoryVariable, directory.emplace().path().toUtf8());
