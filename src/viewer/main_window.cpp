@@ -48,6 +48,7 @@ void MainWindow::completeForm()
     // The docks at the sides need the full height more than the log needs the full width.
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     resizeDocks({m_form.dockLogviewer}, {height() / 5}, Qt::Vertical);
+    resizeDocks({m_form.dockWidget, m_form.dockModelDrill}, {2 * height() / 3, height() / 3}, Qt::Vertical);
 }
 
 void MainWindow::connectModel()

@@ -31,7 +31,8 @@ private:
     {
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             m_messages.push_back(box->text().toStdString());
-            box->done(sayYes ? QMessageBox::Yes : QMessageBox::No);
+            QAbstractButton* reply = box->button(sayYes ? QMessageBox::Yes : QMessageBox::No);
+            (reply ? reply : box->buttons().front())->click();
         } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
             input->setIntValue(number.value_or(0));
             input->done(number ? QDialog::Accepted : QDialog::Rejected);

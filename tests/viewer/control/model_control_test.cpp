@@ -1,5 +1,7 @@
 #include "viewer/window_fixture.h"
 
+#include "model/unit/resource_unit.h"
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -149,6 +151,7 @@ TEST_F(ModelControlTest, AFailedYearShowsOneMessage)
     const auto expectOneErrorEachWay = [&](const char* text) {
         for (const bool singleYear : {true, false}) {
             openAndCreate();
+            model()->ru(0)->trees().front().age = 5000;
             user.number = 3;
             press(singleYear ? form().actionRun_one_year : form().actionModelRun);
             EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr(text)));
@@ -160,9 +163,10 @@ TEST_F(ModelControlTest, AFailedYearShowsOneMessage)
     expectOneErrorEachWay("lost.js");
 
     // A unit's task reports its failure in the middle of the year.
-    project.setScript(";").setWorld(400, 200).set("system.settings.multithreading", true);
-    project.setSpeciesParameter("piab", "aging", "incsum(x)/polygon(x)");
-    expectOneErrorEachWay("polygon");
+    project.setScript(";").setWorld(400, 200);
+    project.set({{"system.settings.multithreading", true}, {"system.settings.expressionLinearizationEnabled", false}});
+    project.setSpeciesParameter("piab", "aging", "sigmoid(x, if(x > 0.7, 9, 0), 1, 1)"); // fails for the old tree
+    expectOneErrorEachWay("sigmoid");
 }
 
 TEST_F(ModelControlTest, FailingHandlersAreShownAndTheModelIsStillDestroyed)

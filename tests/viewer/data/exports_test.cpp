@@ -1,5 +1,7 @@
 #include "viewer/window_fixture.h"
 
+#include "model/unit/resource_unit.h"
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -23,6 +25,7 @@ TEST_F(Exports, EachDebugActionCopiesItsOwnTable)
 {
     project.set({{"model.settings.regenerationEnabled", true}, {"model.settings.carbonCycleEnabled", true}});
     openAndCreate();
+    model()->ru(0)->trees().front().setFlag(TreeDebugging);
     user.number = 1023;
     form().actionSelect_Data_Types->trigger();
     runYears(3);
@@ -31,7 +34,7 @@ TEST_F(Exports, EachDebugActionCopiesItsOwnTable)
     const int flags[] = {1, 2, 4, 16, 32, 64, 128, 256, 512};
     for (int i = 0; i < actions.size(); ++i)
         EXPECT_EQ(copiedBy(actions[i]).value(0), GlobalSettings::debugListCaptions(flags[i]).join(';')) << flags[i];
-    EXPECT_EQ(copiedBy(form().actionTree_NPP).size(), 1 + 2 * 3);
+    EXPECT_EQ(copiedBy(form().actionTree_NPP).size(), 1 + 3);
     form().actionClearDebugOutput->trigger();
     EXPECT_EQ(copiedBy(form().actionTree_NPP), QStringList());
 }
