@@ -129,5 +129,6 @@ void ScriptConsole::explore()
         const ScriptResult entries = ScriptRunner::call(ScriptRunner::evaluate(listProperties).value, {root.value});
         m_form.JSTree->clear();
         addEntries(m_form.JSTree->invisibleRootItem(), entries.value.toVariant().toList());
+        m_form.JSTree->resizeColumnToContents(0);
     });
 }

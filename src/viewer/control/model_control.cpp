@@ -29,8 +29,9 @@ ModelControl::ModelControl(Ui::MainWindowClass& form, ModelController& controlle
     : m_form(form), m_controller(controller), m_log(log), m_status(new QLabel(noModelText))
 {
     m_status->setObjectName("statusLabel");
-    m_form.statusBar->addWidget(m_status);
-    m_form.statusBar->addPermanentWidget(m_form.modelRunProgress);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // its text changes all the time
+    m_form.statusBar->addWidget(m_status, 3);
+    m_form.statusBar->addPermanentWidget(m_form.modelRunProgress, 1);
     m_form.modelRunProgress->setValue(0);
 
     connect(&controller, &ModelController::year, this, &ModelControl::yearSimulated);
@@ -109,6 +110,7 @@ void ModelControl::destroyModel()
     emit aboutToDestroy();
     useModel([this] { m_controller.destroy(); });
     m_status->setText(noModelText);
+    m_form.modelRunProgress->setValue(0);
     emit modelDestroyed();
 }
 
