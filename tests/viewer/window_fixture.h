@@ -1,8 +1,8 @@
 #pragma once
 
-#include "viewer/dialog_answerer.h"
 #include "model/model.h"
 #include "support/test_project.h"
+#include "viewer/dialog_answerer.h"
 #include "viewer/main_window.h"
 
 #include <QClipboard>

@@ -16,7 +16,7 @@ namespace {
 /// reading a property may run model code, which only a running script can guard.
 constexpr char listProperties[] = R"((function(root) {
     const maxDepth = 4;
-    const builtIn = ['Math', 'JSON', 'undefined', 'NaN', 'Infinity'];
+    const builtIn = ['Math', 'JSON', 'undefined', 'NaN', 'Infinity', '__reachedEndOfScript'];
     function textOf(value) {
         try { return String(value); } catch (error) { return String(error); }
     }

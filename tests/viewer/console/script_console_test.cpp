@@ -61,7 +61,7 @@ TEST_F(ScriptConsoleTest, TheExplorerListsFiveLevelsAndNoGlobalFunctions)
     };
     const std::string globals = explore("");
     EXPECT_THAT(globals, testing::AllOf(HasSubstr("plain=p[n=1 f="), HasSubstr("Globals="), HasSubstr(" year=1 "),
-                                        Not(HasSubstr("helper")), Not(HasSubstr("Math"))));
+                                        Not(HasSubstr("helper")), Not(HasSubstr("Math")), Not(HasSubstr("__reached"))));
     EXPECT_EQ(explore("missing"), globals);
     EXPECT_THAT(explore("ring"), testing::StartsWith("next=o[next=o[next=o[next=o[next=o toString"));
 }
@@ -97,7 +97,8 @@ TEST(JSTextAreaTest, ColoursKeywordsCallsStringsAndComments)
     for (int i = 0; i < lines.size(); ++i) {
         std::string painted(lines[i].size(), ' ');
         for (const auto& range : editor.document()->findBlockByNumber(i).layout()->formats())
-            painted.replace(range.start, range.length, range.length, letters.at(range.format.foreground().color().rgb()));
+            painted.replace(range.start, range.length, range.length,
+                            letters.at(range.format.foreground().color().rgb()));
         EXPECT_EQ(painted, expected[i].toStdString());
     }
 }

@@ -179,3 +179,16 @@ TEST_F(ModelControlTest, FailingHandlersAreShownAndTheModelIsStillDestroyed)
     EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("one.js"), HasSubstr("two.js")));
     EXPECT_EQ(model(), nullptr);
 }
+
+TEST_F(ModelControlTest, WithSeveralSpeciesSetsTheBoxOffersNoSpecies)
+{
+    project.setWorld(200, 100).setTrees({}).setStand({{"piab", 50, 20, 30}});
+    project.changeSpecies("create table others as select * from species");
+    project.set({{"model.world.environmentEnabled", true},
+                 {"model.world.environmentMode", "matrix"},
+                 {"model.world.environmentFile",
+                  project.write("sites.csv", "x;y;model.species.source\n0;0;species\n1;0;others")}});
+    openAndCreate();
+    EXPECT_EQ(enabledActions(), readyActions);
+    EXPECT_EQ(form().speciesFilterBox->count(), 1);
+}

@@ -103,8 +103,9 @@ TEST_F(MessageLogTest, TheLogFileTakesAllButWhatTheConsolePrints)
 
     const QStringList files = QDir(project.path("log")).entryList({"run_????????_??????.txt"});
     ASSERT_EQ(files.size(), 1);
-    EXPECT_THAT(project.read("log/" + files[0]).toStdString(),
-                testing::AllOf(HasSubstr("Model created."), EndsWith("for the file\n"), Not(HasSubstr("for the pane"))));
+    EXPECT_THAT(
+        project.read("log/" + files[0]).toStdString(),
+        testing::AllOf(HasSubstr("Model created."), EndsWith("for the file\n"), Not(HasSubstr("for the pane"))));
     EXPECT_THAT(log(), testing::AllOf(HasSubstr("for the pane"), Not(HasSubstr("for the file"))));
 }
 
