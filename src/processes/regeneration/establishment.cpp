@@ -5,6 +5,7 @@
 #include "model/species/species.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
+#include "processes/production/response_functions.h"
 #include "processes/water/permafrost.h"
 #include "processes/water/water_cycle.h"
 
@@ -18,13 +19,6 @@ namespace {
 double frostFactor(double frostTolerance, int frostDays)
 {
     return frostDays > 0 ? std::pow(frostTolerance, std::sqrt(frostDays)) : 1.0;
-}
-
-/// Falls from 1 at field capacity to 0 at the lowest water potential that seedlings bear. Both in MPa.
-double droughtFactor(double psi, double psiMin)
-{
-    constexpr double psiFieldCapacity = -0.015; // MPa
-    return limit((psi - psiMin) / (psiFieldCapacity - psiMin), 0.0, 1.0);
 }
 
 /// The share of the seedlings that roots through an organic layer of this depth (m); `sensitivity` is per cm.
@@ -81,7 +75,7 @@ double Establishment::calculateWaterLimitation() const
     const double psiMin = species.establishmentParameters().estPsiMin;
     if (psiMin >= 0.0)
         return 1.0;
-    return droughtFactor(m_unitSpecies->resourceUnit()->waterCycle().estPsiMin(species.phenologyClass()), psiMin);
+    return soilWaterResponse(m_unitSpecies->resourceUnit()->waterCycle().estPsiMin(species.phenologyClass()), psiMin);
 }
 
 double Establishment::calculateSOLDepthFactor() const
