@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -20,8 +21,31 @@ constexpr double minute = 60.0 * second;
 constexpr double hour = 60.0 * minute;
 constexpr double longPhase = 100.0;
 
-std::mutex totalsMutex;
-std::map<std::string, double> totals; // ms
+/// The time (ms) by timer name. Threads sum in tables of their own, so that parallel tasks do not wait for each other.
+struct Totals
+{
+    std::mutex mutex;
+    std::map<std::string, double> byName;
+};
+std::array<Totals, 64> threadTotals;
+
+Totals& ownTotals()
+{
+    static std::atomic<std::size_t> threadsSeen = 0;
+    thread_local Totals& own = threadTotals[threadsSeen++ % threadTotals.size()];
+    return own;
+}
+
+std::map<std::string, double> totalsOfAllThreads()
+{
+    std::map<std::string, double> sums;
+    for (Totals& totals : threadTotals) {
+        const std::lock_guard lock(totals.mutex);
+        for (const auto& [name, time] : totals.byName)
+            sums[name] += time;
+    }
+    return sums;
+}
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds eventInterval(100);
@@ -82,8 +106,9 @@ DebugTimer::~DebugTimer()
         processEventsIfDue();
     const double time = elapsed();
     {
-        const std::lock_guard lock(totalsMutex);
-        totals[m_name] += time;
+        Totals& totals = ownTotals();
+        const std::lock_guard lock(totals.mutex);
+        totals.byName[m_name] += time;
     }
     if (!m_silent && time > longPhase)
         showElapsed();
@@ -104,19 +129,17 @@ void DebugTimer::showElapsed()
 
 void DebugTimer::clearAllTimers()
 {
-    const std::lock_guard lock(totalsMutex);
-    totals.clear();
+    for (Totals& totals : threadTotals) {
+        const std::lock_guard lock(totals.mutex);
+        totals.byName.clear();
+    }
 }
 
 void DebugTimer::printAllTimers()
 {
-    std::unique_lock lock(totalsMutex);
-    const auto snapshot = totals;
-    lock.unlock();
-
     qWarning() << "Total timers\n================";
     double sum = 0.0;
-    for (const auto& [name, total] : snapshot) {
+    for (const auto& [name, total] : totalsOfAllThreads()) {
         if (total > 0.0)
             qWarning() << QString::fromStdString(name) << ":" << timeStr(total);
         sum += total;

@@ -29,7 +29,13 @@ TEST(DebugTimer, LogsLongPhasesAndSumsAll)
     EXPECT_TRUE(log.text().contains("Timer \"loud\" :"));
     EXPECT_FALSE(log.text().contains("silent"));
 
+    std::thread([] {
+        const DebugTimer timer("of a worker");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }).join();
+
     DebugTimer::printAllTimers();
+    EXPECT_TRUE(log.text().contains("\"of a worker\" :"));
     EXPECT_TRUE(log.text().contains("\"silent\" :"));
     EXPECT_FALSE(log.text().contains("forgotten"));
 }
