@@ -22,6 +22,7 @@ public:
     std::function<void(const ResourceUnit*)> onSetupUnit = [](auto) {};
     std::function<void()> onYearBegin = [] {};
     std::function<void(const ResourceUnit*)> onWater = [](auto) {};
+    std::function<void(const WaterCycleData*)> onWaterData = [](auto) {};
     std::function<void(const Tree*, int)> onTreeDeath = [](auto, auto) {};
     std::function<void()> onRun = [] {};
 
@@ -32,7 +33,11 @@ public:
     void setupScripting(QJSEngine*) override { onSetupScripting(); }
     void setupResourceUnit(const ResourceUnit* unit) override { onSetupUnit(unit); }
     void yearBegin() override { onYearBegin(); }
-    void calculateWater(const ResourceUnit* unit, const WaterCycleData*) override { onWater(unit); }
+    void calculateWater(const ResourceUnit* unit, const WaterCycleData* data) override
+    {
+        onWater(unit);
+        onWaterData(data);
+    }
     void treeDeath(const Tree* tree, int removalType) override { onTreeDeath(tree, removalType); }
     void run() override { onRun(); }
 

@@ -1,5 +1,6 @@
 #include "processes/production/production_calculator.h"
 
+#include "core/global_settings.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
@@ -79,6 +80,27 @@ TEST_F(ProductionTest, BroadleavesUseOnlyTheRadiationOfTheirSeason)
     EXPECT_EQ(beech.utilizableRadiation()[0], 0.0);
     EXPECT_EQ(beech.radiation()[0], 310.0);
     EXPECT_NEAR(beech.totalUtilizableRadiation(), (season.dayEnd() - season.dayStart() + 1) * 10.0 * 6 / 15, 1e-9);
+}
+
+TEST_F(ProductionTest, DebugRowsHoldTheResponsesOfEachDay)
+{
+    project.setTrees({{"piab", 51, 51, 30, 25}}).create();
+    GlobalSettings& hub = GlobalSettings::instance();
+    hub.setDebugFlags(DebugDailyResponses);
+    project.model().runYear();
+    hub.setDebugFlags(0);
+
+    const QStringList captions = GlobalSettings::debugListCaptions(DebugDailyResponses);
+    const auto rows = hub.debugLists(19910203, DebugDailyResponses);
+    EXPECT_EQ(hub.debugLists(-1, DebugDailyResponses).size(), 365u);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.front()->size(), captions.size());
+    EXPECT_EQ(rows.front()->at(captions.indexOf("species")), "piab");
+    const std::pair<const char*, double> expected[] = {{"date", 19910203},       {"waterResponse", 1.0},
+                                                       {"tempResponse", 0.5625}, {"VpdResponse", std::exp(-0.3)},
+                                                       {"Radiation of day", 10}, {"util.Radiation", 5.625}};
+    for (const auto& [caption, value] : expected)
+        EXPECT_NEAR(rows.front()->at(captions.indexOf(caption)).toDouble(), value, 1e-12) << caption;
 }
 
 TEST_F(ProductionTest, FixedProductionIgnoresTheClimate)

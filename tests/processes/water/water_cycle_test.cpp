@@ -6,6 +6,7 @@
 #include "model/unit/resource_unit.h"
 #include "processes/climate/climate.h"
 #include "processes/weather.h"
+#include "support/probe_module.h"
 
 #include <QScopeGuard>
 #include <gmock/gmock.h>
@@ -54,6 +55,30 @@ TEST_F(WaterCycleTest, BareGroundMatchesAYearWorkedOutDayByDay)
         EXPECT_NEAR(water().referenceET()[6], 158.328109, 1e-6);
         EXPECT_NEAR(water().estPsiMin(0), -0.02307838, 1e-8);
     }
+}
+
+TEST_F(WaterCycleTest, ModulesGetTheDailySnowAndTheWaterOnTheGround)
+{
+    constexpr int fifthOfJanuary = 4, firstOfMarch = 59, fifthOfJuly = 185;
+    ProbeModule probe;
+    WaterCycleData days;
+    probe.onWaterData = [&days](const WaterCycleData* data) { days = *data; };
+    useMonthlySteps(project).set("modules.probe.enabled", true);
+
+    // Eleven snowfalls by the end of February; March is 0.06 °C warm and melts 0.042 mm a day.
+    water().run();
+    EXPECT_EQ(days.snowPack[fifthOfJanuary], 12.0);
+    EXPECT_EQ(days.waterToGround[fifthOfJanuary], 0.0);
+    EXPECT_NEAR(days.snowPack[firstOfMarch], 132.0 - 0.042, 1e-9);
+    EXPECT_NEAR(days.waterToGround[firstOfMarch], 0.042, 1e-9);
+
+    // The snow that crowns hold is not yet in the pack, but the rain that evaporates from them counts.
+    project.setStand({{"piab", 500, 25, 35}}).create();
+    project.run();
+    EXPECT_LT(days.snowPack[fifthOfJanuary], 11.0);
+    EXPECT_NEAR(days.waterToGround[fifthOfJuly], 12.0, 1e-9);
+    EXPECT_EQ(days.waterToGround[fifthOfJuly + 1], 0.0);
+    project.destroy(); // before its module
 }
 
 TEST_F(WaterCycleTest, StandConductanceIsWeightedByLeafArea)
