@@ -10,6 +10,7 @@
 #include "model/species/species_set.h"
 #include "model/tree/tree_handle.h"
 #include "model/unit/resource_unit.h"
+#include "plugins/module_trees.h"
 
 #include <utility>
 
@@ -60,14 +61,14 @@ void BarkBeetleModule::scanResourceUnitTrees(const ResourceUnit& unit)
         pixels.current()->dbh = 0.f;
 
     const Species* hostSpecies = hostSpeciesOf(unit);
-    for (const Tree& tree : unit.trees()) {
+    enterLivingTrees(unit, [this, hostSpecies](const Tree& tree) {
         if (!isHostTree(tree, hostSpecies))
-            continue;
+            return;
         if (BarkBeetleCell& pixel = pixelOf(tree); tree.dbh > pixel.dbh) {
             pixel.dbh = tree.dbh;
             pixel.treeStress = tree.stressIndex;
         }
-    }
+    });
 }
 
 void BarkBeetleModule::barkbeetleKill()

@@ -54,12 +54,16 @@ void BarkBeetleModule::barkbeetleSpread(int iteration)
         std::max(drandomRange(m_parameters.outbreakDurationMin, m_parameters.outbreakDurationMax), 1.0);
 
     std::vector<int> infested;
-    for (int pixel = 0; pixel < m_grid.count(); ++pixel)
-        if (m_grid.valueAtIndex(pixel).infested)
+    std::vector<int> attacked;
+    for (int pixel = 0; pixel < m_grid.count(); ++pixel) {
+        const BarkBeetleCell& cell = m_grid.valueAtIndex(pixel);
+        if (cell.infested)
             infested.push_back(pixel);
+        if (cell.n > 0) // cohorts that a management script has just put there
+            attacked.push_back(pixel);
+    }
 
     for (int generation = 1; generation <= m_statistics.maxGenerations; ++generation) {
-        std::vector<int> attacked;
         for (const int pixel : infested) {
             BarkBeetleRUCell* unit = unitCellOf(pixel);
             if (!unit || unit->generations < generation)
@@ -77,6 +81,7 @@ void BarkBeetleModule::barkbeetleSpread(int iteration)
         for (const int pixel : attacked)
             if (colonize(m_grid.valueAtIndex(pixel)))
                 infested.push_back(pixel);
+        attacked.clear();
     }
 }
 

@@ -13,10 +13,9 @@ FirePlugin::FirePlugin()
 
 QString FirePlugin::description() const
 {
-    return "Fire disturbance module of Zarvo. Ignition and spread follow the FireBGC v2 model; severity and fire "
-           "effects "
-           "follow a published method of estimation from fuel and tree size. See the section on wildfire in "
-           "docs/disturbances.md. Written by the Zarvo developers.";
+    return "Fire disturbance module of Zarvo. Ignition and spread follow the FireBGC v2 model; severity and "
+           "fire effects follow a published method of estimation from fuel and tree size. See the section on wildfire "
+           "in docs/disturbances.md. Written by the Zarvo developers.";
 }
 
 void FirePlugin::setup()

@@ -123,7 +123,8 @@ void FireModule::Spread::planSize(int start)
     m_relativeSize = m_plannedSize / data.averageFireSize;
 
     FireEvent& event = m_fire.m_event;
-    event = {event.origin, event.wind, wholePart(std::round(m_plannedSize))};
+    event = {event.origin, event.wind}; // the totals start from 0
+    event.plannedSize = wholePart(std::round(m_plannedSize));
 }
 
 void FireModule::Spread::probabilisticSpread(std::vector<int> front, int cellsBurned)

@@ -92,7 +92,7 @@ void WindModule::damageCell(const CellDamage& damage, const std::vector<TreeHand
     const double stemToSnag = uprooting ? 0.0 : 0.5;
     Saplings* saplings = GlobalSettings::instance().model()->saplings();
     if (uprooting && saplings && !m_simulationMode)
-        saplings->clearSaplingsInRect(m_grid.cellRect(damage.index), false, true);
+        saplings->clearSaplingsInRect(m_grid.cellRect(damage.index), /*removeBiomass=*/false, /*resprout=*/true);
 
     WindCell& cell = m_grid.valueAtIndex(damage.index);
     for (const TreeHandle& handle : trees) {
@@ -107,7 +107,8 @@ void WindModule::damageCell(const CellDamage& damage, const std::vector<TreeHand
         m_event.volumeKilled += tree->volume();
         if (!m_simulationMode) {
             tree->setFlag(TreeDeadWind);
-            tree->removeDisturbance(1.0 - stemToSnag, stemToSnag, 1.0, 0.0, 1.0);
+            tree->removeDisturbance(/*stemToSoil=*/1.0 - stemToSnag, stemToSnag, /*branchToSoil=*/1.0,
+                                    /*branchToSnag=*/0.0, /*foliageToSoil=*/1.0);
         }
     }
 

@@ -7,12 +7,14 @@
 #include "core/random/random_generator.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
+#include "plugins/module_trees.h"
 #include "processes/climate/climate.h"
 
 #include <QDebug>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -74,16 +76,10 @@ void WindModule::resetGrid()
 
 void WindModule::loadCellTrees(const ResourceUnit& unit)
 {
-    const QRect ownCells(unit.cornerPointOffset(), QSize(lightCellsPerUnit, lightCellsPerUnit));
-    for (const Tree& tree : unit.trees()) {
-        const QPoint index = heightCellOf(tree.positionIndex);
-        if (tree.isDead() || !m_grid.isIndexValid(index))
-            continue;
-        if (ownCells.contains(tree.positionIndex))
+    enterLivingTrees(unit, [this](const Tree& tree) {
+        if (const QPoint index = heightCellOf(tree.positionIndex); m_grid.isIndexValid(index))
             addTree(m_grid.valueAtIndex(index), tree);
-        else
-            ParallelRunner::defer([this, index, &tree] { addTree(m_grid.valueAtIndex(index), tree); });
-    }
+    });
     m_ruGrid.valueAt(unit.boundingBox().center()).soilFrozen = isSoilFrozen(unit);
 }
 
