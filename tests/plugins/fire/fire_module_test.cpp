@@ -1,5 +1,6 @@
 #include "plugins/layer_values.h"
 
+#include "core/viewer_interface.h"
 #include "model/model.h"
 #include "model/modules/modules.h"
 #include "model/species/species.h"
@@ -295,6 +296,27 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
         {"Fire.igniteBurnIn(30, 150, 100, 0)", "error: FireModule:burnInIgnition: invalid coordinates! x=30 y=150"},
         {"Fire.gridToFile('border', 'b.asc')", "error: Fire: 'border' grid not available!"},
     });
+}
+
+TEST_F(FireTest, ABorderThatAnAreaMaskDrawsInTheBufferIsIgnored)
+{
+    // All but a hole near the south-west corner, and a row of the buffer, is project area.
+    struct Viewer : ViewerInterface
+    {
+        Viewer() { install(this); }
+        ~Viewer() override { install(nullptr); }
+
+        void loadImage(FloatGrid& mask, const QString&) override
+        {
+            for (int i = 0; i < mask.count(); ++i)
+                mask.valueAtIndex(i) = mask.indexOf(i) != QPoint(8, 8) && mask.indexOf(i).y() != 2;
+        }
+    } viewer;
+    project.set({{"model.world.areaMask.enabled", true},
+                 {"model.world.areaMask.imageFile", "mask.png"},
+                 {"modules.fire.allowBurnIn", true}});
+    EXPECT_EQ(std::count(fire().borderGrid().begin(), fire().borderGrid().end(), 1), 4);
+    EXPECT_EQ(number("Fire.igniteBurnIn(30, 30, 0, 0, true)"), 4);
 }
 
 TEST_F(FireTest, GridsReachFilesAndScripts)
