@@ -31,10 +31,10 @@ QString readScript(const QString& fileName)
     return QString::fromUtf8(file.readAll());
 }
 
-[[noreturn]] void failOnScriptError(const ScriptResult& result, const QString& source)
+[[noreturn]] void failOnScriptError(const ScriptResult& result, const QString& scriptFile, const QString& source)
 {
     const int line = result.value.property("lineNumber").toInt();
-    const QString fileName = result.value.isError() ? result.value.property("fileName").toString() : QString();
+    const QString fileName = result.value.isError() ? result.value.property("fileName").toString() : scriptFile;
     qCCritical(dryxSetupLog).noquote() << "Javascript Error in file" << fileName << ":" << line << ":" << result.text()
                                        << ":\n"
                                        << ScriptGlobal::contextRows(source, line);
@@ -103,7 +103,7 @@ void DryxHost::loadScript(const QString& fileName)
     qCDebug(dryxSetupLog) << "Loading script file" << fileName;
     failOn(collectErrors([&] {
         if (const ScriptResult result = ScriptRunner::evaluate(source, fileName); result.failed)
-            failOnScriptError(result, source);
+            failOnScriptError(result, fileName, source);
     }));
 }
 

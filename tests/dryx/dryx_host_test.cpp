@@ -33,6 +33,10 @@ TEST(DryxHost, ListsTheLinesAroundAScriptError)
     EXPECT_THAT(project.tryCreate().toStdString(),
                 HasSubstr("DRYX Error in Javascript (Please check the logfile): ReferenceError: noSuchFunction"));
     EXPECT_THAT(project.logText(), HasSubstr("1: var a = 1; \n2: noSuchFunction();   <---- [ERROR]\n3: var b"));
+
+    project.define("throw 'no';");
+    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("(Please check the logfile): no"));
+    EXPECT_THAT(project.logText(), HasSubstr("Javascript Error in file " + project.path("agents.js").toStdString()));
 }
 
 TEST(DryxHost, ReportsAllFaultyAgentsOfTheScriptAtOnce)
@@ -172,6 +176,14 @@ TEST(DryxHost, NeitherAFailedAgentNorALooseItemCanBeRun)
     });
     project.destroy();
     expectOutcomes({{"new DryxAgent({})", "error: DRYX: there is no model with the engine switched on."}});
+}
+
+TEST(DryxHost, AnAgentKeepsAnItemThatTheScriptHadToldToDestroyItself)
+{
+    AgentProject project;
+    project.define("var life = lifeCycle(); life.destroy(); var bug = makeAgent(100, {life, c: everywhere()});");
+    project.run(3);
+    EXPECT_EQ(project.text("bug.cell(0, 0).yearsLiving + life.name"), "3life");
 }
 
 TEST(DryxHost, LogsTextsAndObjectsAndUnknownKeys)

@@ -6,6 +6,8 @@
 #include "dryx/dryx_host.h"
 #include "dryx/logging.h"
 
+#include <QEvent>
+
 namespace DRYX {
 
 bool DryxItem::setup(DryxAgent& agent)
@@ -27,6 +29,12 @@ bool DryxItem::setup(DryxAgent& agent)
         agent.host().error(message);
         return false;
     }
+}
+
+/// A script may have called destroy() on the item while it was still its own. Now only the agent deletes it.
+bool DryxItem::event(QEvent* event)
+{
+    return (hasAgent() && event->type() == QEvent::DeferredDelete) || QObject::event(event);
 }
 
 void DryxItem::checkProperties() const

@@ -55,6 +55,8 @@ public slots:
     void runCell(const QJSValue& cell);
 
 protected:
+    bool event(QEvent* event) override;
+
     /// The name by which set-up errors call the kind of item.
     virtual QString typeName() const { return "Dryx"; }
     virtual QStringList allowedProperties() const { return {"description"}; }

@@ -184,6 +184,19 @@ TEST(DryxAgent, AHandlerThatVisitsOtherCellsLeavesTheRunningCellAsItWas)
     EXPECT_THAT(project.notes(), testing::MatchesRegex(R"(10:1 20:1 50:. \[0 - bug\] 1 40)"));
 }
 
+TEST(DryxAgent, AScriptCanRunOneCellOrOneItemOfIt)
+{
+    AgentProject project;
+    project.setTrees({{"piab", 11, 11, 10, 10}, {"piab", 21, 11, 20, 18}, {"piab", 31, 11, 30, 25}});
+    project.define("var bug = makeAgent(50, {c: everywhere(), i: harm([{target: 'tree', maxTrees: 1}])});").create();
+    expectOutcomes({
+        {"var cell = bug.cell(0, 0); bug.run(cell); valuesOf(bug, 'yearsLiving+spreading')", "2 0 0 0"},
+        {"cell.trees.sum('dbh')", "50"},
+        {"bug.item('i').runCell(cell); cell.yearsLiving", "1"},
+        {"cell.trees.sum('dbh')", "30"},
+    });
+}
+
 /// A defoliator without scripts, which runs in parallel, and two agents with handlers. Nothing is left to chance.
 constexpr auto threeAgents = R"(
     var table = name => new DryxOutput({tableName: name, columns: ["active", "yearsLiving"]});
@@ -209,8 +222,7 @@ std::vector<Rows> simulateThreeAgents(int threads)
 {
     AgentProject project(400, 400);
     project.set({{"system.settings.multithreading", threads > 1}, {"system.settings.threadCount", threads}});
-    project.set("model.settings.growthEnabled", false); // without threads, the light differs in its last digits
-    project.setStand({{"piab", 150, 10, 30}, {"fasy", 50, 10, 30}}).enableOutputs({"treeremoved"});
+    project.setStand({{"piab", 150, 10, 30}, {"fasy", 50, 10, 30}}).enableOutputs({"treeremoved", "stand"});
     project.define(threeAgents).run(4);
 
     for (const QString agent : {"moth", "rot", "beetle"})
@@ -223,7 +235,7 @@ std::vector<Rows> simulateThreeAgents(int threads)
     EXPECT_GT(project.number("select min(n) from (select sum(treesKilled) n from dryx group by agent)"), 10);
 
     return {project.rows("select * from dryx"), project.rows("select * from moth"), project.rows("select * from rot"),
-            project.rows("select * from beetle"),
+            project.rows("select * from beetle"), project.rows("select * from stand"),
             project.rows("select year, id, foliageMass from treeremoved order by 1, 2")};
 }
 
