@@ -234,8 +234,11 @@ std::vector<Rows> simulateThreeAgents(int threads)
         "select count(*), sum(volume_m3) from treeremoved where reason = 0 and treeFlags & 8192 group by year");
     EXPECT_GT(project.number("select min(n) from (select sum(treesKilled) n from dryx group by agent)"), 10);
 
-    return {project.rows("select * from dryx"), project.rows("select * from moth"), project.rows("select * from rot"),
-            project.rows("select * from beetle"), project.rows("select * from stand"),
+    return {project.rows("select * from dryx"),
+            project.rows("select * from moth"),
+            project.rows("select * from rot"),
+            project.rows("select * from beetle"),
+            project.rows("select * from stand"),
             project.rows("select year, id, foliageMass from treeremoved order by 1, 2")};
 }
 
