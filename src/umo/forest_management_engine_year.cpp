@@ -17,8 +17,6 @@
 namespace UMO {
 namespace {
 
-constexpr int yearsBetweenPlans = 10;
-
 /// The year goes on after an error of a hook.
 ScriptResult callHook(const QJSValue& hook, const QString& name, int year)
 {
@@ -110,7 +108,7 @@ void ForestManagementEngine::updateUnitPlan(FMUnit& unit)
 {
     if (m_hasError)
         return;
-    if (m_currentYear % yearsBetweenPlans == 0 || unit.isPlanRequested()) {
+    if (m_currentYear % FMUnit::yearsPerPlan == 0 || unit.isPlanRequested()) {
         qCDebug(umoLog) << "*** execute decadal plan update ***";
         unit.planUpdate();
         unit.runAgent();

@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "model/species/species.h"
 #include "scripting/script_support.h"
+#include "umo/info_group.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"
 #include "umo/script/wenk_script.h"
@@ -69,7 +70,7 @@ QStringList ActPlanting::info() const
 {
     QStringList lines = Activity::info();
     for (const PlantingItem& item : m_plantingItems)
-        lines << "-" << item.info() << "/-";
+        lines << infoGroup(item.info());
     return lines;
 }
 

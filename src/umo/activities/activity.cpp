@@ -1,5 +1,6 @@
 #include "umo/activities/activity.h"
 
+#include "umo/info_group.h"
 #include "umo/lists/fm_tree_list.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"
@@ -46,9 +47,10 @@ void Activity::checkEnabledIf(FMStand* stand)
 
 QStringList Activity::info() const
 {
-    return QStringList(QString("Activity '%1': type '%2'").arg(m_name, type())) +
-           QStringList{"Events", "-", m_events.dump(), "/-"} + QStringList{"Schedule", "-", m_schedule.dump(), "/-"} +
-           QStringList{"Constraints", "-"} + m_constraints.dump() + QStringList("/-");
+    QStringList lines{QString("Activity '%1': type '%2'").arg(m_name, type())};
+    lines << "Events" << infoGroup({m_events.dump()});
+    lines << "Schedule" << infoGroup({m_schedule.dump()});
+    return lines << "Constraints" << infoGroup(m_constraints.dump());
 }
 
 StandActivityFlags& Activity::standFlags(FMStand* stand)

@@ -205,8 +205,8 @@ void PlantingItem::run(FMStand* stand) const
         planter.tileWithPattern();
         return;
     }
-    const int groups =
-        random ? planter.plantGroupsAtRandom(FMSTP::evaluateJS(n).toNumber()) : planter.plantGroupsOnGrid(metresApart);
+    const double groupsPerHectare = FMSTP::evaluateJS(n).toNumber();
+    const int groups = random ? planter.plantGroupsAtRandom(groupsPerHectare) : planter.plantGroupsOnGrid(metresApart);
     stand->logTrace("pattern planting: planted", groups, "patterns for species", species->id());
 }
 

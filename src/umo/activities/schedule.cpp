@@ -6,6 +6,7 @@
 #include "umo/programmes/fm_stp.h"
 #include "umo/script/wenk_script.h"
 #include "umo/stands/fm_stand.h"
+#include "umo/stands/whole_years.h"
 
 #include <cmath>
 #include <optional>
@@ -176,6 +177,11 @@ double Schedule::optimalValue(double U) const
     if (given(minRel) && given(maxRel))
         return (minRel + maxRel) / 2.0 * U;
     return force ? max : optRel * U;
+}
+
+int Schedule::yearsUntil(double time, const FMStand& stand) const
+{
+    return wholeYears(time) - (absolute ? ForestManagementEngine::instance().currentYear() : int(stand.absoluteAge()));
 }
 
 QString Schedule::dump() const

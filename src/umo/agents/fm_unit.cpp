@@ -14,7 +14,6 @@
 namespace UMO {
 namespace {
 
-constexpr double planYears = 10.0;
 constexpr double matureShareOfRotation = 0.8;
 constexpr double finalHarvestShare = 0.85; ///< of the whole yield; thinnings bring the rest
 constexpr double smallestTarget = 0.01;    ///< m³/ha/yr; the scheduler divides by its targets
@@ -61,8 +60,8 @@ void FMUnit::planUpdate()
 
     const double sustainedWeight = m_agent.useSustainableHarvest();
     m_annualTarget =
-        std::max(0.0, plannedFinal / planYears / m_area * (1.0 - sustainedWeight) + sustainedWeight * finalYield);
-    m_thinningTarget = plannedThinning / planYears / m_area;
+        std::max(0.0, plannedFinal / yearsPerPlan / m_area * (1.0 - sustainedWeight) + sustainedWeight * finalYield);
+    m_thinningTarget = plannedThinning / yearsPerPlan / m_area;
     if (m_scheduler->enabled())
         setSchedulerTargets(m_annualTarget);
 }

@@ -15,6 +15,8 @@ class Scheduler;
 class FMUnit
 {
 public:
+    static constexpr int yearsPerPlan = 10;
+
     FMUnit(QString id, Agent& agent);
     ~FMUnit();
 

@@ -7,6 +7,7 @@
 #include "umo/agents/agent.h"
 #include "umo/agents/fm_unit.h"
 #include "umo/forest_management_engine.h"
+#include "umo/info_group.h"
 #include "umo/logging.h"
 #include "umo/script/wenk_script.h"
 #include "umo/stands/fm_stand.h"
@@ -19,12 +20,6 @@ namespace UMO {
 namespace {
 
 using Flags = StandActivityFlags;
-
-int yearsToOptimum(const Schedule& schedule, const FMStand& stand, int currentYear)
-{
-    const double now = schedule.absolute ? currentYear : stand.absoluteAge();
-    return int(std::max(0.0, std::trunc(schedule.optimalValue(stand.U())) - now));
-}
 
 /// The share by which the stand's volume will have grown after so many years.
 double relativeGrowth(const FMStand& stand, int years)
@@ -51,7 +46,8 @@ void Scheduler::addTicket(FMStand* stand, StandActivityFlags* flags, double sche
     ticket.stand = stand;
     ticket.flags = flags;
     ticket.enterYear = currentYear();
-    const int wait = yearsToOptimum(flags->activity->schedule(), *stand, ticket.enterYear);
+    const Schedule& schedule = flags->activity->schedule();
+    const int wait = std::max(0, schedule.yearsUntil(schedule.optimalValue(stand->U()), *stand));
     ticket.optimalYear = ticket.enterYear + wait;
     ticket.scheduledYear = ticket.optimalYear;
     ticket.harvest = stand->scheduledHarvest() * (1.0 + relativeGrowth(*stand, wait));
@@ -83,11 +79,10 @@ bool Scheduler::forceHarvest(const FMStand* stand, int maxYears)
 
 double Scheduler::plannedHarvests(double& finalHarvest, double& thinning) const
 {
-    constexpr int decade = 10;
     finalHarvest = 0.0;
     thinning = 0.0;
     for (const auto& ticket : m_items)
-        if (!ticket->removed && ticket->optimalYear < currentYear() + decade)
+        if (!ticket->removed && ticket->optimalYear < currentYear() + FMUnit::yearsPerPlan)
             (ticket->flags->has(Flags::FlagFinalHarvest) ? finalHarvest : thinning) += ticket->harvest;
     return finalHarvest + thinning;
 }
@@ -104,14 +99,13 @@ QStringList Scheduler::info(int standId) const
     if (tickets.empty())
         return {};
     const SchedulerItem& ticket = *tickets.front();
-    return {"-",
+    return infoGroup({
             QString("type: %1").arg(ticket.harvestType == SchedulerItem::EndHarvest ? "End harvest" : "Thinning"),
             QString("schedule score: %1").arg(ticket.scheduleScore),
             QString("total score: %1").arg(ticket.score),
             QString("scheduled vol/ha: %1").arg(ticket.harvestPerHa),
             QString("postponed to year: %1").arg(ticket.forbiddenTo),
-            QString("in scheduler since: %1").arg(ticket.enterYear),
-            "/-"};
+            QString("in scheduler since: %1").arg(ticket.enterYear)});
 }
 
 void Scheduler::dump() const

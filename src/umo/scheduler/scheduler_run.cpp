@@ -14,35 +14,7 @@
 
 namespace UMO {
 
-namespace {
-
 using Flags = StandActivityFlags;
-
-/// Executes a ticket's activity as the stand's current one, so that its removals are booked under its own flags.
-bool executeAsCurrent(const SchedulerItem& ticket)
-{
-    FMStand& stand = *ticket.stand;
-    Activity& activity = *ticket.flags->activity;
-    if (stand.currentActivity() == &activity)
-        return activity.execute(&stand);
-
-    const int previous = stand.currentActivityIndex();
-    stand.setCurrentActivityIndex(activity.index());
-    const bool executed = activity.execute(&stand);
-    if (!ticket.removed) // else the stand has been initialised anew, and has chosen its activity
-        stand.setCurrentActivityIndex(previous);
-    return executed;
-}
-
-/// Ends the ticket's activity for this rotation. The stand moves on if it has been waiting for it.
-void finishActivity(const SchedulerItem& ticket, bool cancel)
-{
-    ticket.flags->clear(Flags::FlagActive);
-    if (ticket.stand->currentActivity() == ticket.flags->activity)
-        ticket.stand->afterExecution(cancel);
-}
-
-} // namespace
 
 /// What the year has harvested so far, m³.
 struct Scheduler::Tally
@@ -106,7 +78,7 @@ void Scheduler::drop(SchedulerItem& ticket)
 {
     ticket.stand->logTrace("dropped activity", ticket.flags->activity->name(), "from scheduler.");
     ticket.flags->clear(Flags::FlagInScheduler);
-    finishActivity(ticket, /*cancel*/ true);
+    ticket.stand->finishActivity(*ticket.flags->activity, /*cancel=*/true);
     remove(ticket);
 }
 
@@ -196,8 +168,8 @@ Scheduler::Verdict Scheduler::judgeByHarvestLevel(const SchedulerItem& ticket, T
 
 void Scheduler::execute(SchedulerItem& ticket, Tally& tally)
 {
-    const FMStand& stand = *ticket.stand;
-    const Activity& activity = *ticket.flags->activity;
+    FMStand& stand = *ticket.stand;
+    Activity& activity = *ticket.flags->activity;
     const bool isFinalHarvest = ticket.harvestType == SchedulerItem::EndHarvest;
     if (WenkScript::verbose() || stand.trace())
         qCDebug(umoLog) << stand.context() << "scheduler #" << tally.executed << ": execute activity" << activity.name()
@@ -205,7 +177,7 @@ void Scheduler::execute(SchedulerItem& ticket, Tally& tally)
                         << "cum.realized total:" << tally.realized();
 
     tally.planned += ticket.harvest;
-    const bool executed = executeAsCurrent(ticket);
+    const bool executed = stand.executeAsCurrent(activity);
     ++tally.executed;
 
     // Salvage counts twice with a final harvest. The harvest levels of existing agents are tuned to that.
@@ -218,7 +190,7 @@ void Scheduler::execute(SchedulerItem& ticket, Tally& tally)
     if (!ticket.removed) {
         ticket.flags->clear(Flags::FlagInScheduler);
         if (!activity.schedule().repeat)
-            finishActivity(ticket, /*cancel*/ !executed);
+            stand.finishActivity(activity, /*cancel=*/!executed);
     }
     if (executed && isFinalHarvest)
         lockNeighbours(stand);

@@ -24,8 +24,6 @@
 namespace UMO {
 namespace {
 
-constexpr double yearsPerPlan = 10.0;
-
 /// What a stand of that age has probably lost to thinnings and mortality, as a share of its standing volume.
 double pastRemovalShare(double age)
 {
@@ -147,7 +145,7 @@ void FMStand::estimateHistory()
 
 double FMStand::calculateMAI()
 {
-    m_increment.decadalMAI = (volume() - m_increment.volumeAtLastMAI + m_increment.removedSinceMAI) / yearsPerPlan;
+    m_increment.decadalMAI = (volume() - m_increment.volumeAtLastMAI + m_increment.removedSinceMAI) / FMUnit::yearsPerPlan;
     if (absoluteAge() > 0.0)
         m_increment.rotationMAI = (m_increment.removedInRotation + volume()) / absoluteAge();
     m_increment.volumeAtLastMAI = volume();

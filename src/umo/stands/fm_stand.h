@@ -23,7 +23,7 @@ class FMUnit;
 /// account of its timber.
 ///
 /// Whatever runs a script must expect it to initialise the stand anew, which replaces the flag records and drops the
-/// tickets. So keep no reference to a record across a script, and compare initializationCount() before going on.
+/// tickets. So keep no reference to a record across a script, and look where the stand is before going on.
 class FMStand final : public ListedStand
 {
 public:
@@ -78,7 +78,6 @@ public:
     void setSTP(FMSTP& programme);
     /// Starts the programme afresh, with the activity that is due first.
     void initialize();
-    int initializationCount() const { return m_initializationCount; }
 
     // Flag records. For an activity that the stand does not have they give a blank scratch record.
     StandActivityFlags& flags(int activityIndex);
@@ -88,13 +87,15 @@ public:
     bool simulatesRemovals() const override;
 
     // The activities.
-    Activity* currentActivity() const;                          ///< null when there is none
-    int currentActivityIndex() const { return m_currentIndex; } ///< -1 when there is none
-    void setCurrentActivityIndex(int index) { m_currentIndex = index; }
+    Activity* currentActivity() const; ///< null when there is none
     /// The yearly step of the current activity; true when it was executed or got a ticket.
     bool execute();
     /// The same step for another activity of the programme, after which the stand is where it was.
     bool executeActivity(const Activity& activity);
+    /// Carries out a ticket's activity. It is the current one meanwhile, so that its own flags govern the removals.
+    bool executeAsCurrent(Activity& activity);
+    /// Ends an activity for this rotation. The stand moves on if it has been waiting for it.
+    void finishActivity(const Activity& activity, bool cancel);
     /// Finishes the current activity and moves on to the next; false when there is no next one.
     bool afterExecution(bool cancel = false);
     /// Moves on from the current activity because a script has disabled it.
@@ -165,7 +166,6 @@ private:
     int yearsUntilEarliest(const Activity& activity) const;
     bool requestTicket(Activity& activity, double probability, double constraintValue);
     bool executeDirectly(Activity& activity);
-    void finishCurrentActivity(bool cancel);
     void moveToNextActivity(bool cancel);
     void restartAfterFinalHarvest();
 

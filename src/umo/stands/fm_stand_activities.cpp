@@ -137,7 +137,7 @@ bool FMStand::chooseFirstActivity()
 int FMStand::yearsUntilEarliest(const Activity& activity) const
 {
     const Schedule& schedule = activity.schedule();
-    return wholeYears(schedule.minValue(m_U)) - (schedule.absolute ? currentYear() : int(absoluteAge()));
+    return schedule.yearsUntil(schedule.minValue(m_U), *this);
 }
 
 int FMStand::setToLatestForcedActivity()
@@ -170,7 +170,7 @@ bool FMStand::execute()
     const double probability = activity->scheduleProbability(this, currentYear());
     if (probability == Schedule::expired) {
         logTrace("*** Activity expired. ***");
-        finishCurrentActivity(/*cancel=*/true);
+        finishActivity(*activity, /*cancel=*/true);
         return false;
     }
     if (probability >= 0.0 && probability < negligibleProbability) {
@@ -205,7 +205,7 @@ bool FMStand::requestTicket(Activity& activity, double probability, double const
     if (wanted)
         m_unit.scheduler().addTicket(this, &currentFlags(), probability, constraintValue);
     else
-        finishCurrentActivity(/*cancel=*/true);
+        finishActivity(activity, /*cancel=*/true);
     return wanted;
 }
 
@@ -215,7 +215,7 @@ bool FMStand::executeDirectly(Activity& activity)
     const Position start = position();
     const bool executed = activity.execute(this);
     if (position() == start && !activity.schedule().repeat)
-        finishCurrentActivity(/*cancel=*/!executed);
+        finishActivity(activity, /*cancel=*/!executed);
     return executed;
 }
 
@@ -236,10 +236,24 @@ bool FMStand::executeActivity(const Activity& activity)
     return executed;
 }
 
-void FMStand::finishCurrentActivity(bool cancel)
+bool FMStand::executeAsCurrent(Activity& activity)
 {
-    currentFlags().clear(Flags::FlagActive);
-    afterExecution(cancel);
+    if (currentActivity() == &activity)
+        return activity.execute(this);
+
+    const int thisInitialization = m_initializationCount;
+    const int interruptedIndex = std::exchange(m_currentIndex, activity.index());
+    const bool executed = activity.execute(this);
+    if (m_initializationCount == thisInitialization)
+        m_currentIndex = interruptedIndex;
+    return executed;
+}
+
+void FMStand::finishActivity(const Activity& activity, bool cancel)
+{
+    flagsOf(activity).clear(Flags::FlagActive);
+    if (currentActivity() == &activity)
+        afterExecution(cancel);
 }
 
 void FMStand::abandonCurrentActivity()

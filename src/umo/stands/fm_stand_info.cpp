@@ -1,4 +1,4 @@
-// What the viewer shows of a stand. A line "-" opens a nested group and a line "/-" closes it.
+// What the viewer shows of a stand.
 
 #include "umo/stands/fm_stand.h"
 
@@ -7,6 +7,7 @@
 #include "umo/agents/agent.h"
 #include "umo/agents/agent_type.h"
 #include "umo/agents/fm_unit.h"
+#include "umo/info_group.h"
 #include "umo/programmes/fm_stp.h"
 #include "umo/scheduler/scheduler.h"
 
@@ -14,11 +15,6 @@ namespace UMO {
 namespace {
 
 using Flags = StandActivityFlags;
-
-QStringList group(const QString& heading, const QStringList& lines)
-{
-    return QStringList{heading, "-"} << lines << "/-";
-}
 
 QString flagLine(const QString& label, const Flags& record, Flags::Flag flag)
 {
@@ -47,16 +43,16 @@ QStringList propertyLines(const std::map<QString, QJSValue>& properties)
 QStringList FMStand::info() const
 {
     QStringList lines{QString("id: %1").arg(m_id)};
-    lines << group(QString("unit: %1").arg(m_unit.id()), m_unit.info());
+    lines << QString("unit: %1").arg(m_unit.id()) << infoGroup(m_unit.info());
     if (currentActivity())
-        lines << group(QString("activity: %1").arg(currentActivity()->name()), activityInfo());
+        lines << QString("activity: %1").arg(currentActivity()->name()) << infoGroup(activityInfo());
     lines << stateInfo() << "Basal area per species";
     for (const SpeciesShare& share : species())
         lines << QString("%1: %2").arg(share.species->id(), QString::number(share.basalArea));
-    lines << group("All activities", allActivityLines(m_flags));
+    lines << "All activities" << infoGroup(allActivityLines(m_flags));
     if (!m_properties.empty())
-        lines << group(QString("properties: %1").arg(m_properties.size()), propertyLines(m_properties));
-    return lines << group("Scheduler", m_unit.scheduler().info(m_id));
+        lines << QString("properties: %1").arg(m_properties.size()) << infoGroup(propertyLines(m_properties));
+    return lines << "Scheduler" << infoGroup(m_unit.scheduler().info(m_id));
 }
 
 QStringList FMStand::activityInfo() const
