@@ -42,6 +42,16 @@ public:
         write("stands.csv", table);
     }
 
+    /// Gives the second hectare a species table of its own.
+    void useTwoSpeciesTables()
+    {
+        changeSpecies("create table others as select * from species");
+        set({{"model.world.environmentEnabled", true},
+             {"model.world.environmentMode", "matrix"},
+             {"model.world.environmentFile",
+              write("environment.csv", "x;y;model.species.source\n0;0;species\n1;0;others")}});
+    }
+
     /// Both are JavaScript: the properties of the programme, and the agent's scheduler options.
     ManagedProject& define(const QByteArray& activities, const QByteArray& scheduler = "undefined")
     {

@@ -78,6 +78,10 @@ TEST_F(Planting, FaultyItemsAreRefused)
         EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr(message));
     }
 
+    project.useTwoSpeciesTables();
+    project.define("plant: {type: 'planting', schedule: 41, species: 'piab'}");
+    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("'piab' is not a valid species id"));
+
     project.define("now: {type: 'general', schedule: 41, action: () => fmengine.runPlanting(1, {species: 'piab'})}");
     project.set("model.settings.regenerationEnabled", false).create();
     EXPECT_THAT(project.tryRun().toStdString(), HasSubstr("regeneration module is disabled."));

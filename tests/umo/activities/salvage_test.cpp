@@ -79,6 +79,16 @@ TEST_F(Salvage, OpenPatchesBecomeStandsThatAreClearedInTheNextYear)
     EXPECT_NEAR(project.number("select area from umoUnit where year = 10"), 3, 1e-9);
 }
 
+TEST_F(Salvage, AStandThatAScriptSplitsBetweenTwoYearsGetsItsAreaInTheNext)
+{
+    define("");
+    project.storm([](double x, double) { return x < 100; });
+    EXPECT_EQ(project.script("fmengine.runActivity(1, 'salvage'); fmengine.standIds.join()").toString(), "1,2");
+    project.script("fmengine.enabled = false"); // or the salvage would run once more
+    project.run(2);
+    EXPECT_THAT(areas(3), Pointwise(DoubleNear(1e-9), {2.0, 1.0}));
+}
+
 TEST_F(Salvage, AStandWithoutAnIntactPatchStartsAnewAndItsRemainsAreAFinalHarvest)
 {
     const std::function<bool(double, double)> storms[] = {

@@ -71,6 +71,25 @@ TEST(CustomThinning, IsCancelledByItsScriptOrForWantOfTreesPerHectare)
     EXPECT_EQ(project.script("fmengine.standId = 1; trees.loadAll()").toInt(), 400);
 }
 
+TEST(CustomThinning, SparesASpeciesOfEverySpeciesTable)
+{
+    ManagedProject project(2);
+    project.useTwoSpeciesTables();
+    thin(project, "targetValue: 10, onEvaluate: () => ({fasy: 1, rest: 0})");
+    EXPECT_EQ(removed(project, "1", "species = 'fasy'"), 0);
+    for (const char* unit : {"ru = 0", "ru = 1"})
+        EXPECT_NEAR(removed(project, "1", unit), 100, 1) << unit;
+}
+
+TEST(CustomThinning, HarvestsTreesThatAnAbandonedPlanWouldHaveLeftOnSite)
+{
+    ManagedProject project;
+    thin(project, "onEvaluate() { trees.loadAll(); note(trees.kill()) }");
+    EXPECT_EQ(project.notes(), "1:1000");
+    EXPECT_NEAR(removed(project, "1", "reason = 1"), 300, 1);
+    EXPECT_EQ(removed(project, "1", "reason <> 1"), 0);
+}
+
 TEST(SelectionThinning, MarksTheTallestFreeTreesAndThoseThatCrowdThem)
 {
     ManagedProject project;
