@@ -17,11 +17,11 @@ fmengine.addManagement({
         ],
     },
 
-    // Three of ten stems, sparing most beeches.
+    // Three of ten stems, sparing most beeches. Without "force" it would lapse whenever the scheduler puts it off.
     tending: {
         type: "thinning",
         thinning: "custom",
-        schedule: { min: 28, opt: 32, max: 36 },
+        schedule: { min: 28, opt: 32, max: 36, force: true },
         targetVariable: "stems",
         targetValue: 30,
         classes: [25, 25, 25, 25],
@@ -32,7 +32,7 @@ fmengine.addManagement({
     selection: {
         type: "thinning",
         thinning: "selection",
-        schedule: { min: 46, opt: 50, max: 54 },
+        schedule: { min: 46, opt: 50, max: 54, force: true },
         N: 250,
         onExecute: () => {
             trees.load("markcompetitor");

@@ -39,7 +39,8 @@ struct Schedule
     double minValue(double U) const;
     double maxValue(double U) const;
     double optimalValue(double U) const;
-    /// From today until one of these times, which is a simulation year or an age of the stand; negative when it is past.
+    /// From today until one of these times, which is a simulation year or an age of the stand; negative when it is
+    /// past.
     int yearsUntil(double time, const FMStand& stand) const;
 
     QString dump() const;

@@ -99,13 +99,12 @@ QStringList Scheduler::info(int standId) const
     if (tickets.empty())
         return {};
     const SchedulerItem& ticket = *tickets.front();
-    return infoGroup({
-            QString("type: %1").arg(ticket.harvestType == SchedulerItem::EndHarvest ? "End harvest" : "Thinning"),
-            QString("schedule score: %1").arg(ticket.scheduleScore),
-            QString("total score: %1").arg(ticket.score),
-            QString("scheduled vol/ha: %1").arg(ticket.harvestPerHa),
-            QString("postponed to year: %1").arg(ticket.forbiddenTo),
-            QString("in scheduler since: %1").arg(ticket.enterYear)});
+    return infoGroup(
+        {QString("type: %1").arg(ticket.harvestType == SchedulerItem::EndHarvest ? "End harvest" : "Thinning"),
+         QString("schedule score: %1").arg(ticket.scheduleScore), QString("total score: %1").arg(ticket.score),
+         QString("scheduled vol/ha: %1").arg(ticket.harvestPerHa),
+         QString("postponed to year: %1").arg(ticket.forbiddenTo),
+         QString("in scheduler since: %1").arg(ticket.enterYear)});
 }
 
 void Scheduler::dump() const

@@ -145,7 +145,8 @@ void FMStand::estimateHistory()
 
 double FMStand::calculateMAI()
 {
-    m_increment.decadalMAI = (volume() - m_increment.volumeAtLastMAI + m_increment.removedSinceMAI) / FMUnit::yearsPerPlan;
+    m_increment.decadalMAI =
+        (volume() - m_increment.volumeAtLastMAI + m_increment.removedSinceMAI) / FMUnit::yearsPerPlan;
     if (absoluteAge() > 0.0)
         m_increment.rotationMAI = (m_increment.removedInRotation + volume()) / absoluteAge();
     m_increment.volumeAtLastMAI = volume();
