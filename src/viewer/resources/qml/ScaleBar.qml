@@ -25,8 +25,11 @@ Item {
             height: 10
             color: index % 2 === 0 ? "#a0a0a0" : "#808080"
             border.color: "#808080"
+            // Rounding up can make the bar longer than the legend is wide.
+            visible: x + width + label.width / 2 <= bar.width
 
             Text {
+                id: label
                 anchors { top: parent.bottom; topMargin: 2; horizontalCenter: parent.right }
                 text: Math.round((index + 1) * bar.cellMetres)
             }
