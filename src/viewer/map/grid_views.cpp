@@ -11,14 +11,19 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-/// No cell has more than full light, and one of the first nearly always has it, which spares the search.
-float brightestCell(const FloatGrid& lightGrid)
+/// Row by row in parallel, because every pan and zoom searches the whole grid.
+float brightestCell(const FloatGrid& light)
 {
-    constexpr float fullLight = 1.f;
-    return std::find(lightGrid.begin(), lightGrid.end(), fullLight) != lightGrid.end() ? fullLight : lightGrid.max();
+    std::vector<float> brightestOfRow(light.sizeY());
+    ParallelRunner::forEach(brightestOfRow.size(), [&](std::size_t y) {
+        const float* row = &light.valueAtIndex(0, int(y));
+        brightestOfRow[y] = *std::max_element(row, row + light.sizeX());
+    });
+    return *std::max_element(brightestOfRow.begin(), brightestOfRow.end());
 }
 
 float cellHeight(const HeightGridCell& cell, bool ofStems)
