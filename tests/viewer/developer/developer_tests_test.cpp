@@ -103,6 +103,14 @@ TEST_F(DeveloperRoutines, CopeWithABareModel)
     EXPECT_EQ(project.tryRun(), "");
 }
 
+TEST_F(DeveloperRoutines, ShowAnErrorAndLeaveTheModelUsable)
+{
+    project.setStandGrid([](double, double) { return 1; }).setStand({{"piab", 100, 20, 30}}).create();
+    tests.run(21);
+    EXPECT_THAT(user.takeMessages(), testing::SizeIs(1)) << "the project has no management script";
+    EXPECT_EQ(project.tryRun(), "");
+}
+
 TEST_F(DeveloperRoutines, WorkOnAForest)
 {
     project.setWorld(300, 100).setStand({{"piab", 100, 20, 30}}).set("model.settings.regenerationEnabled", true);
