@@ -33,8 +33,8 @@ QString readScript(const QString& fileName)
 
 [[noreturn]] void failOnScriptError(const ScriptResult& result, const QString& scriptFile, const QString& source)
 {
-    const int line = result.value.property("lineNumber").toInt();
-    const QString fileName = result.value.isError() ? result.value.property("fileName").toString() : scriptFile;
+    const int line = result.errorLine();
+    const QString fileName = result.value.isError() ? result.errorFileName() : scriptFile;
     qCCritical(dryxSetupLog).noquote() << "Javascript Error in file" << fileName << ":" << line << ":" << result.text()
                                        << ":\n"
                                        << ScriptGlobal::contextRows(source, line);

@@ -22,12 +22,6 @@ QString reportFailure(const ScriptResult& result)
     return report;
 }
 
-/// 0 for a thrown value that is no Error object and so does not know its place.
-int lineOf(const QJSValue& error)
-{
-    return error.property("lineNumber").toInt();
-}
-
 } // namespace
 
 QString ScriptGlobal::executeFunction(const QString& name)
@@ -55,7 +49,7 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
     const ScriptResult result = ScriptRunner::evaluate(source);
     qDebug() << "javascript file loaded" << fileName;
     if (result.failed) {
-        const int line = lineOf(result.value);
+        const int line = result.errorLine();
         qDebug() << "Javascript Error in file" << fileName << ":" << line << ":" << result.text() << ":\n"
                  << qUtf8Printable(contextRows(source, line));
     }
@@ -65,10 +59,9 @@ QString ScriptGlobal::formatScriptError(const ScriptResult& result, const QStrin
 {
     if (!result.failed)
         return {};
-    const int line = lineOf(result.value);
-    const QString fileName = result.value.isError() ? result.value.property("fileName").toString() : QString();
+    const int line = result.errorLine();
     return QString("Javascript Error in file '%1:%2':%3\n%4")
-        .arg(fileName, QString::number(line), result.text(), contextRows(source, line));
+        .arg(result.errorFileName(), QString::number(line), result.text(), contextRows(source, line));
 }
 
 QString ScriptGlobal::contextRows(const QString& source, int errorLine)

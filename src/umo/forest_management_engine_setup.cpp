@@ -42,9 +42,9 @@ void runScriptFile(const QString& fileName)
     const ScriptResult result = ScriptRunner::evaluate(code, fileName);
     if (!result.failed)
         return;
-    const int line = result.value.property("lineNumber").toInt();
+    const int line = result.errorLine();
     qCDebug(umoSetupLog) << "Javascript Error in file"
-                         << (result.value.isError() ? result.value.property("fileName").toString() : fileName) << ":"
+                         << (result.value.isError() ? result.errorFileName() : fileName) << ":"
                          << line << ":" << result.text() << ":\n"
                          << qUtf8Printable(ScriptGlobal::contextRows(code, line));
 }

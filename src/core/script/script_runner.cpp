@@ -69,24 +69,47 @@ private:
     QJSValue m_tryCall;
 };
 
+/// For anything that may run script code: slots abort the script meanwhile, and their exception is rethrown afterwards.
 template <class Entry>
-ScriptResult runScript(Entry enter)
+auto enterScript(Entry enter)
 {
     const ScriptLock lock;
-    if (nestedCalls == 0)
-        ++outermostCalls;
-    const QScopedValueRollback nesting(nestedCalls, nestedCalls + 1);
     const ScriptRunner::Frame script(ScriptRunner::Frame::Script);
-    QJSEngine& engine = ScriptRunner::engine();
-    ScriptResult result = enter(ThrowDetector::of(engine));
+    auto result = enter();
     if (pendingError) {
-        engine.setInterrupted(false);
+        ScriptRunner::engine().setInterrupted(false);
         std::rethrow_exception(std::exchange(pendingError, nullptr));
     }
     return result;
 }
 
+template <class Entry>
+ScriptResult runScript(Entry enter)
+{
+    return enterScript([&] {
+        if (nestedCalls == 0)
+            ++outermostCalls;
+        const QScopedValueRollback nesting(nestedCalls, nestedCalls + 1);
+        return enter(ThrowDetector::of(ScriptRunner::engine()));
+    });
+}
+
 } // namespace
+
+QString ScriptResult::text() const
+{
+    return enterScript([this] { return value.toString(); });
+}
+
+int ScriptResult::errorLine() const
+{
+    return enterScript([this] { return value.property("lineNumber").toInt(); });
+}
+
+QString ScriptResult::errorFileName() const
+{
+    return enterScript([this] { return value.isError() ? value.property("fileName").toString() : QString(); });
+}
 
 ScriptLock::ScriptLock() : m_lock(engineMutex) {}
 
@@ -107,7 +130,7 @@ QJSEngine& ScriptRunner::engine()
 
 QJSValue ScriptRunner::global(const QString& name)
 {
-    return engine().globalObject().property(name);
+    return enterScript([&] { return engine().globalObject().property(name); }); // it may have a getter
 }
 
 void ScriptRunner::setGlobal(const QString& name, const QJSValue& value)

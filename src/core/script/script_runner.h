@@ -17,7 +17,10 @@ struct ScriptResult
     QJSValue value;      ///< the result; after a failure the thrown value, which need not be an Error object
     bool failed = false; ///< whether the script ended with an uncaught throw
 
-    QString text() const { return value.toString(); }
+    // A value's toString() and getters are script code, so these raise what the slots that they call have raised.
+    QString text() const;
+    int errorLine() const;         ///< 0 for a thrown value that does not know its place
+    QString errorFileName() const; ///< empty for a thrown value that is no Error object
 };
 
 /// Held for every use of the script engine from a parallel task, creating, copying and destroying a QJSValue included.

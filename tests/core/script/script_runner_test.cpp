@@ -78,6 +78,18 @@ TEST_F(ScriptRunnerTest, ASlotsExceptionEndsTheScriptAndLeavesTheEngineUsable)
     EXPECT_FALSE(ScriptRunner::call(ScriptRunner::global("hot"), {1}).failed);
 }
 
+TEST_F(ScriptRunnerTest, ReadingAThrownValueOrAGlobalMayRunScriptCodeToo)
+{
+    const ScriptResult result = ScriptRunner::evaluate(R"(
+        function fail() { for (var i = 0; i < 20000; ++i) try { probe.failAt(i, 10000); } catch (e) {} }
+        Object.defineProperty(this, 'trap', {get: fail});
+        throw Object.defineProperty({toString: fail}, 'lineNumber', {get: fail});)");
+    EXPECT_THROW(result.text(), IException);
+    EXPECT_THROW(result.errorLine(), IException);
+    EXPECT_THROW(ScriptRunner::global("trap"), IException);
+    EXPECT_EQ(ScriptRunner::evaluate("6 * 7").text(), "42");
+}
+
 } // namespace
 
 #include "script_runner_test.moc"
