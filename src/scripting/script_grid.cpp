@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -90,8 +91,13 @@ bool ScriptGrid::create(int awidth, int aheight, int acellsize)
             return false;
         }
         const QRectF extent(0.0, 0.0, double(awidth) * acellsize, double(aheight) * acellsize);
-        adopt(Grid<double>(GridGeometry(extent, float(acellsize), awidth, aheight)));
-        return true;
+        try {
+            adopt(Grid<double>(GridGeometry(extent, float(acellsize), awidth, aheight)));
+            return true;
+        } catch (const std::bad_alloc&) {
+            qWarning() << "ScriptGrid::create(): not enough memory for" << awidth << "x" << aheight << "cells";
+            return false;
+        }
     });
 }
 

@@ -59,6 +59,7 @@ TEST_F(GlobalsLandscapeTest, SaplingsCoverTheirRectangleWithinTheProjectArea)
         {"Globals.addSaplings(0, 0, 0, 2, 2, 'none', 1, 1)", "error: addSaplings: invalid species: none"},
         {"Globals.addSaplings(0, 0, 0, 2, 2, 'piab', 1 / 0, 1)", "error: addSaplings: invalid sapling height (inf)"},
         {"Globals.addSaplingsOnMap(Map, 1, 'piab', 30, 2.5, 10)", "30"},
+        {"Globals.addSaplingsOnMap(Map, 1, 'fasy', 2e9, 3, 10)", "2500"},
         {"[Globals.addSaplingsOnMap(Map, 1, 'none', 30, 2, 9), Globals.addSaplingsOnMap(null, 1, 'piab', 30, 2, 9)]",
          "0,0"},
     });

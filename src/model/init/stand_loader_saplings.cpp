@@ -164,13 +164,16 @@ int plantAtRandom(const SaplingRow& row, int cohorts, const std::vector<int>& ce
                   const Saplings& saplings)
 {
     constexpr qint64 failuresPerCohort = 3;
+    constexpr qint64 failuresPerLightCell = 30; // by then every cell has been tried, however many cohorts are wanted
+    const qint64 lightCells = qint64(cells.size()) * square(lightCellsPerHeightCell);
+    const qint64 maxFailures = std::min(failuresPerCohort * cohorts, failuresPerLightCell * lightCells);
     int added = 0;
     qint64 failures = 0;
     while (added < cohorts) {
         SaplingCell* cell = saplings.cellAt(drawLightCell(cells, map));
         if (cell && cell->maxHeight() <= float(row.height) && tryToAddCohort(*cell, row.species, row.height, row.age)) {
             ++added;
-        } else if (++failures > failuresPerCohort * cohorts) {
+        } else if (++failures > maxFailures) {
             qDebug() << "tried to add" << cohorts << "saplings at stand" << standId
                      << "but failed in finding enough free positions. Added" << added << "and stopped.";
             break;
