@@ -26,6 +26,9 @@ class Management : public QObject
     Q_PROPERTY(double removeStem MEMBER m_removeStem)
 
 public:
+    /// What is done to a living tree.
+    using Removal = std::function<void(Tree&)>;
+
     Management();
 
     void loadScript(const QString& fileName);
@@ -90,9 +93,6 @@ public slots:
     void randomize() { m_trees.randomize(); }
 
 private:
-    /// What is done to a living tree.
-    using Removal = std::function<void(Tree&)>;
-
     /// Reports a failed slot. The calling script goes on.
     static void throwError(const QString& message);
     Aggregate aggregate(const QString& expression, const QString& filter);
@@ -102,9 +102,6 @@ private:
     int removeAll(const Removal& remove);
     int removeTrees(const QString& filter, double fraction, const Removal& remove);
     int removePercentileRange(int pctfrom, int pctto, int number, const Removal& remove);
-    int removeRange(int start, int end, const Removal& remove);
-    int removeAtRandom(int start, int end, int number, const Removal& remove);
-    bool removeIfLiving(int index, const Removal& remove);
 
     QString m_scriptFile;
     TreeCollection m_trees{TreeCollection::Forgets::TheseTrees};

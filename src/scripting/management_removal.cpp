@@ -35,6 +35,40 @@ void openSerotinousCones(const Tree& tree)
         dispersal->seedProductionSerotiny(&tree);
 }
 
+bool removeIfLiving(const TreeEntry& entry, const Management::Removal& remove)
+{
+    Tree* tree = entry.tree.get();
+    if (!tree || tree->isDead())
+        return false;
+    remove(*tree);
+    return true;
+}
+
+int removeRange(const std::vector<TreeEntry>& entries, int start, int end, const Management::Removal& remove)
+{
+    int removed = 0;
+    for (int index = start; index < end; ++index)
+        removed += removeIfLiving(entries[index], remove);
+    return removed;
+}
+
+int removeAtRandom(const std::vector<TreeEntry>& entries, int start, int end, int number,
+                   const Management::Removal& remove)
+{
+    constexpr int maxMissesInARow = 1000;
+    int removed = 0;
+    for (int misses = 0; removed < number;) {
+        if (removeIfLiving(entries[start + irandom(end - start)], remove)) {
+            ++removed;
+            misses = 0;
+        } else if (++misses > maxMissesInARow) {
+            qDebug() << "Management::kill: canceling search." << number - removed << "trees left.";
+            return removed;
+        }
+    }
+    return number;
+}
+
 } // namespace
 
 Management::Removal Management::killing()
@@ -104,39 +138,6 @@ int Management::disturbanceKill(double stem_to_soil_fraction, double stem_to_sna
     });
 }
 
-bool Management::removeIfLiving(int index, const Removal& remove)
-{
-    Tree* tree = m_trees.treeAt(index);
-    if (!tree || tree->isDead())
-        return false;
-    remove(*tree);
-    return true;
-}
-
-int Management::removeRange(int start, int end, const Removal& remove)
-{
-    int removed = 0;
-    for (int index = start; index < end; ++index)
-        removed += removeIfLiving(index, remove);
-    return removed;
-}
-
-int Management::removeAtRandom(int start, int end, int number, const Removal& remove)
-{
-    constexpr int maxMissesInARow = 1000;
-    int removed = 0;
-    for (int misses = 0; removed < number;) {
-        if (removeIfLiving(start + irandom(end - start), remove)) {
-            ++removed;
-            misses = 0;
-        } else if (++misses > maxMissesInARow) {
-            qDebug() << "Management::kill: canceling search." << number - removed << "trees left.";
-            return removed;
-        }
-    }
-    return number;
-}
-
 int Management::removePercentileRange(int pctfrom, int pctto, int number, const Removal& remove)
 {
     const auto rank = [this](int pct) { return int(limit(pct, 0, 100) / 100.0 * count()); };
@@ -146,8 +147,10 @@ int Management::removePercentileRange(int pctfrom, int pctto, int number, const 
         return 0;
     return guarded([&] {
         qDebug() << "attempting to remove" << number << "trees between indices" << start << "and" << end;
-        const int removed =
-            number >= end - start ? removeRange(start, end, remove) : removeAtRandom(start, end, number, remove);
+        const int removed = m_trees.walk([&](const std::vector<TreeEntry>& entries) {
+            return number >= end - start ? removeRange(entries, start, end, remove)
+                                         : removeAtRandom(entries, start, end, number, remove);
+        });
         qDebug() << removed << "removed.";
         m_trees.takeOut([](Tree& tree) { return tree.isDead(); });
         return removed;

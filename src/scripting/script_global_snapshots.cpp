@@ -3,6 +3,7 @@
 #include "scripting/script_global.h"
 
 #include "model/model.h"
+#include "model/tree/tree_list_hold.h"
 #include "output/snapshot/snapshot.h"
 #include "scripting/logged_failure.h"
 
@@ -13,7 +14,11 @@ bool ScriptGlobal::saveModelSnapshot(const QString& file_name)
 
 bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 {
-    return withLoggedFailure("loadModelSnapshot", [&](Model&) { return Snapshot().loadSnapshot(path(file_name)); });
+    return withLoggedFailure("loadModelSnapshot", [&](Model&) {
+        if (TreeListHold::exists())
+            throw IException("loadModelSnapshot: not allowed while a tree is being removed.");
+        return Snapshot().loadSnapshot(path(file_name));
+    });
 }
 
 bool ScriptGlobal::saveStandSnapshot(int stand_id, const QString& file_name)

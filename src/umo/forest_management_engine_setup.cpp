@@ -43,9 +43,8 @@ void runScriptFile(const QString& fileName)
     if (!result.failed)
         return;
     const int line = result.errorLine();
-    qCDebug(umoSetupLog) << "Javascript Error in file"
-                         << (result.value.isError() ? result.errorFileName() : fileName) << ":"
-                         << line << ":" << result.text() << ":\n"
+    qCDebug(umoSetupLog) << "Javascript Error in file" << (result.value.isError() ? result.errorFileName() : fileName)
+                         << ":" << line << ":" << result.text() << ":\n"
                          << qUtf8Printable(ScriptGlobal::contextRows(code, line));
 }
 

@@ -1,7 +1,10 @@
 #include "core/random/random_generator.h"
 #include "model/model.h"
+#include "model/species/species.h"
+#include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "processes/regeneration/seed_dispersal.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
 #include "support/script_steps.h"
@@ -148,6 +151,36 @@ TEST_F(ScriptedManagement, EntriesSurvivePlantingButNotTheCleanUpOfTheirUnit)
     project.script("m.loadAll(); kept = m.tree(0)");
     project.destroy();
     expectOutcomes({{"kept.valid", "false"}});
+}
+
+TEST_F(ScriptedManagement, AHandlerThatReloadsTheListOrPlantsDoesNotDisturbTheRemoval)
+{
+    project.set({{"modules.dryx.enabled", true}, {"modules.dryx.file", "listener.js"}});
+    project.write("listener.js", R"(
+        var life = new DryxLifeCycle(
+            {voltinism: 1, spreadFilter: "", spreadDelay: 0, spreadInterval: 0, dieAfterDispersal: false});
+        new DryxAgent({name: "listener", description: "", cellSize: 100, life, onTreeRemoved() {
+            Globals.addTrees(0, 'count;species;dbh_from;dbh_to;hd;age\n100;fasy;5;6;90;20');
+            m.load('dbh < 7');
+        }}).onTreeRemovedFilter = Tree.RemovedHarvest;)");
+    project.create();
+    expectOutcomes({{"m.loadFromMap(Map, 1); [m.kill('dbh < 35', 1), listed()]", "3,40,50"},
+                    {"[m.killPct(0, 100, 2), m.loadAll()]", "2,505"}});
+    EXPECT_THAT(removed("dbh"), ElementsAre(10, 20, 30, 40, 50));
+    expectOutcomes({{"Globals.saveStandSnapshot(2, 'stand.db') && Globals.loadStandSnapshot(2, 'stand.db')", "true"},
+                    {"m.load('dbh > 7'); m.sum('dbh')", "400"}});
+}
+
+TEST_F(ScriptedManagement, OnlyFireOpensSerotinousCones)
+{
+    project.setTrees({{"pico", 51, 51, 30, 20, 80}}).setSpeciesParameter("pico", "serotinyFormula", "1");
+    project.set("model.settings.regenerationEnabled", true);
+    for (const QString agent : {"wind", "fire"}) {
+        const Species* pine = project.create().speciesSet()->species("pico");
+        project.script(QString("m.loadAll(); m.disturbanceKill(0, 1, 0, 1, '%1')").arg(agent));
+        project.run();
+        EXPECT_EQ(pine->seedDispersal()->seedMap().sum() > 0, agent == "fire");
+    }
 }
 
 TEST_F(ScriptedManagement, HarvestTakesItsFractionsAndKillingNothing)

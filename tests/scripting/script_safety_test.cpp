@@ -1,6 +1,7 @@
 // No script may crash the program.
 
 #include "core/global_settings.h"
+#include "dryx/agent_project.h"
 #include "scripting/script_tree.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
@@ -68,6 +69,41 @@ TEST(ScriptSafetyTest, WrongAndMissingArgumentsDoNoHarmWithOrWithoutAModel)
 
     project.destroy();
     abuse(3000);
+}
+
+TEST(ScriptSafetyTest, AHandlerMayDoAnythingToTheListsWhileTheyRemoveTrees)
+{
+    AgentProject project(200, 100);
+    const auto goBack = qScopeGuard([directory = QDir::currentPath()] { QDir::setCurrent(directory); });
+    QDir::setCurrent(project.path());
+    project.setStandGrid([](double x, double) { return x < 50 ? 1 : 2; }).setStand({{"piab", 20, 20, 30}});
+    project.set({{"model.settings.regenerationEnabled", true},
+                 {"model.settings.carbonCycleEnabled", true},
+                 {"model.settings.mortalityEnabled", true},
+                 {"model.management.enabled", true}});
+    project.define(abuseScript + QByteArray(R"(
+        var bug = makeAgent(100, {onTreeRemoved(cell, tree) { values.push(tree); abuse(); values.pop(); }});
+        bug.onTreeRemovedFilter = 63;
+        var forest = {
+            save() { Globals.saveModelSnapshot('all.db'); Globals.saveStandSnapshot(2, 'stand.db'); },
+            restore() { Globals.loadModelSnapshot('all.db'); },
+            restoreStand() { Globals.loadStandSnapshot(2, 'stand.db'); },
+            plant() { Globals.addTrees(0, 'count;species;dbh_from;dbh_to;hd;age\n30;fasy;5;9;90;20'); },
+            thin() { management.loadAll(); management.managePct(0, 100, 3); management.manage('1', 0.1); },
+            reload() { bug.cell(0, 0).reloadTrees(); bug.cell(0, 0).reloadSaplings(); },
+            harvest() { bug.cell(0, 0).trees.harvest('1', 0.2); },
+        };
+        collect([management, Map, Globals.grid('height'), SpatialAnalysis, Factory.newDBHDistribution(),
+                 Factory.newCSVFile(''), bug.cell(0, 0).trees, bug.cell(0, 0).saplings, forest, forest]);)"));
+    project.setSpeciesParameter("", "maximumAge", 30); // so that many trees die while they grow
+    project.script("forest.save()");
+    for (int year = 0; year < 2; ++year) {
+        abuse(1000);
+        project.script("forest.restore()");
+        project.tryRun();
+    }
+    project.destroy();
+    abuse(300);
 }
 
 TEST(ScriptSafetyTest, BeforeAndAfterTheLandscapeThereAreOnlyNeutralValues)

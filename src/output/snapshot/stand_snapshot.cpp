@@ -7,6 +7,7 @@
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/species/species.h"
+#include "model/tree/tree_handle.h"
 #include "model/unit/resource_unit.h"
 #include "output/snapshot/carbon_tables.h"
 #include "output/snapshot/stand_database.h"
@@ -104,9 +105,12 @@ PendingCohorts placeCohorts(const std::vector<SaplingRecord>& records, const Mod
 /// A harvest that leaves nothing above the ground. Returns the number of trees.
 int harvestStand(int standId, const MapGrid& standGrid)
 {
-    const std::vector<Tree*> trees = standGrid.trees(standId);
-    for (Tree* tree : trees)
-        tree->remove(1.0, 1.0, 1.0);
+    std::vector<TreeHandle> trees; // a script that hears of a removal may plant trees, which moves the others
+    for (const Tree* tree : standGrid.trees(standId))
+        trees.emplace_back(*tree);
+    for (const TreeHandle& handle : trees)
+        if (Tree* tree = handle.get())
+            tree->remove(1.0, 1.0, 1.0);
     return static_cast<int>(trees.size());
 }
 

@@ -121,25 +121,29 @@ void TreeCollection::sortByValue()
     });
 }
 
-int TreeCollection::takeOut(const std::function<bool(Tree&)>& leaves)
+int TreeCollection::walk(const std::function<int(std::vector<TreeEntry>&)>& work)
 {
-    // The entries are held aside during the walk, and put back also when an exception ends it.
-    std::vector<TreeEntry> walked = std::exchange(currentEntries(), {});
-    const std::uint64_t checkedVersion = m_checkedVersion;
-    auto kept = walked.begin();
-    auto next = walked.begin();
-    const auto putBack = qScopeGuard([&] {
-        walked.erase(kept, next);
-        m_entries = std::move(walked);
+    std::vector<TreeEntry> aside = std::exchange(currentEntries(), {});
+    const auto putBack = qScopeGuard([&, checkedVersion = m_checkedVersion] {
+        m_entries = std::move(aside);
         m_checkedVersion = checkedVersion;
     });
+    return work(aside);
+}
 
-    for (; next != walked.end(); ++next) {
-        Tree* tree = next->tree.get();
-        if (!tree || !leaves(*tree))
-            *kept++ = *next;
-    }
-    return static_cast<int>(next - kept);
+int TreeCollection::takeOut(const std::function<bool(Tree&)>& leaves)
+{
+    return walk([&](std::vector<TreeEntry>& entries) {
+        auto kept = entries.begin();
+        auto next = entries.begin();
+        const auto closeGap = qScopeGuard([&] { entries.erase(kept, next); }); // also when an exception ends the walk
+        for (; next != entries.end(); ++next) {
+            Tree* tree = next->tree.get();
+            if (!tree || !leaves(*tree))
+                *kept++ = *next;
+        }
+        return static_cast<int>(next - kept);
+    });
 }
 
 QJSValue TreeCollection::sharedTreeObject(int index)

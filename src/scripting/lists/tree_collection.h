@@ -55,8 +55,10 @@ public:
     /// Likewise with random values.
     void randomize();
 
-    /// Visits the trees in order and takes out those for which `leaves` is true; returns their number. It may remove
-    /// its tree from the forest, even though scripts that hear of that may reload this very collection.
+    /// For work that removes trees from the forest, whose result it returns. Scripts that hear of a removal may reload
+    /// this very collection, so the entries are held aside for `work` and put back afterwards.
+    int walk(const std::function<int(std::vector<TreeEntry>&)>& work);
+    /// Walks the trees in order and takes out those for which `leaves` is true; returns their number.
     int takeOut(const std::function<bool(Tree&)>& leaves);
 
     /// One script object for all calls, pointed at an entry. It is made at the first call for each script engine.
