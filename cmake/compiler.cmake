@@ -20,6 +20,7 @@ add_compile_options(-Wall -Wextra $<$<BOOL:${ZARVO_WERROR}>:-Werror>)
 
 if(ZARVO_SANITIZE)
     add_compile_options(-fsanitize=${ZARVO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
+    add_compile_definitions(_GLIBCXX_ASSERTIONS) # an index beyond the size of a vector, but within its capacity
     add_link_options(-fsanitize=${ZARVO_SANITIZE})
 endif()
 
