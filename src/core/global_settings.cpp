@@ -86,10 +86,9 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
             QString("Error in setting up the database connection <%2> connection to file %1.\n").arg(fileName, name));
     }
     if (!readOnly) {
-        // Speed before safety: what is written can be simulated again.
-        QSqlQuery query(database);
-        query.exec("PRAGMA synchronous = OFF");
-        query.exec("PRAGMA journal_mode = MEMORY");
+        // Not waiting for the disk is a risk only if the machine fails. The journal has to be a file, though: a killed
+        // run leaves part of its open transaction in the database, and the next reader needs the journal to undo it.
+        QSqlQuery(database).exec("PRAGMA synchronous = OFF");
     }
     return true;
 }

@@ -19,16 +19,21 @@ struct Outcome
     std::string errors; ///< the error stream
 };
 
-/// Runs the console program from a directory that has nothing to do with the project.
-Outcome zarvoc(const QStringList& arguments)
+/// Runs a program from a directory that has nothing to do with the project.
+Outcome runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setWorkingDirectory(QDir::rootPath());
-    process.start(ZARVOC_PATH, arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
+}
+
+Outcome zarvoc(const QStringList& arguments)
+{
+    return runProgram(ZARVOC_PATH, arguments);
 }
 
 class Console : public testing::Test
@@ -118,4 +123,20 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
     }
     EXPECT_EQ(zarvoc({file, "0", "onFinish=Globals.startOutput('stand')"}).exitCode, 1);
+}
+
+TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
+{
+    // No file can grow beyond 200 blocks of 512 bytes.
+    const QString withLittleSpace = R"(trap '' XFSZ; ulimit -f 200; exec "$0" "$@")";
+    project.setStand({{"piab", 3000, 5, 10}}).enableOutputs({"tree"});
+
+    // SQLite keeps 2 MB of rows in memory. Fewer meet the limit when they are committed, more while the model runs.
+    for (const auto& [years, message] :
+         {std::pair{"1", "could not be committed"}, std::pair{"20", "Error during saving of output tables"}}) {
+        const Outcome run = runProgram("sh", {"-c", withLittleSpace, ZARVOC_PATH, project.save(), years});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.output, HasSubstr(message));
+        EXPECT_EQ(query("pragma integrity_check"), QVariantList({"ok"}));
+    }
 }
