@@ -6,16 +6,28 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-/// Runs an example through the console program, with its results in the directory of `results`. `overrides` are
-/// key=value pairs.
-inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
+/// Starts the console program on the project in a folder of the build directory, with its results in the directory of
+/// `results`. `overrides` are key=value pairs.
+inline void startProject(QProcess& zarvoc, const QString& folder, int years, const TestProject& results,
+                         const QStringList& overrides)
 {
-    const QStringList arguments{ZARVO_BUILD_PATH "/examples/" + name + "/project.xml", QString::number(years),
+    const QStringList arguments{ZARVO_BUILD_PATH "/" + folder + "/project.xml", QString::number(years),
                                 "system.database.out=" + results.path("output/output.sqlite"),
                                 "system.logging.logFile=" + results.path("log.txt")};
-    QProcess zarvoc;
     zarvoc.setProcessChannelMode(QProcess::MergedChannels);
     zarvoc.start(ZARVOC_PATH, arguments + overrides);
+}
+
+/// Like startProject(), but waits for the run, which has to succeed.
+inline void runProject(const QString& folder, int years, const TestProject& results, const QStringList& overrides)
+{
+    QProcess zarvoc;
+    startProject(zarvoc, folder, years, results, overrides);
     ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
         << zarvoc.readAll().toStdString();
+}
+
+inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
+{
+    runProject("examples/" + name, years, results, overrides);
 }
