@@ -55,6 +55,12 @@ IException savingError(const QSqlError& error)
                           .arg(error.text(), error.nativeErrorCode(), error.driverText()));
 }
 
+[[noreturn]] void failWriting(const QSqlQuery& query)
+{
+    GlobalSettings::instance().outputManager().checkForLostTransaction();
+    throw savingError(query.lastError());
+}
+
 } // namespace
 
 void Output::exec()
@@ -164,7 +170,7 @@ void Output::saveDatabase()
     for (std::size_t i = 0; i < m_row.size(); ++i)
         m_inserter->bindValue(int(i), m_row[i]);
     if (!m_inserter->exec())
-        throw savingError(m_inserter->lastError());
+        failWriting(*m_inserter);
 }
 
 void Output::saveFile()
@@ -217,6 +223,6 @@ void Output::truncateTable()
     global.outputManager().startTransaction();
     QSqlQuery query(global.outputDatabase());
     if (!query.exec(QString("delete from %1").arg(quoteIdentifier(m_tableName))))
-        throw savingError(query.lastError());
+        failWriting(query);
     qDebug() << "truncated table" << m_tableName << "(=delete all records from output database)";
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr char lostRowsMessage[] = "The output database has lost rows to a failed write. Is the disk full?";
+
 auto hasTableName(const QString& tableName)
 {
     return [&tableName](const std::unique_ptr<Output>& output) { return output->tableName() == tableName; };
@@ -92,6 +94,8 @@ bool OutputManager::execute(const QString& tableName)
 bool OutputManager::save()
 {
     m_saveError.clear();
+    if (m_transactionLost)
+        reportSaveError(lostRowsMessage);
     endTransaction();
     for (const auto& output : m_outputs) {
         try {
@@ -106,7 +110,7 @@ bool OutputManager::save()
 void OutputManager::close()
 {
     endTransaction();
-    m_transactionOpen = false;
+    m_transactionOpen = m_transactionLost = false;
     qDebug() << "outputs closed";
     for (const auto& output : m_outputs) {
         output->close();
@@ -122,11 +126,23 @@ void OutputManager::startTransaction()
 {
     if (m_transactionOpen)
         return;
+    if (m_transactionLost)
+        throw IException(lostRowsMessage);
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (database.isValid() && database.transaction()) {
         qDebug() << "opening transaction";
         m_transactionOpen = true;
     }
+}
+
+void OutputManager::checkForLostTransaction()
+{
+    QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    if (!m_transactionOpen || !database.transaction()) // only where none is pending can another begin
+        return;
+    database.rollback();
+    m_transactionOpen = false;
+    m_transactionLost = true;
 }
 
 void OutputManager::endTransaction()
@@ -137,6 +153,7 @@ void OutputManager::endTransaction()
     if (!database.isValid() || !database.commit()) {
         reportSaveError(QString("The outputs could not be committed to the database '%1': %2")
                             .arg(database.databaseName(), database.lastError().text()));
+        checkForLostTransaction();
         return;
     }
     m_transactionOpen = false;

@@ -36,8 +36,11 @@ public:
     /// Ends a model: saves what is pending, closes and disables the standard outputs and deletes all others.
     void close();
 
-    /// Begins the transaction unless it is pending already.
+    /// Begins the transaction unless it is pending already. Throws if an earlier one was lost.
     void startTransaction();
+    /// To be called after a failed write, since SQLite answers a full disk by rolling the whole transaction back. If it
+    /// has, the model can write and save nothing more: later rows would hide the gap in the tables.
+    void checkForLostTransaction();
 
     /// The documentation of all outputs.
     QString wikiFormat() const;
@@ -49,5 +52,6 @@ private:
     std::vector<std::unique_ptr<Output>> m_outputs;
     const QStringList m_standardTables;
     bool m_transactionOpen = false;
+    bool m_transactionLost = false;
     QString m_saveError;
 };

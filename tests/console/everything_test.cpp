@@ -24,8 +24,9 @@ QString writeSpeciesDatabase(const TestProject& results)
     for (const QString id : {"abal", "lade", "pisy", "quro", "bepe", "quil", "pipi", "piha"}) {
         for (const QString table : {"species", "wind"}) {
             querySqlite(file, QString("insert into %1 select * from %1 where rowid = 1").arg(table));
-            querySqlite(file,
-                        QString("update %1 set shortName = '%2' where rowid = (select max(rowid) from %1)").arg(table, id));
+            querySqlite(
+                file,
+                QString("update %1 set shortName = '%2' where rowid = (select max(rowid) from %1)").arg(table, id));
         }
     }
     return file;

@@ -192,6 +192,20 @@ TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
     EXPECT_EQ(committedRows(), 1);
 }
 
+TEST_F(OutputTest, NothingIsWrittenAfterRowsWereLostEvenIfTheErrorWasOnlyLogged)
+{
+    create("");
+    // A full disk, too, makes SQLite roll back.
+    project.rows("create trigger full before insert on plots when exists (select * from plots) "
+                 "begin select raise(rollback, 'disk is full'); end");
+    manager.execute("plots");
+    EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }), testing::HasSubstr("disk is full"));
+
+    EXPECT_THAT(raisedMessage([&] { plots->write({1, 0.0, ""}); }), testing::HasSubstr("has lost rows"));
+    EXPECT_FALSE(manager.save());
+    EXPECT_EQ(committedRows(), 0);
+}
+
 TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
 {
     create("");
