@@ -1,6 +1,5 @@
 #include "output/standard_outputs.h"
 
-#include "output/stages/dev_stage_out.h"
 #include "output/states/qem_gpp_out.h"
 #include "output/states/qem_indicator_out.h"
 #include "output/states/qem_state_out.h"
@@ -21,6 +20,7 @@
 #include "output/tables/tree_out.h"
 #include "output/tables/tree_removed_out.h"
 #include "output/tables/water_out.h"
+#include "scripting/stages/dev_stage_out.h"
 
 std::vector<std::unique_ptr<Output>> createStandardOutputs()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "output/output_filter.h"
-#include "output/stages/dev_stage_cell.h"
 #include "output/table_output.h"
+#include "scripting/stages/dev_stage_cell.h"
 
 #include <QJSValue>
 

@@ -1,4 +1,4 @@
-#include "output/stages/dev_stage_out.h"
+#include "scripting/stages/dev_stage_out.h"
 
 #include "core/debug_timer.h"
 #include "core/exception.h"

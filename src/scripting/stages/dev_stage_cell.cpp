@@ -1,4 +1,4 @@
-#include "output/stages/dev_stage_cell.h"
+#include "scripting/stages/dev_stage_cell.h"
 
 #include "core/exception.h"
 #include "core/global_settings.h"
