@@ -8,6 +8,24 @@
 #include <QDir>
 #include <QUrl>
 
+namespace {
+
+constexpr char helpPage[] = "docs/viewer.md";
+
+/// Looks in the directories above the program for the sources or an installation. Empty if there is neither.
+QString findHelpPage()
+{
+    QDir directory(QCoreApplication::applicationDirPath());
+    do {
+        for (const QString folder : {"", "share/zarvo/"})
+            if (directory.exists(folder + helpPage))
+                return directory.filePath(folder + helpPage);
+    } while (directory.cdUp());
+    return {};
+}
+
+} // namespace
+
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     Ui::AboutDialog form;
@@ -18,10 +36,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 
 void openDocumentation()
 {
-    const QString page = "docs/viewer.md";
-    QDir directory(QCoreApplication::applicationDirPath());
-    while (!directory.exists(page) && directory.cdUp()) {
-    }
-    if (!directory.exists(page) || !QDesktopServices::openUrl(QUrl::fromLocalFile(directory.filePath(page))))
-        showInformation(QString("The documentation could not be opened. It is %1 in the Zarvo sources.").arg(page));
+    const QString page = findHelpPage();
+    if (page.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        showInformation(
+            QString("The documentation could not be opened. It is %1.").arg(page.isEmpty() ? helpPage : page));
 }

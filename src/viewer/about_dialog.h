@@ -9,5 +9,5 @@ public:
     explicit AboutDialog(QWidget* parent = nullptr);
 };
 
-/// Opens the viewer's page of the documentation, which is looked for in the directories above the program.
+/// Opens the viewer's page of the documentation, from the sources or the installation that holds the program.
 void openDocumentation();
