@@ -29,6 +29,34 @@ TEST(Examples, TheSpruceStandGrowsLikeAYieldTableFromAge30To80)
     EXPECT_THAT(results.number("select count_ha from stand where year = 50"), between(400, 900));
 }
 
+TEST(Examples, TheUniformForestTakesAnySize)
+{
+    const TestProject results;
+    runExample("uniform", 1, results, {"model.world.width=100", "model.world.height=200"});
+
+    EXPECT_THAT(results.numbers("select sum(count_ha) from stand where year = 0 group by ru"),
+                testing::ElementsAre(1000, 1000));
+}
+
+TEST(Examples, ProcessesAndTablesNeedOnlyTheirSwitch)
+{
+    const QStringList tables{"tree",   "treeremoved", "standdead",   "landscape_removed", "dynamicstand",
+                             "water",  "carbon",      "carbonflow",  "production_month",  "soilinput",
+                             "kavuri", "qemstate",    "qemindicator"};
+    QStringList overrides{"output.tree.filter=id=1"};
+    for (const char* process : {"regenerationEnabled", "carbonCycleEnabled", "browsing.enabled", "grass.enabled",
+                                "permafrost.enabled", "qemStates.enabled"})
+        overrides.append(QString("model.settings.%1=true").arg(process));
+    for (const QString& table : tables)
+        overrides.append("output." + table + ".enabled=true");
+    const TestProject results;
+    runExample("stand", 2, results, overrides);
+
+    for (const QString& table : tables)
+        EXPECT_GT(results.number("select count(*) from " + table), 0) << table.toStdString();
+    EXPECT_EQ(results.number("select count(distinct id) from tree"), 1);
+}
+
 TEST(Examples, TheManagementScriptCountsWhatTheTablesHold)
 {
     const TestProject results;
