@@ -48,7 +48,8 @@ bool ModelController::pause()
         return m_paused;
     m_paused = !m_paused;
     if (m_paused) {
-        Model::commitOutputs();
+        if (!isBusy())
+            Model::commitOutputs();
         emit bufferLogs(false);
     }
     emit stateChanged();
@@ -112,9 +113,11 @@ void ModelController::runNextYear()
         return;
     }
     takeBreak();
-    // A cancel from within the year is carried out now; one from a receiver of year() has stopped the run already.
+    // A cancel or pause from within the year is carried out now; a cancel from a receiver of year() has been already.
     if (m_cancelled && m_running)
         stop();
+    else if (m_paused)
+        Model::commitOutputs();
 }
 
 bool ModelController::runYear()

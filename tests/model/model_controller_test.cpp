@@ -113,6 +113,15 @@ TEST_F(ModelControllerTest, PausesAndContinues)
     EXPECT_THAT(finishes, ElementsAre(""));
 }
 
+TEST_F(ModelControllerTest, APauseFromWithinAYearCommitsThatYear)
+{
+    create();
+    probe.onRun = [this] { controller.pause(); };
+    controller.run(6);
+    EXPECT_TRUE(controller.isPaused());
+    EXPECT_EQ(committedYear(), 1);
+}
+
 TEST_F(ModelControllerTest, CancelsOnceAndOnlyBetweenYears)
 {
     create();
