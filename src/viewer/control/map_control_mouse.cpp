@@ -12,7 +12,6 @@
 #include "viewer/control/model_control.h"
 #include "viewer/control/view_options.h"
 #include "viewer/data/map_readout.h"
-#include "viewer/dialogs.h"
 
 #include <QDebug>
 #include <QLineF>
@@ -50,7 +49,7 @@ void MapControl::mouseClick(const QPoint& pos)
     const QPointF point = m_viewport.toWorld(pos);
     const ResourceUnit* unit = model->ru(point);
 
-    showingErrors([&] {
+    m_control.useModel([&] { // a layer may pass the click on to a script
         if (m_form.visOtherGrid->isChecked() && showOtherGridDetails(point))
             return;
         if (!unit)

@@ -172,7 +172,7 @@ void ModelControl::runOneYear()
 
 void ModelControl::pauseOrContinue()
 {
-    if (!m_controller.isRunning())
+    if (!m_controller.isRunning() || (m_controller.isPaused() && !m_driving && refuseWhileOccupied()))
         return;
     if (m_controller.pause()) {
         m_status->setText(pausedText);
@@ -193,6 +193,8 @@ void ModelControl::stop()
 
 void ModelControl::useModel(const std::function<void()>& action)
 {
+    if (refuseWhileOccupied())
+        return;
     {
         const QScopedValueRollback inUse(m_uses, m_uses + 1);
         checkModelState();
@@ -221,6 +223,15 @@ void ModelControl::drive(const std::function<void()>& operation)
 bool ModelControl::isInUse() const
 {
     return m_uses > 0 || m_controller.isBusy() || m_controller.isRunning();
+}
+
+bool ModelControl::refuseWhileOccupied() const
+{
+    // A run is one use, but between two of its years the model is free.
+    const bool occupied = m_controller.isBusy() || m_uses > (m_driving ? 1 : 0);
+    if (occupied)
+        qWarning() << "The model is busy. Please try again in a moment.";
+    return occupied;
 }
 
 bool ModelControl::canStartRun() const

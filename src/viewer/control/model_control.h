@@ -42,7 +42,7 @@ public:
     void stop();
 
     /// Carries out something during which the model must not be replaced or started, although events may be processed.
-    /// An IException is shown to the user.
+    /// An IException is shown to the user. In the middle of a year or of another such action it is refused.
     void useModel(const std::function<void()>& action);
     void checkModelState();
 
@@ -59,6 +59,8 @@ signals:
 private:
     bool isInUse() const;
     bool canStartRun() const;
+    /// True, with a line in the log, when the model is in the middle of something that has let events through.
+    bool refuseWhileOccupied() const;
 
     void prepareCreatedModel();
     void listSpecies();

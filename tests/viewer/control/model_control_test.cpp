@@ -122,6 +122,29 @@ TEST_F(ModelControlTest, TheModelCannotBeReplacedWhileAScriptLetsEventsThrough)
     EXPECT_THAT(log(), Not(HasSubstr("Model destroyed")));
 }
 
+TEST_F(ModelControlTest, AScriptIsNotInterruptedByAnotherOrByAYear)
+{
+    project.setScript("var notes = '';\n"
+                      "function look() { notes += '('; Globals.setViewport(50, 50, 0); notes += ')'; }");
+    openAndCreate();
+    whenReaching(2, [&] {
+        enterCommand("look()"); // between two years
+        press(form().actionPause);
+    });
+    runYears(3);
+
+    QTimer::singleShot(0, [&] {
+        emit form().scriptCode->executeJS("look()");
+        form().actionPause->trigger();
+    });
+    emit form().scriptCode->executeJS("look()");
+    EXPECT_EQ(year(), 2);
+    enterCommand("Globals.print('notes ' + notes + '.')");
+    EXPECT_THAT(log(), testing::AllOf(HasSubstr("notes ()()."), HasSubstr("The model is busy.")));
+    press(form().actionPause);
+    EXPECT_EQ(year(), 4);
+}
+
 TEST_F(ModelControlTest, ABrokenProjectShowsOneMessageAndLeavesEarlierOutputsAlone)
 {
     project.enableOutputs({"tree"});
