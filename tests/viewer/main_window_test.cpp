@@ -54,6 +54,36 @@ TEST_F(MainWindowTest, RemembersProjectsCommandsAndTheEditorForTheNextStart)
     EXPECT_TRUE(QFile::exists(project.path("config/Zarvo/Zarvo.ini")));
 }
 
+TEST_F(MainWindowTest, ALayoutInTheWorkingDirectoryGoesBeforeTheStoredOne)
+{
+    open();
+    form().dockLogviewer->toggleViewAction()->trigger();
+    project.write("gui.txt", window->saveState());
+    form().dockLogviewer->toggleViewAction()->trigger();
+    form().dockModelDrill->toggleViewAction()->trigger();
+    window->close();
+
+    open();
+    EXPECT_TRUE(form().dockLogviewer->isVisible() && !form().dockModelDrill->isVisible());
+    const QString directory = QDir::currentPath();
+    QDir::setCurrent(project.path());
+    open();
+    QDir::setCurrent(directory);
+    EXPECT_TRUE(!form().dockLogviewer->isVisible() && form().dockModelDrill->isVisible());
+}
+
+TEST_F(MainWindowTest, ThePickerRunsTheChosenRoutineOrNone)
+{
+    openAndCreate();
+    form().actionTest->trigger();
+    EXPECT_THAT(log(), Not(HasSubstr("killed")));
+    user.number = 1;
+    form().expressionText->setText("test");
+    form().pbCalculateExpression->click();
+    EXPECT_THAT(log(), HasSubstr("killed 8 trees"));
+    EXPECT_EQ(form().expressionHistory->count(), 0);
+}
+
 TEST_F(MainWindowTest, KeepsTenRecentFilesAndOffersSix)
 {
     open();

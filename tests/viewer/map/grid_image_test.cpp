@@ -1,7 +1,9 @@
 #include "viewer/map/grid_image.h"
 
 #include "support/raised_message.h"
+#include "viewer/window_fixture.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -38,6 +40,45 @@ TEST(GridImage, ReadsTheBrightnessOfAPicture)
 
     EXPECT_EQ(raisedMessage([&] { loadFromImage(fresh, "none.png"); }),
               "Grid::loadFromImage: could not load image file none.png.");
+}
+
+// The world is 100 m wide with a buffer of 60 m: 22 height cells or 11 seed pixels.
+using PicturesOfAProject = WindowFixture;
+
+TEST_F(PicturesOfAProject, AMaskOutlinesTheProjectAreaWithTheSouthOnTop)
+{
+    QImage mask(22, 22, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter(&mask).fillRect(6, 6, 10, 7, Qt::white);
+    ASSERT_TRUE(mask.save(project.path("mask.png")));
+    project.set({{"model.world.areaMask.enabled", true}, {"model.world.areaMask.imageFile", "mask.png"}});
+    openAndCreate();
+    runYears(1);
+    ASSERT_EQ(status(), "Finished!!");
+    EXPECT_TRUE(model()->heightGrid().valueAt(QPointF(5, 65)).isInProjectArea());
+    EXPECT_FALSE(model()->heightGrid().valueAt(QPointF(5, 75)).isInProjectArea());
+
+    QFile::remove(project.path("mask.png"));
+    press(form().actionReload);
+    EXPECT_THAT(user.takeMessages(), testing::ElementsAre(testing::HasSubstr("could not load image file")));
+}
+
+TEST_F(PicturesOfAProject, SeedMapsAreDumpedBeforeAndAfterTheDispersal)
+{
+    project.setTrees({{"piab", 31, 71, 50, 30, 100}}).setSpeciesParameter("", "nonSeedYearFraction", 1);
+    project.set({{"model.settings.regenerationEnabled", true},
+                 {"system.settings.multithreading", true},
+                 {"model.settings.seedDispersal.dumpSeedMapsEnabled", true},
+                 {"model.settings.seedDispersal.dumpSeedMapsPath", "temp"}});
+    openAndCreate();
+    runYears(1);
+
+    const QImage spruce(project.path("temp/seed_after_piab_1.png"));
+    const QImage beech(project.path("temp/seed_after_fasy_1.png"));
+    ASSERT_EQ(spruce.size(), QSize(11, 11));
+    EXPECT_GT(qGray(spruce.pixel(4, 6)), qGray(spruce.pixel(4, 4))) << "brightest at the tree";
+    EXPECT_EQ(qGray(beech.pixel(4, 6)), 0);
+    EXPECT_EQ(QImage(project.path("temp/seed_before_piab_1.png")).size(), spruce.size());
 }
 
 } // namespace
