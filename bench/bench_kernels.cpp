@@ -144,6 +144,7 @@ void bareInserts(benchmark::State& state)
 BENCHMARK(powCalls);
 BENCHMARK_CAPTURE(stamping, plain, nullptr);
 BENCHMARK_CAPTURE(stamping, baseline, applyShadeBaseline);
+BENCHMARK_CAPTURE(stamping, avx2, applyShadeUpToAvx2);
 BENCHMARK_CAPTURE(stamping, widest, applyShade);
 BENCHMARK(treeRows);
 BENCHMARK(bareInserts);

@@ -1,7 +1,5 @@
 #include "model/tree/shading.h"
 
-#include <cstring>
-
 namespace {
 
 /// Shades `lanes` cells of the area's first row, from `column` on, into `shaded`. The fixed count lets the compiler
@@ -15,6 +13,14 @@ template <int lanes>
     const float* dominantHeights = area.dominantHeights + column;
     for (int i = 0; i < lanes; ++i)
         shaded[i] = light[i] * shadingFactor(crown, stampValues[i], distances[i], dominantHeights[i]);
+}
+
+/// Not std::copy, which GCC would take through the stack in pieces.
+template <int lanes>
+[[gnu::always_inline]] inline void storeCells(const float (&shaded)[lanes], float* light)
+{
+    for (int i = 0; i < lanes; ++i)
+        light[i] = shaded[i];
 }
 
 /// Walks each row in blocks of `lanes` cells. The last block ends with the row, so it may overlap the one before; it is
@@ -34,9 +40,9 @@ template <int lanes>
         for (int column = 0; column < lastColumn; column += lanes) {
             float block[lanes];
             shadeCells(crown, area, column, block);
-            std::memcpy(area.light + column, block, sizeof block);
+            storeCells(block, area.light + column);
         }
-        std::memcpy(area.light + lastColumn, lastBlock, sizeof lastBlock);
+        storeCells(lastBlock, area.light + lastColumn);
 
         if (--area.rows == 0)
             return;
@@ -52,11 +58,25 @@ template <int lanes>
 {
     shadeRows<8>(crown, area);
 }
+
+[[gnu::target("avx512f")]] void applyShadeAvx512(Crown crown, const ShadedArea& area)
+{
+    shadeRows<16>(crown, area);
+}
 #endif
 
 } // namespace
 
 void applyShade(Crown crown, const ShadedArea& area)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx512f"))
+        return applyShadeAvx512(crown, area);
+#endif
+    applyShadeUpToAvx2(crown, area);
+}
+
+void applyShadeUpToAvx2(Crown crown, const ShadedArea& area)
 {
 #ifdef __x86_64__
     if (__builtin_cpu_supports("avx2"))

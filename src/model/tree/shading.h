@@ -38,5 +38,7 @@ struct ShadedArea
 /// Multiplies every light cell of the area by its shadingFactor(), with the widest vector instructions that the
 /// processor has. The result does not depend on them, and no cell outside the area is read or written.
 void applyShade(Crown crown, const ShadedArea& area);
-/// What applyShade() falls back on: it needs only the instructions that every processor has.
+/// What applyShade() falls back on without AVX-512.
+void applyShadeUpToAvx2(Crown crown, const ShadedArea& area);
+/// The last resort: it needs only the instructions that every processor has.
 void applyShadeBaseline(Crown crown, const ShadedArea& area);

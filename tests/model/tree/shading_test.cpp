@@ -36,7 +36,7 @@ TEST(Shading, EqualsACellByCellLoopForEveryWidthAndLeavesOtherCellsAlone)
             }
         }
 
-        for (const auto shade : {applyShade, applyShadeBaseline}) {
+        for (const auto shade : {applyShade, applyShadeUpToAvx2, applyShadeBaseline}) {
             std::vector<float> light = before;
             shade(crown, {columns, rows, values.data(), distances.data(), stride, dominant.data(), stride,
                           light.data() + stride + 1, stride});
