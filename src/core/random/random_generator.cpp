@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 
 void RandomGenerator::seed(std::uint32_t value, Type generatorType)
@@ -41,16 +43,18 @@ void RandomGenerator::refillFrom(Engine engine)
     s_position = 0;
 }
 
-void RandomGenerator::takeBlock(Block& block)
+void RandomGenerator::refillBlock(Block& block)
 {
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
-    block.values[0] = nextInSequence(); // refills a buffer that is used up
-    const int more = std::min<int>(block.values.size() - 1, bufferSize - 1 - s_position);
-    std::copy_n(s_buffer.begin() + s_position + 1, more, block.values.begin() + 1);
-    s_position += more;
-    block.remaining = 1 + more;
-    block.seeding = s_seedings;
+    thread_local std::optional<MersenneTwisterEngine> engine;
+    if (!engine || block.seeding != s_seedings) {
+        static std::mutex mutex;
+        const std::lock_guard lock(mutex);
+        std::seed_seq seeds{nextInSequence(), nextInSequence(), nextInSequence(), nextInSequence()};
+        engine.emplace(seeds);
+        block.seeding = s_seedings;
+    }
+    std::generate(block.values.begin(), block.values.end(), std::ref(*engine));
+    block.remaining = int(block.values.size());
 }
 
 double normalRandom(double mean, double standardDeviation)

@@ -8,8 +8,8 @@
 /// The source of every random number: a process-wide buffer of values, which refills itself when it is used up.
 /// Before the first refill all values are 0.
 ///
-/// On one thread a seed fixes the whole sequence. Parallel tasks take blocks of the same buffer for their thread, so
-/// which task gets which value depends on timing.
+/// On one thread a seed fixes the whole sequence. For parallel tasks each thread has a Mersenne Twister of its own,
+/// seeded from the buffer, so which task gets which value depends on timing.
 class RandomGenerator
 {
 public:
@@ -25,12 +25,12 @@ public:
 private:
     static constexpr int bufferSize = 500001;
 
-    /// The values that a thread has taken for itself.
+    /// The values that a thread has generated for itself.
     struct Block
     {
         std::array<std::uint32_t, 2048> values;
         int remaining;
-        unsigned seeding; ///< values taken before the latest seeding are void
+        unsigned seeding; ///< values generated before the latest seeding are void
     };
 
     static std::uint32_t nextInSequence()
@@ -44,14 +44,14 @@ private:
     {
         Block& block = s_block;
         if (block.remaining == 0 || block.seeding != s_seedings)
-            takeBlock(block);
+            refillBlock(block);
         return block.values[--block.remaining];
     }
 
     static void refill();
     template <class Engine>
     static void refillFrom(Engine engine);
-    static void takeBlock(Block& block);
+    static void refillBlock(Block& block);
 
     static inline std::array<std::uint32_t, bufferSize> s_buffer;
     static inline int s_position = 0;       ///< of the value drawn last

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -88,19 +89,27 @@ TEST(RandomGenerator, SeedZeroDiffersEachTime)
     EXPECT_NE(drandom(), first);
 }
 
-TEST(RandomGenerator, ThreadsGetDistinctValuesOfTheLatestSeed)
+TEST(RandomGenerator, ThreadsRepeatNeitherEachOtherNorTheSequence)
 {
-    RandomGenerator::seed(1);
-    drawInParallel(64, 100); // leaves the threads' blocks half used
-
     RandomGenerator::seed(2);
-    Values buffer = twisterOutputs(2, 500005);
-    const Values refilled = twisterOutputs(buffer.back(), 500001);
-    buffer.insert(buffer.end(), refilled.begin(), refilled.end());
     Values drawn = drawInParallel(64, 9000);
+    std::generate_n(std::back_inserter(drawn), 24000, RandomGenerator::next);
     std::sort(drawn.begin(), drawn.end());
-    std::sort(buffer.begin(), buffer.end());
-    EXPECT_TRUE(std::includes(buffer.begin(), buffer.end(), drawn.begin(), drawn.end()));
+    // By chance, 600,000 values of 32 bits hold 600,000² / 2^33 = 42 repeats.
+    EXPECT_LT(drawn.end() - std::unique(drawn.begin(), drawn.end()), 100);
+}
+
+TEST(RandomGenerator, ThreadsFollowTheLatestSeed)
+{
+    ParallelRunner::setThreadCount(1);
+    const auto drawAfterSeeding = [](std::uint32_t seed) {
+        RandomGenerator::seed(seed);
+        return drawInParallel(4, 100); // leaves the thread's block half used
+    };
+    const Values first = drawAfterSeeding(1);
+    EXPECT_NE(drawAfterSeeding(2), first);
+    EXPECT_EQ(drawAfterSeeding(1), first);
+    ParallelRunner::setThreadCount(-1);
 }
 
 TEST(RandomGenerator, NormalValuesHaveTheirMeanAndDeviation)
