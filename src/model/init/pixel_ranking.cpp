@@ -56,21 +56,19 @@ void PixelRanking::addBasalArea(int pixel, double basalArea)
 {
     if (!(basalArea > 0.0))
         return;
-    BasalArea& area = m_areas[pixel];
-    if (area.current == area.ranked)
-        m_changedPixels.push_back(pixel);
-    area.current += basalArea;
+    m_gains.push_back({pixel, basalArea});
+    __builtin_prefetch(&m_areas[pixel]); // for the next sort
 }
 
 void PixelRanking::sortByBasalArea()
 {
     m_imposedOrder.clear();
-    for (const int pixel : m_changedPixels) {
+    for (const auto& [pixel, basalArea] : m_gains) {
         erase(entryOf(pixel));
-        m_areas[pixel].ranked = m_areas[pixel].current;
+        m_areas[pixel] += basalArea;
         insert(entryOf(pixel));
     }
-    m_changedPixels.clear();
+    m_gains.clear();
 
     // As pixels move up, they leave nearly empty blocks behind.
     if (m_blocks.size() > 2 * (m_areas.size() / blockSize + 1))
@@ -80,7 +78,7 @@ void PixelRanking::sortByBasalArea()
 
 PixelRanking::Entry PixelRanking::entryOf(int pixel) const
 {
-    return {m_areas[pixel].ranked, scrambled(std::uint32_t(pixel) + m_salt), pixel};
+    return {m_areas[pixel], scrambled(std::uint32_t(pixel) + m_salt), pixel};
 }
 
 std::size_t PixelRanking::blockOf(const Entry& entry) const

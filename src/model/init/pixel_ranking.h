@@ -38,10 +38,10 @@ private:
         }
     };
 
-    struct BasalArea
+    struct Gain
     {
-        double current = 0.0; ///< m²
-        double ranked = 0.0;  ///< at the last sort
+        int pixel;
+        double basalArea;
     };
 
     Entry entryOf(int pixel) const;
@@ -53,8 +53,8 @@ private:
     void countRanks();
 
     std::uint32_t m_salt;
-    std::vector<BasalArea> m_areas; ///< by pixel
-    std::vector<int> m_changedPixels;
+    std::vector<double> m_areas; ///< m² by pixel, at the last sort
+    std::vector<Gain> m_gains;   ///< since then
     std::vector<int> m_imposedOrder; ///< empty while the sorted order holds
 
     // The sorted entries, cut into blocks that are short enough to insert into.

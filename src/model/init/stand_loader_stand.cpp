@@ -79,10 +79,9 @@ void StandPlanter::plant(const InitFileItem& item, int trees)
 
     for (int number = 0; number < trees; ++number) {
         const int pixelNumber = choosePixel(item);
-        InitPixel& pixel = m_placement.pixel(pixelNumber);
-        m_placement.putOnPixel(TreePlacement::createTree(item, *pixel.unit), pixelNumber);
+        m_placement.addTree(item, drawDiameter(item), pixelNumber);
         if (item.claimsPatch())
-            pixel.locked = true;
+            m_placement.pixel(pixelNumber).locked = true;
         else
             m_placement.sortIfDue(number);
     }

@@ -44,9 +44,9 @@ void StandLoader::executeZarvoInit(const std::vector<InitFileItem>& items, Resou
     for (const InitFileItem& item : items) {
         const int trees = treesOnUnit(item);
         for (int number = 0; number < trees; ++number) {
-            const int tree = TreePlacement::createTree(item, unit);
+            const float dbh = drawDiameter(item);
             const double position = drawPosition(*m_densityGenerator, item.density < 0.0, std::abs(item.density));
-            placement.putOnPixel(tree, placement.pixelAt(position));
+            placement.addTree(item, dbh, placement.pixelAt(position));
             placement.sortIfDue(number);
         }
         if (trees > 0)

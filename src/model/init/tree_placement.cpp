@@ -7,11 +7,14 @@
 #include "model/unit/resource_unit.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <array>
 #include <bitset>
 #include <cmath>
 #include <new>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -44,37 +47,42 @@ int drawFreePlace(std::bitset<slotCount>& taken)
     return place;
 }
 
+template <class Reserve>
+void reserveOrFail(double trees, const Reserve& reserve)
+{
+    try {
+        reserve();
+    } catch (const std::bad_alloc&) {
+        throw IException(QString("load-ini-file: not enough memory for %1 trees.").arg(trees));
+    }
+}
+
 } // namespace
 
 TreePlacement::TreePlacement(std::vector<InitPixel> pixels, int salt)
     : m_pixels(std::move(pixels)), m_ranking(int(m_pixels.size()), std::uint32_t(salt))
 {
-    for (const InitPixel& pixel : m_pixels) {
-        const UnitBefore before{pixel.unit, pixel.unit->trees().size(), 0};
-        ++m_unitsBefore.try_emplace(pixel.unit->index(), before).first->second.pixelCount;
+    std::unordered_map<const ResourceUnit*, int> shareOfUnit;
+    for (InitPixel& pixel : m_pixels) {
+        const auto [share, isNew] = shareOfUnit.try_emplace(pixel.unit, int(m_shares.size()));
+        if (isNew)
+            m_shares.push_back({pixel.unit, pixel.unit->trees().size()});
+        pixel.share = share->second;
+        ++m_shares[pixel.share].pixelCount;
     }
-}
-
-TreePlacement::~TreePlacement()
-{
-    for (const auto& [index, before] : m_unitsBefore)
-        if (before.unit->trees().size() > before.treeCount)
-            before.unit->truncateTreeList(before.treeCount);
 }
 
 void TreePlacement::reserve(double expectedTrees)
 {
     constexpr double standardDeviations = 3.0;
-    try {
-        m_trees.reserve(std::size_t(expectedTrees));
-        for (const auto& [index, before] : m_unitsBefore) {
-            const double share = double(before.pixelCount) / m_ranking.size();
-            const double scatter = std::sqrt(expectedTrees * share * (1.0 - share));
-            before.unit->reserveTrees(std::size_t(expectedTrees * share + standardDeviations * scatter));
+    reserveOrFail(expectedTrees, [&] {
+        m_slots.reserve(std::size_t(expectedTrees));
+        for (UnitShare& share : m_shares) {
+            const double fraction = double(share.pixelCount) / m_ranking.size();
+            const double scatter = std::sqrt(expectedTrees * fraction * (1.0 - fraction));
+            share.trees.reserve(std::size_t(expectedTrees * fraction + standardDeviations * scatter));
         }
-    } catch (const std::bad_alloc&) {
-        throw IException(QString("load-ini-file: not enough memory for %1 trees.").arg(expectedTrees));
-    }
+    });
 }
 
 int TreePlacement::pixelAt(double position) const
@@ -83,25 +91,12 @@ int TreePlacement::pixelAt(double position) const
     return m_ranking.pixelAt(rank > 0.0 ? int(std::min(rank, m_ranking.size() - 1.0)) : 0);
 }
 
-int TreePlacement::createTree(const InitFileItem& item, ResourceUnit& unit)
-{
-    const int index = unit.newTreeIndex();
-    Tree& tree = unit.trees()[index];
-    tree.species = &item.species.on(unit);
-    tree.dbh = float(drandomRange(item.dbhFrom, item.dbhTo));
-    tree.setHeight(float(item.heightAt(tree.dbh)));
-    tree.setAge(std::max(item.age, 0), tree.height);
-    tree.setup();
-    return index;
-}
-
-void TreePlacement::putOnPixel(int treeIndex, int pixelNumber)
+void TreePlacement::addTree(const InitFileItem& item, float dbh, int pixelNumber)
 {
     InitPixel& pixel = m_pixels[pixelNumber];
-    m_trees.push_back({treeIndex, pixel.lastTree});
-    pixel.lastTree = treeCount() - 1;
     ++pixel.treeCount;
-    m_ranking.addBasalArea(pixelNumber, pixel.unit->trees()[treeIndex].basalArea());
+    m_shares[pixel.share].trees.push_back({&item, dbh, pixelNumber, m_treeCount++});
+    m_ranking.addBasalArea(pixelNumber, basalAreaOf(dbh));
 }
 
 void TreePlacement::sortIfDue(int numberInClass)
@@ -113,27 +108,57 @@ void TreePlacement::sortIfDue(int numberInClass)
 
 void TreePlacement::assignSlots(int pixelNumber)
 {
-    const InitPixel& pixel = m_pixels[pixelNumber];
+    InitPixel& pixel = m_pixels[pixelNumber];
     const SlotOrder& slotOrder = pixel.unit->index() % 2 == 1 ? oddUnitOrder : evenUnitOrder;
-    const QPoint corner = pixel.cell * lightCellsPerHeightCell;
-
     std::bitset<slotCount> taken;
-    int place = -1;
-    for (int tree = pixel.lastTree; tree >= 0; tree = m_trees[tree].previousOnPixel) {
-        place = pixel.treeCount > maxTreesWithRandomSlots ? (place + 1) % slotCount : drawFreePlace(taken);
-        const int slot = slotOrder[place];
-        pixel.unit->trees()[m_trees[tree].indexInUnit].positionIndex =
-            corner + QPoint(slot / lightCellsPerHeightCell, slot % lightCellsPerHeightCell);
+    for (int tree = 0; tree < pixel.treeCount; ++tree) {
+        const int place = pixel.treeCount > maxTreesWithRandomSlots ? tree % slotCount : drawFreePlace(taken);
+        m_slots.push_back(std::uint8_t(slotOrder[place]));
     }
+    pixel.slotsEnd = int(m_slots.size());
 }
 
-void TreePlacement::discardTrees(int pixelNumber)
+void TreePlacement::finish()
 {
-    const InitPixel& pixel = m_pixels[pixelNumber];
-    for (int tree = pixel.lastTree; tree >= 0; tree = m_trees[tree].previousOnPixel) {
-        pixel.unit->trees()[m_trees[tree].indexInUnit].setFlag(TreeDead);
-        pixel.unit->markHasDeadTrees();
+    auto withdraw = qScopeGuard([this] {
+        for (const UnitShare& share : m_shares)
+            share.unit->truncateTreeList(share.treesBefore);
+    });
+    for (UnitShare& share : m_shares) {
+        const std::vector<DealtTree> trees = std::move(share.trees); // frees memory for the next units' lists
+        reserveOrFail(m_treeCount, [&] { share.unit->reserveTrees(trees.size()); });
+        for (const DealtTree& dealt : trees)
+            createTree(dealt, *share.unit);
     }
+    withdraw.dismiss();
+}
+
+void TreePlacement::createTree(const DealtTree& dealt, ResourceUnit& unit)
+{
+    Tree& tree = unit.newTree();
+    if (!m_firstId)
+        m_firstId = tree.id;
+    tree.id = *m_firstId + dealt.number;
+    tree.species = &dealt.item->species.on(unit);
+    tree.dbh = dealt.dbh;
+    tree.setHeight(float(dealt.item->heightAt(tree.dbh)));
+    tree.setAge(std::max(dealt.item->age, 0), tree.height);
+    tree.setup();
+
+    InitPixel& pixel = m_pixels[dealt.pixel];
+    if (pixel.discarded) {
+        tree.setFlag(TreeDead);
+        unit.markHasDeadTrees();
+        return;
+    }
+    const int slot = m_slots[--pixel.slotsEnd];
+    tree.positionIndex =
+        pixel.cell * lightCellsPerHeightCell + QPoint(slot / lightCellsPerHeightCell, slot % lightCellsPerHeightCell);
+}
+
+float drawDiameter(const InitFileItem& item)
+{
+    return float(drandomRange(item.dbhFrom, item.dbhTo));
 }
 
 double drawPosition(TRandomCustomPDF& densityFunction, bool clustered, double weight)

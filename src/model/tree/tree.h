@@ -44,6 +44,12 @@ enum TreeRemovalType {
     RemovedCutDown = 5,
 };
 
+/// The cross-section (m²) of a stem of this diameter (cm).
+constexpr double basalAreaOf(double dbh)
+{
+    return square(dbh / 200.0) * pi;
+}
+
 /// What one year's growth of one tree yields.
 struct TreeGrowthData
 {
@@ -104,7 +110,7 @@ struct Tree
     bool isDead() const { return hasFlag(TreeDead); }
 
     QPointF position() const;                                     ///< the centre of its light cell, m
-    double basalArea() const { return square(dbh / 200.0) * pi; } ///< m²
+    double basalArea() const { return basalAreaOf(dbh); } ///< m²
     double volume() const;                                        ///< of the stem, m³
     double barkThickness() const;                                 ///< cm
     float crownRadius() const;                                    ///< m

@@ -108,7 +108,7 @@ void SaplingStatistics::calculateLivingBiomass(const Species& species, double st
     const SaplingBiomass living(species, dbh, livingSaplings);
     leafArea = static_cast<float>(living.foliage * species.specificLeafArea());
     leafAreaIndex = stockableArea > 0.0 ? static_cast<float>(leafArea / stockableArea) : 0.f;
-    basalArea = static_cast<float>(square(dbh / 200.0) * pi * livingSaplings);
+    basalArea = static_cast<float>(basalAreaOf(dbh) * livingSaplings);
     carbonLiving = living.total();
 }
 
