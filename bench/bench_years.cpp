@@ -25,7 +25,8 @@ constexpr double bytesPerMegabyte = 1e6;
 double processMemory(const std::string& name)
 {
     std::ifstream status("/proc/self/status");
-    for (std::string word; status >> word && word != name + ':';) {}
+    for (std::string word; status >> word && word != name + ':';) {
+    }
     double kibibytes = 0.0;
     status >> kibibytes;
     return kibibytes * 1024.0 / bytesPerMegabyte;

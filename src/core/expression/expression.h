@@ -61,7 +61,7 @@ public:
     double execute(std::initializer_list<double> values, const ExpressionWrapper* wrapper = nullptr) const;
 
     /// Evaluates with `x` and `y` for the first two plain variables; from the lookup table, if there is one.
-    double calculate(double x = 0.0, double y = 0.0, bool forceExecution = false) const
+    [[gnu::always_inline]] double calculate(double x = 0.0, double y = 0.0, bool forceExecution = false) const
     {
         if (!forceExecution && m_table.covers(x, y)) {
             const double result = m_table.interpolate(x, y);

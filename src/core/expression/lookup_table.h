@@ -30,31 +30,30 @@ public:
 
     bool covers(double x, double y) const
     {
-        return !m_values.empty() && m_x.contains(x) && (m_y.points == 0 || m_y.contains(y));
+        return !m_nodes.empty() && m_x.contains(x) && (m_y.points == 0 || m_y.contains(y));
     }
 
     /// For arguments that the table covers.
-    double interpolate(double x, double y) const { return m_y.points == 0 ? alongLine(x) : onPlane(x, y); }
+    double interpolate(double x, double y) const
+    {
+        const int i = m_x.indexOf(x);
+        if (m_y.points == 0)
+            return m_nodes[i].value + m_nodes[i].slopeX * (x - m_x.at(i));
+        const int j = m_y.indexOf(y);
+        const Node& node = m_nodes[i * m_y.points + j];
+        return node.value + node.slopeX * (x - m_x.at(i)) + node.slopeY * (y - m_y.at(j));
+    }
 
 private:
-    double alongLine(double x) const
+    /// A sample, with the slopes that hold from there to the next ones.
+    struct Node
     {
-        const int i = m_x.indexOf(x);
-        return m_values[i] + (m_values[i + 1] - m_values[i]) / m_x.step * (x - m_x.at(i));
-    }
-
-    /// The plane through the cell's first corner with the cell's mean slope along each axis.
-    double onPlane(double x, double y) const
-    {
-        const int i = m_x.indexOf(x);
-        const int j = m_y.indexOf(y);
-        const double* corner = &m_values[i * m_y.points + j];
-        const double f00 = corner[0], f01 = corner[1], f10 = corner[m_y.points], f11 = corner[m_y.points + 1];
-        return f00 + 0.5 * ((f10 - f00) + (f11 - f01)) / m_x.step * (x - m_x.at(i)) +
-               0.5 * ((f01 - f00) + (f11 - f10)) / m_y.step * (y - m_y.at(j));
-    }
+        double value = 0.0;
+        double slopeX = 0.0;
+        double slopeY = 0.0;
+    };
 
     Axis m_x;
     Axis m_y;
-    std::vector<double> m_values;
+    std::vector<Node> m_nodes;
 };

@@ -53,8 +53,8 @@ private:
     void countRanks();
 
     std::uint32_t m_salt;
-    std::vector<double> m_areas; ///< m² by pixel, at the last sort
-    std::vector<Gain> m_gains;   ///< since then
+    std::vector<double> m_areas;     ///< m² by pixel, at the last sort
+    std::vector<Gain> m_gains;       ///< since then
     std::vector<int> m_imposedOrder; ///< empty while the sorted order holds
 
     // The sorted entries, cut into blocks that are short enough to insert into.

@@ -197,13 +197,6 @@ double SpeciesSet::co2Response(double ambientCO2, double nitrogenResponse, doubl
     return m_co2.p0 * (saturation * base + 1.0) / base * ambient / (saturation * ambient + 1.0);
 }
 
-double SpeciesSet::lightResponse(double lightResourceIndex, double lightResponseClass) const
-{
-    const double intolerant = m_lightResponseIntolerant.calculate(lightResourceIndex);
-    const double tolerant = m_lightResponseTolerant.calculate(lightResourceIndex);
-    return limit(intolerant + (tolerant - intolerant) * (lightResponseClass - 1.0) / 4.0, 0.0, 1.0);
-}
-
 void SpeciesSet::setupSeedDispersal()
 {
     SeedDispersal::setupExternalSeeds();

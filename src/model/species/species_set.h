@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/expression/expression.h"
+#include "core/numeric.h"
 #include "model/species/stamp_container.h"
 
 #include <QString>
@@ -48,7 +49,12 @@ public:
     /// The factor by which the CO2 concentration (ppm) changes production, given the nitrogen and water responses.
     double co2Response(double ambientCO2, double nitrogenResponse, double soilWaterResponse) const;
     /// 0..1 for a light resource index and a light response class 1..5.
-    double lightResponse(double lightResourceIndex, double lightResponseClass) const;
+    double lightResponse(double lightResourceIndex, double lightResponseClass) const
+    {
+        const double intolerant = m_lightResponseIntolerant.calculate(lightResourceIndex);
+        const double tolerant = m_lightResponseTolerant.calculate(lightResourceIndex);
+        return limit(intolerant + (tolerant - intolerant) * (lightResponseClass - 1.0) / 4.0, 0.0, 1.0);
+    }
     /// Corrects the light at the top of the canopy for a plant that reaches only `relativeHeight` of it.
     double lriCorrection(double lightResourceIndex, double relativeHeight) const
     {

@@ -109,11 +109,11 @@ struct Tree
     void setFlag(TreeFlags flag, bool on = true) { flags = on ? flags | flag : flags & ~flag; }
     bool isDead() const { return hasFlag(TreeDead); }
 
-    QPointF position() const;                                     ///< the centre of its light cell, m
+    QPointF position() const;                             ///< the centre of its light cell, m
     double basalArea() const { return basalAreaOf(dbh); } ///< m²
-    double volume() const;                                        ///< of the stem, m³
-    double barkThickness() const;                                 ///< cm
-    float crownRadius() const;                                    ///< m
+    double volume() const;                                ///< of the stem, m³
+    double barkThickness() const;                         ///< cm
+    float crownRadius() const;                            ///< m
 
     /// Appends the columns with which every debug row of a tree begins.
     void dumpList(QVariantList& row) const;

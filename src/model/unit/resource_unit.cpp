@@ -17,6 +17,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t smallTreeList = 100; ///< places that every unit with trees keeps
@@ -115,8 +117,8 @@ const UnitSpecies& ResourceUnit::constResourceUnitSpecies(const Species* species
 
 Tree& ResourceUnit::newTree()
 {
-    if (m_trees.empty())
-        m_trees.reserve(smallTreeList);
+    if (m_trees.size() == m_trees.capacity()) // doubling would leave up to half of the trees' memory unused
+        reserveTrees(std::max(smallTreeList, m_trees.size() / 4));
     Tree& tree = m_trees.emplace_back();
     tree.resourceUnit = this;
     return tree;

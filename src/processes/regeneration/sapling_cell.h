@@ -68,9 +68,10 @@ struct SaplingCell
 
     bool hasSpecies(int speciesIndex) const
     {
-        return std::any_of(saplings.begin(), saplings.end(), [speciesIndex](const SaplingCohort& cohort) {
-            return cohort.species_index == speciesIndex && cohort.isOccupied();
-        });
+        bool found = false;
+        for (const SaplingCohort& cohort : saplings) // all slots, since stopping early costs more than it saves
+            found |= (cohort.species_index == speciesIndex) & cohort.isOccupied();
+        return found;
     }
 
     int occupiedSlots() const
