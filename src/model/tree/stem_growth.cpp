@@ -10,11 +10,12 @@ constexpr double massTolerance = 1.0; // kg
 /// Steps upwards until the stem is too heavy, then closes in by halving the step.
 double searchIncrement(const GrowingStem& stem, double targetMass)
 {
-    constexpr double smallestStep = 0.00001; // m
+    constexpr double smallestStep = 0.00001;  // m
+    constexpr double largestIncrement = 10.0; // m; the steps would never catch up with an absurd mass
     double increment = 0.02;
     double step = 0.01;
     bool hasOvershot = false;
-    while (step > smallestStep) {
+    while (step > smallestStep && increment < largestIncrement) {
         const double excess = stem.massAfter(increment) - targetMass;
         if (std::abs(excess) < massTolerance)
             break;

@@ -141,6 +141,7 @@ TEST(GrowingStem, TakesUpItsNewWoodHoweverMuchItIs)
     EXPECT_NEAR(stem.massAfter(0.0), 12.0, 1e-9);
     for (const double newWood : {0.01, 3.0, 30.0, 300.0})
         EXPECT_NEAR(stem.massAfter(stem.diameterIncrement(newWood)), 12.0 + newWood, std::min(1.0, 0.1 * newWood));
+    EXPECT_NEAR(stem.diameterIncrement(1e30), 10.0, 0.011) << "the search gives up";
 }
 
 } // namespace
