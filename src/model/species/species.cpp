@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Species::Species(SpeciesSet& set, int index) : m_set(set), m_index(index) {}
 
@@ -32,7 +33,8 @@ double Species::aging(float height, int age) const
 
 int Species::estimateAge(float height) const
 {
-    return int(height * m_maximumAge / m_maximumHeight);
+    const double age = height * m_maximumAge / m_maximumHeight;
+    return age > 0.0 ? int(std::min<double>(age, std::numeric_limits<int>::max())) : 0;
 }
 
 double Species::deathProbability(double stressIndex) const

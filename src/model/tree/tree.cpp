@@ -27,8 +27,10 @@ void Tree::resetStatistics()
 
 void Tree::reserveIdsUpTo(int usedId)
 {
-    if (usedId >= nextId)
-        nextId = usedId + 1;
+    if (usedId >= nextId) {
+        nextId = usedId;
+        ++nextId; // unlike an int, an atomic may wrap around
+    }
 }
 
 void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)
@@ -39,7 +41,7 @@ void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)
 
 void Tree::setup()
 {
-    if (!(dbh > 0.f && height > 0.f))
+    if (!(dbh > 0.f && height > 0.f) || std::isinf(dbh) || std::isinf(height))
         throw IException(
             QString("Error: trying to set up a tree with invalid dimensions: dbh: %1 height: %2 id: %3 RU-index: %4")
                 .arg(dbh)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 /// Where one year's production goes. Amounts are kg of biomass.
 struct Tree::Allocation
@@ -79,7 +80,7 @@ double stressFromShortage(const Species& species, double npp, double allometricF
 void Tree::grow()
 {
     constexpr float highFoliageMass = 1000.f; // kg
-    ++age;
+    age += age < std::numeric_limits<int>::max();
     if (foliageMass > highFoliageMass)
         qDebug() << "high foliage mass (>1000kg):" << species->id() << ", dbh:" << dbh;
 

@@ -94,6 +94,8 @@ TEST_F(StandLoading, ABadSingleTreeLeavesNothingBehind)
     EXPECT_EQ(load("5;5;30;25;5"), "Loading init-file: invalid Tavik-species-id. Species: 5");
     EXPECT_EQ(load("5;5;30;25;PIAB"), "Loading init-file: either resource unit or species invalid. Species: PIAB");
     EXPECT_THAT(load("5;5;30;25;piab\n5;5;0;25;piab"), HasSubstr("invalid dimensions"));
+    for (const char* dimensions : {"inf;25", "30;1e300"})
+        EXPECT_THAT(load(QString("5;5;%1;piab").arg(dimensions)), HasSubstr("invalid dimensions")) << dimensions;
     EXPECT_EQ(trees().size(), 2u);
 }
 
@@ -252,7 +254,8 @@ TEST_F(StandLoading, AFailedDistributionAddsNoTree)
               "load-ini-file: invalid value for density. Allowed range is -1..1: '-1.5' in file 'text', line 1.");
     EXPECT_EQ(failure("0;oak;20;30;80;40;0"), "load-ini-file: unknown speices 'oak' in file 'text', line 1.");
     EXPECT_THAT(failure("1e30;piab;20;30;80;40;0"), HasSubstr("invalid value for count"));
-    EXPECT_THAT(failure("1;piab;20;30;0;40;0"), HasSubstr("invalid dimensions"));
+    for (const char* row : {"1;piab;20;30;0;40;0", "1;piab;20;30;nan;0;0", "1;piab;20;30;inf;0;0"})
+        EXPECT_THAT(failure(row), HasSubstr("invalid dimensions")) << row;
     EXPECT_THAT(failure("", 1), HasSubstr("no valid stand grid"));
     EXPECT_THAT(failure("", -1), HasSubstr("neither a resource unit nor a valid stand id"));
     EXPECT_TRUE(trees().empty());

@@ -125,6 +125,23 @@ TEST_F(StandSnapshotTest, EachCallUsesTheFileThatItNames)
     EXPECT_THAT(raisedMessage([] { Snapshot().loadStandCarbon(); }), HasSubstr("data base is not open"));
 }
 
+TEST_F(StandSnapshotTest, ATreeWithAnExtremeValueLivesThroughTheYear)
+{
+    project.set("model.settings.mortalityEnabled", false);
+    moveWorld();
+    save(-1);
+    const std::tuple<const char*, int, const char*> extremes[] = {
+        {"largest id", 0, "7fffffff"}, {"largest age", 32, "7fffffff"}, {"reserve of 1e30", 100, "46293e5939a08cea"}};
+    for (const auto& [name, position, hex] : extremes) {
+        const QByteArray value = QByteArray::fromHex(hex);
+        store("trees", magic + QByteArray(spruceRecord).replace(position, value.size(), value));
+        load(1);
+        project.run();
+        ASSERT_EQ(model().ru(0)->trees().size(), 1u) << name;
+        EXPECT_GT(model().ru(0)->trees().front().age, 40) << name;
+    }
+}
+
 TEST_F(StandSnapshotTest, FailuresDestroyNeitherTheStandNorItsRecord)
 {
     moveWorld();
