@@ -110,6 +110,8 @@ TEST(DryxHost, AFaultInEveryCellFailsTheYearOnceAndStopsLaterAgents)
          "agent biomass (return of onCalculate) is NaN!"},
         {"life: lifeCycle({outbreakStart: 1})",
          "Error in execution of the Dryx agent 'bug': DryxLifeCycle: invalid value for 'outbreakDuration': 0"},
+        {"onYearBegin() { makeAgent({valueOf() { Globals.include('lost.js'); }}); }",
+         "lost.js' could not be found"},
         {"onYearBegin() { Dryx.run(1); }", "The agent 'bug' is already running."},
         {"x: new DryxColonization({dispersalFilter(c) { c.agent.run(c); return 1; }})",
          "The cell [0 - bug] is already running."},

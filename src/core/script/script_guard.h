@@ -14,12 +14,12 @@
 template <class Body>
 auto guarded(Body&& body) -> decltype(body())
 {
-    if (!ScriptRunner::isCalledByScript())
-        return body();
     try {
         const ScriptRunner::Frame native(ScriptRunner::Frame::Native);
         return body();
     } catch (...) {
+        if (!ScriptRunner::isCalledByScript())
+            throw;
         ScriptRunner::abortScript(std::current_exception());
         return decltype(body())();
     }

@@ -1,6 +1,7 @@
 #include "core/script/script_runner.h"
 
 #include "core/global_settings.h"
+#include "core/script/engine_frames.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -69,17 +70,23 @@ private:
     QJSValue m_tryCall;
 };
 
+void rethrowPendingError()
+{
+    if (!pendingError)
+        return;
+    ScriptRunner::engine().setInterrupted(false);
+    std::rethrow_exception(std::exchange(pendingError, nullptr));
+}
+
 /// For anything that may run script code: slots abort the script meanwhile, and their exception is rethrown afterwards.
 template <class Entry>
 auto enterScript(Entry enter)
 {
     const ScriptLock lock;
     const ScriptRunner::Frame script(ScriptRunner::Frame::Script);
+    rethrowPendingError(); // from a getter or conversion that has run since the last call
     auto result = enter();
-    if (pendingError) {
-        ScriptRunner::engine().setInterrupted(false);
-        std::rethrow_exception(std::exchange(pendingError, nullptr));
-    }
+    rethrowPendingError();
     return result;
 }
 
@@ -158,6 +165,11 @@ void ScriptRunner::collectGarbage()
 std::uint64_t ScriptRunner::callNumber()
 {
     return outermostCalls;
+}
+
+bool ScriptRunner::isCalledByScript()
+{
+    return s_crossing.intoScript || isEngineOnStack(s_crossing.stackFrame);
 }
 
 void ScriptRunner::abortScript(std::exception_ptr error)

@@ -39,6 +39,9 @@ private:
 ///
 /// A script's own failure comes back in the result. An exception that a guarded slot raised (see script_guard.h) is
 /// rethrown here, as if it had passed through the script.
+///
+/// Merely reading or converting a script's value may run script code, too: a getter, toString() or valueOf(). If a slot
+/// fails in there, the value reads as undefined, and the exception is rethrown by the enclosing or else the next call.
 class ScriptRunner
 {
 public:
@@ -66,22 +69,32 @@ public:
 
     // For the guard.
 
+    /// The latest place where a thread has passed from native code into a script, or back.
+    struct Crossing
+    {
+        bool intoScript;
+        const void* stackFrame;
+    };
+
     /// Notes, for its lifetime, which side the thread has crossed over to.
     class Frame
     {
     public:
         enum Side { Native, Script };
-        explicit Frame(Side side) : m_outer(std::exchange(s_side, side)) {}
-        ~Frame() { s_side = m_outer; }
+        explicit Frame(Side side)
+            : m_outer(std::exchange(s_crossing, {side == Script, __builtin_frame_address(0)}))
+        {}
+        ~Frame() { s_crossing = m_outer; }
 
     private:
-        Side m_outer;
+        Crossing m_outer;
     };
 
-    static bool isCalledByScript() { return s_side == Frame::Script; }
+    /// Whether an exception that is thrown here would pass through the engine. Slow: ask only after a failure.
+    static bool isCalledByScript();
     /// Ends the running script, so that its runner rethrows `error`. Only the first error is kept.
     static void abortScript(std::exception_ptr error);
 
 private:
-    static inline thread_local Frame::Side s_side = Frame::Native;
+    static inline thread_local Crossing s_crossing{false, nullptr};
 };

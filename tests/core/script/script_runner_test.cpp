@@ -21,6 +21,10 @@ public slots:
     {
         guarded([&] { ScriptRunner::evaluate(code); });
     }
+    int readSize(const QJSValue& definition)
+    {
+        return guarded([&] { return definition.property("size").toInt(); });
+    }
     bool catchesNatively()
     {
         return guarded([&] {
@@ -88,6 +92,28 @@ TEST_F(ScriptRunnerTest, ReadingAThrownValueOrAGlobalMayRunScriptCodeToo)
     EXPECT_THROW(result.errorLine(), IException);
     EXPECT_THROW(ScriptRunner::global("trap"), IException);
     EXPECT_EQ(ScriptRunner::evaluate("6 * 7").text(), "42");
+}
+
+TEST_F(ScriptRunnerTest, ASlotMayFailInAGetterOrConversionThatNativeCodeSetsOff)
+{
+    ScriptRunner::evaluate(R"(
+        var after = 0;
+        function fail() { for (var i = 0; i < 20000; ++i) try { probe.failAt(i, 10000); } catch (e) {} after = 1; }
+        var definitions = [Object.defineProperty({}, 'size', {get: fail}),
+                           {size: {valueOf: fail}},
+                           {size: {valueOf: probe.failAt.bind(probe, 1, 0)}}];)");
+    for (int round = 0; round < 150; ++round) { // until the engine compiles the functions
+        const int kind = round % 3;
+        // Read by a slot: the script that called it ends.
+        ASSERT_THROW(ScriptRunner::evaluate(QString("probe.readSize(definitions[%1]); after = 1").arg(kind)),
+                     IException);
+        // Read while no script runs: the next call reports it.
+        ASSERT_NO_THROW(ScriptRunner::global("definitions").property(kind).property("size").toInt());
+        ASSERT_THROW(ScriptRunner::evaluate("after = 1"), IException);
+        ASSERT_EQ(ScriptRunner::evaluate("after").text(), "0");
+    }
+    EXPECT_EQ(ScriptRunner::evaluate("probe.readSize({get size() { return probe.catchesNatively() + 2; }})").text(),
+              "3");
 }
 
 } // namespace

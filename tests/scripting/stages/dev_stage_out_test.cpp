@@ -102,6 +102,7 @@ TEST_F(DevStages, FaultyDefinitionsStopTheSetUp)
         {"var rules = {types: {1: {}, '-1': {}}}", "must lie in 0..127! wrong:-1"},
         {"var rules = {types: {1: {}}, run: c => 'old'}", "must return a numeric value! got: old"},
         {"var rules = {types: {1: {}}, run: c => c.Pct_PMugo}", "Pinus mugo ('pimu') expected"},
+        {"var rules = {types: {1: {}}, get run() { Globals.include('lost.js'); }}", "lost.js' could not be found"},
         {"var rules = {types: {1: {}}, onFinished() { throw 'full disk'; }}", "full disk"},
     };
     for (const auto& [script, message] : cases)

@@ -45,6 +45,7 @@ TEST(ManagementScript, AWrongUseOfTheContextEndsTheYear)
     const std::pair<const char*, const char*> cases[] = {
         {"note(stand.id)", "S---: Error while accessing 'stand': no valid execution context. Message: id"},
         {"note(unit.U)", "no valid execution context. Message: unit.U"},
+        {"fmengine.addManagement({get U() { include('lost.js') }}, 'other')", "lost.js' could not be found"},
         {"fmengine.standId = 1; stand.stp = 'oak'", "The stp 'oak' is not valid, and cannot be set for stand 1."},
         {"fmengine.standId = 1; stand.setFlag('fail', true); stand.stp = 'default'",
          "Error in setting stp to 'default' for stand '1': \n S1Y1: Javascript error in event onInit: no"},
