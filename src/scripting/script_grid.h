@@ -37,7 +37,6 @@ public:
     Grid<double>* grid() const { return isValid() ? m_grid.get() : nullptr; }
     /// Makes the caller an owner of the cells too, which from now on count as borrowed. Null unless there are some.
     std::shared_ptr<Grid<double>> shareGrid();
-    bool isBorrowed() const { return m_isBorrowed; }
 
     /// Also the variable that stands for a cell in apply() and sum().
     const QString& name() const { return m_name; }

@@ -20,7 +20,6 @@ public:
     /// The probability that the environment lets a seedling establish, 0..1.
     double pAbiotic() const { return m_pAbiotic; }
     double waterLimitation() const { return m_waterLimitation; } ///< 0..1
-    const SeedlingClimate& seedlingClimate() const { return m_seedlingClimate; }
 
 private:
     double calculateWaterLimitation() const;

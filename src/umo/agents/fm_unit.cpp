@@ -100,15 +100,15 @@ void FMUnit::updatePlan()
 {
     if (m_area == 0.0)
         throw IException("FMUnit:updatePlan: unit area = 0???");
-    m_annualHarvest = harvestSinceLastUpdate();
+    const double annualHarvest = harvestSinceLastUpdate();
     m_realizedAtLastUpdate = m_realizedHarvest;
     if (!m_scheduler->enabled())
         return;
 
     const SchedulerOptions& options = m_agent.schedulerOptions();
-    const double delta = m_annualHarvest / m_area - m_annualTarget;
+    const double delta = annualHarvest / m_area - m_annualTarget;
     m_deviation = (m_deviation + delta) * options.deviationDecayRate;
-    qDebug() << "UMO-plan-deviation: annual harvest:" << m_annualHarvest << "target: " << m_annualTarget
+    qDebug() << "UMO-plan-deviation: annual harvest:" << annualHarvest << "target: " << m_annualTarget
              << "delta:" << delta << "total deviation:" << m_deviation;
     setSchedulerTargets(correctedTarget(m_annualTarget, m_deviation, options));
 }

@@ -65,7 +65,6 @@ public:
     void addRealizedHarvest(double volume) { m_realizedHarvest += volume; }
     double realizedHarvest() const { return m_realizedHarvest; } ///< since the decadal plan
     double harvestSinceLastUpdate() const { return m_realizedHarvest - m_realizedAtLastUpdate; }
-    double annualHarvest() const { return m_annualHarvest; } ///< of last year
     double annualThinningHarvest() const;                    ///< of this year
     double deviation() const { return m_deviation; }         ///< realised minus planned, with decay, m³/ha/yr
     /// Empties the scheduler's account of salvaged timber.
@@ -99,7 +98,6 @@ private:
 
     double m_realizedHarvest = 0.0;
     double m_realizedAtLastUpdate = 0.0;
-    double m_annualHarvest = 0.0;
     double m_deviation = 0.0;
 };
 

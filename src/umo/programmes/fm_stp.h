@@ -37,7 +37,6 @@ public:
     /// The activities' own records as they were at the end of the set-up.
     const std::vector<StandActivityFlags>& defaultFlags() const { return m_defaultFlags; }
     ActSalvage* salvageActivity() const { return m_salvage; } ///< null when there is none
-    bool hasRepeatingActivities() const { return m_hasRepeatingActivities; }
     /// Years, for the classes 1 (short), 2 and 3 (long); 0 for any other.
     int rotationLength(int rotationClass) const;
     const QJSValue& options() const { return m_options; }
