@@ -81,9 +81,7 @@ public:
     {
     public:
         enum Side { Native, Script };
-        explicit Frame(Side side)
-            : m_outer(std::exchange(s_crossing, {side == Script, __builtin_frame_address(0)}))
-        {}
+        explicit Frame(Side side) : m_outer(std::exchange(s_crossing, {side == Script, __builtin_frame_address(0)})) {}
         ~Frame() { s_crossing = m_outer; }
 
     private:

@@ -65,8 +65,8 @@ public:
     void addRealizedHarvest(double volume) { m_realizedHarvest += volume; }
     double realizedHarvest() const { return m_realizedHarvest; } ///< since the decadal plan
     double harvestSinceLastUpdate() const { return m_realizedHarvest - m_realizedAtLastUpdate; }
-    double annualThinningHarvest() const;                    ///< of this year
-    double deviation() const { return m_deviation; }         ///< realised minus planned, with decay, m³/ha/yr
+    double annualThinningHarvest() const;            ///< of this year
+    double deviation() const { return m_deviation; } ///< realised minus planned, with decay, m³/ha/yr
     /// Empties the scheduler's account of salvaged timber.
     void resetHarvestCounter();
 
