@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <list>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,6 +19,14 @@ namespace {
 constexpr std::size_t minParallelItems = 4;
 
 int threadCount = QThread::idealThreadCount();
+
+/// Units that lie close together share cache lines in the coarse grids, such as the seed maps. Taking several at once
+/// keeps the threads apart, where there are enough units to keep all of them busy.
+std::size_t unitsAtOnce(std::size_t units)
+{
+    constexpr std::size_t leastTurnsPerThread = 16;
+    return std::clamp<std::size_t>(units / (threadCount * leastTurnsPerThread), 1, 4);
+}
 
 /// Lets numbered tasks wait for each other.
 class Progress
@@ -46,30 +55,39 @@ private:
 
 } // namespace
 
-/// Numbered tasks that the calling thread and the threads of the pool take one by one.
+/// Numbered tasks that the calling thread and the threads of the pool take in order.
 class ParallelRunner::Phase
 {
 public:
-    Phase(std::size_t count, const std::function<void(std::size_t)>& task) : m_task(task), m_effects(count) {}
+    /// A thread takes `tasksAtOnce` consecutive tasks at a time.
+    Phase(std::size_t count, std::function<void(std::size_t)> task, std::size_t tasksAtOnce = 1)
+        : m_task(std::move(task)), m_tasksAtOnce(tasksAtOnce), m_effects(count)
+    {}
 
-    /// Runs all tasks and adds the effects that they deferred to `effects`.
-    void execute(Effects& effects)
+    void execute()
     {
         const auto threads = static_cast<int>(std::min<std::size_t>(threadCount, m_effects.size()));
         WorkerPool::instance().run([this] { takeTasks(); }, threads);
         if (m_error)
             std::rethrow_exception(m_error);
-        for (Effects& ofTask : m_effects)
-            std::move(ofTask.begin(), ofTask.end(), std::back_inserter(effects));
+    }
+
+    void applyDeferredEffects() const
+    {
+        for (const Effects& ofTask : m_effects)
+            for (const auto& effect : ofTask)
+                effect();
     }
 
 private:
     void takeTasks()
     {
         try {
-            for (std::size_t i = m_next++; i < m_effects.size(); i = m_next++) {
-                s_deferredEffects = &m_effects[i];
-                m_task(i);
+            for (std::size_t first; (first = m_next.fetch_add(m_tasksAtOnce)) < m_effects.size();) {
+                for (std::size_t i = first; i < std::min(first + m_tasksAtOnce, m_effects.size()); ++i) {
+                    s_deferredEffects = &m_effects[i];
+                    m_task(i);
+                }
             }
         } catch (...) {
             m_next = m_effects.size();
@@ -80,7 +98,8 @@ private:
         s_deferredEffects = nullptr;
     }
 
-    const std::function<void(std::size_t)>& m_task;
+    const std::function<void(std::size_t)> m_task;
+    const std::size_t m_tasksAtOnce;
     std::vector<Effects> m_effects; ///< one queue for each task
     std::atomic<std::size_t> m_next = 0;
 
@@ -97,16 +116,18 @@ void ParallelRunner::setup(const std::vector<ResourceUnit*>& units)
 
 void ParallelRunner::run(const UnitTask& task, bool forceSequential) const
 {
-    const bool inParallel = runsUnitsInParallel() && !forceSequential;
-    Effects effects;
-    for (const auto& units : m_unitLists) {
-        if (inParallel)
-            Phase(units.size(), [&](std::size_t i) { task(units[i]); }).execute(effects);
-        else
+    if (forceSequential || !runsUnitsInParallel()) {
+        for (const auto& units : m_unitLists)
             std::for_each(units.begin(), units.end(), std::cref(task));
+        return;
     }
-    for (const auto& effect : effects)
-        effect();
+    std::list<Phase> phases;
+    for (const auto& units : m_unitLists) {
+        const auto runUnit = [&](std::size_t i) { task(units[i]); };
+        phases.emplace_back(units.size(), runUnit, unitsAtOnce(units.size())).execute();
+    }
+    for (const Phase& phase : phases)
+        phase.applyDeferredEffects();
 }
 
 /// Tasks are handed out in order, so whatever a task waits for is already running.
@@ -146,10 +167,9 @@ void ParallelRunner::forEach(std::size_t count, const std::function<void(std::si
             task(i);
         return;
     }
-    Effects effects;
-    Phase(count, task).execute(effects);
-    for (const auto& effect : effects)
-        effect();
+    Phase phase(count, task);
+    phase.execute();
+    phase.applyDeferredEffects();
 }
 
 void ParallelRunner::setThreadCount(int count)

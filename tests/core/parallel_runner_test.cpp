@@ -87,6 +87,16 @@ TEST_F(ParallelRunnerTest, DeferredEffectsFollowAllTasksInUnitOrderOnTheCaller)
     EXPECT_THAT(order, ElementsAre(0, 2, 4, 6, 8, 1, 3, 5, 7));
 }
 
+TEST_F(ParallelRunnerTest, UnitsThatAreTakenSeveralAtOnceAllRunOnce)
+{
+    useUnits(2003, true);
+    std::vector<int> inParallel;
+    std::vector<int> inSequence;
+    runner.run([&](ResourceUnit* unit) { ParallelRunner::defer([&, unit] { inParallel.push_back(numberOf(unit)); }); });
+    runner.run([&](ResourceUnit* unit) { inSequence.push_back(numberOf(unit)); }, true);
+    EXPECT_EQ(inParallel, inSequence);
+}
+
 TEST_F(ParallelRunnerTest, ATasksExceptionReachesTheCallerAndStopsTheSecondList)
 {
     useUnits(100, true);
