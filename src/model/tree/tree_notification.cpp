@@ -54,10 +54,23 @@ void tellOutputs(Tree& tree, TreeRemovalType reason)
 /// Each listener sees the flags that the earlier ones have set.
 constexpr void (*listeners[])(Tree&, TreeRemovalType) = {tellManagement, tellBioticAgents, tellModules, tellOutputs};
 
+/// Whether any of the listeners above is there to be told.
+bool anyoneListens()
+{
+    const Model& model = *GlobalSettings::instance().model();
+    return model.managementEngine() || model.dryx() || (model.modules() && model.modules()->listensToTreeDeath()) ||
+           TreeRemovedOut::active() || LandscapeRemovedOut::active();
+}
+
 } // namespace
 
 void Tree::notifyRemoval(TreeRemovalType reason, std::function<void(const Tree&)> afterwards) const
 {
+    // A natural death touches only the tree's own unit, so that without listeners it need not wait for the model's
+    // thread.
+    if (reason == RemovedDeath && afterwards && !anyoneListens())
+        return afterwards(*this);
+
     // A listener's script may plant trees, which moves this one: it is looked up anew for every step.
     ParallelRunner::defer([handle = TreeHandle(*this), reason, afterwards = std::move(afterwards)] {
         const TreeListHold hold;
