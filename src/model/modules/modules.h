@@ -18,6 +18,7 @@ public:
     /// The enabled module of that name, or null.
     DisturbanceInterface* module(const QString& name) const;
     bool needsUnitSetup() const { return !m_setupRUModules.empty(); }
+    bool listensToTreeDeath() const { return !m_treeDeathModules.empty(); }
 
     void setup() const;
     void setupResourceUnit(const ResourceUnit* unit) const;
