@@ -49,8 +49,10 @@ bool hasSeeds(const FloatGrid& seedMap, const ResourceUnit& unit)
 
 bool hasRoomFor(const SaplingCell& cell, int speciesIndex)
 {
-    return cell.isValid() && cell.state != StateFull && !cell.hasSpecies(speciesIndex) &&
-           cell.occupiedSlots() < cohortsPerCell;
+    if (!cell.isValid() || cell.state == StateFull)
+        return false;
+    const int cohorts = cell.occupiedSlots();
+    return cohorts == 0 || (cohorts < cohortsPerCell && !cell.hasSpecies(speciesIndex));
 }
 
 /// A seedling needs seeds, light and a kind year; their product is its chance in each cell.
