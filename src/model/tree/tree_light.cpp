@@ -82,11 +82,14 @@ void enterHeight(const Tree& tree, const Space& space, HeightGrid& heightGrid)
     const int crownCells = tree.stamp->reader()->offset();
     const int x = tree.positionIndex.x() % lightCellsPerHeightCell;
     const int y = tree.positionIndex.y() % lightCellsPerHeightCell;
-    // A crown that stays inside raises its own cell once more, which is quicker than a branch that cannot be foreseen.
-    raise(x - crownCells < 0 ? -1 : 0, 0);
-    raise(x + crownCells >= lightCellsPerHeightCell ? 1 : 0, 0);
-    raise(0, y - crownCells < 0 ? -1 : 0);
-    raise(0, y + crownCells >= lightCellsPerHeightCell ? 1 : 0);
+    if (x - crownCells < 0)
+        raise(-1, 0);
+    if (x + crownCells >= lightCellsPerHeightCell)
+        raise(1, 0);
+    if (y - crownCells < 0)
+        raise(0, -1);
+    if (y + crownCells >= lightCellsPerHeightCell)
+        raise(0, 1);
 }
 
 /// Lays the part of the tree's stamp that begins at `stampCell` onto `lightCells`.
