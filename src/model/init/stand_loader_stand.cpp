@@ -60,7 +60,8 @@ private:
     const HeightMap* m_heightMap;
     int m_attemptsPerTree;
 
-    QString m_patchSpecies; ///< empty outside a species patch
+    QString m_patchSpecies;    ///< empty outside a species patch
+    bool m_hasPatches = false; ///< without any, no pixel need be fetched to see whether it is locked
     qint64 m_attempts = 0;
     int m_misses = 0; ///< trees for which no attempt was accepted
 };
@@ -101,6 +102,7 @@ void StandPlanter::shufflePixels()
 void StandPlanter::startPatch(const QString& speciesId)
 {
     m_patchSpecies = speciesId;
+    m_hasPatches = true;
     std::vector<int> order = m_placement.ranking().order();
     std::stable_partition(order.begin(), order.end(), [this](int pixel) { return !m_placement.pixel(pixel).locked; });
     m_placement.ranking().setOrder(std::move(order));
@@ -130,7 +132,7 @@ bool StandPlanter::accepts(const InitPixel& pixel, const InitFileItem& item) con
         if (!(fit > drandom()))
             return false;
     }
-    return item.claimsPatch() || !pixel.locked;
+    return item.claimsPatch() || !m_hasPatches || !pixel.locked;
 }
 
 void StandPlanter::logMisses(int standId) const

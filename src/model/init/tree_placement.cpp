@@ -93,10 +93,22 @@ int TreePlacement::pixelAt(double position) const
 
 void TreePlacement::addTree(const InitFileItem& item, float dbh, int pixelNumber)
 {
-    InitPixel& pixel = m_pixels[pixelNumber];
-    ++pixel.treeCount;
-    m_shares[pixel.share].trees.push_back({&item, dbh, pixelNumber, m_treeCount++});
+    constexpr std::size_t batchSize = 4096;
     m_ranking.addBasalArea(pixelNumber, basalAreaOf(dbh));
+    m_recentTrees.push_back({&item, dbh, pixelNumber, m_treeCount++});
+    if (m_recentTrees.size() == batchSize)
+        fileRecentTrees();
+}
+
+/// In batches, so that the processor can fetch many of the scattered pixels at once.
+void TreePlacement::fileRecentTrees()
+{
+    for (const DealtTree& tree : m_recentTrees) {
+        InitPixel& pixel = m_pixels[tree.pixel];
+        ++pixel.treeCount;
+        m_shares[pixel.share].trees.push_back(tree);
+    }
+    m_recentTrees.clear();
 }
 
 void TreePlacement::sortIfDue(int numberInClass)
@@ -108,6 +120,7 @@ void TreePlacement::sortIfDue(int numberInClass)
 
 void TreePlacement::assignSlots(int pixelNumber)
 {
+    fileRecentTrees();
     InitPixel& pixel = m_pixels[pixelNumber];
     const SlotOrder& slotOrder = pixel.unit->index() % 2 == 1 ? oddUnitOrder : evenUnitOrder;
     std::bitset<slotCount> taken;
@@ -120,6 +133,7 @@ void TreePlacement::assignSlots(int pixelNumber)
 
 void TreePlacement::finish()
 {
+    fileRecentTrees();
     auto withdraw = qScopeGuard([this] {
         for (const UnitShare& share : m_shares)
             share.unit->truncateTreeList(share.treesBefore);

@@ -73,10 +73,12 @@ private:
         std::vector<DealtTree> trees{};
     };
 
+    void fileRecentTrees();
     void createTree(const DealtTree& dealt, ResourceUnit& unit);
 
     std::vector<InitPixel> m_pixels;
     PixelRanking m_ranking;
+    std::vector<DealtTree> m_recentTrees; ///< not yet filed under their pixels and units
     std::vector<UnitShare> m_shares;
     std::vector<std::uint8_t> m_slots; ///< pixel by pixel, from its last tree to its first
     int m_treeCount = 0;
