@@ -107,6 +107,41 @@ TEST_F(Hub, ANewScriptEngineStartsAfresh)
               "undefined,object,object");
 }
 
+TEST_F(Hub, AnUnknownLogLevelIsKeptAndSilencesVerboseMessages)
+{
+    GlobalSettings::setLogLevel(1);
+    EXPECT_TRUE(log.text().contains("Loglevel set to Info."));
+    EXPECT_FALSE(GlobalSettings::logLevelDebug());
+    EXPECT_TRUE(GlobalSettings::logLevelInfo());
+
+    GlobalSettings::setLogLevel(5);
+    EXPECT_TRUE(log.text().contains("invalid log level 5"));
+    EXPECT_EQ(GlobalSettings::logLevel(), 5);
+    EXPECT_FALSE(GlobalSettings::logLevelInfo());
+    GlobalSettings::setLogLevel(0);
+}
+
+TEST_F(Hub, ScriptsNameEightOfTheTenDebugOutputs)
+{
+    const std::pair<const char*, int> flags[] = {
+        {"treeNPP", 1},        {"treePartition", 2}, {"treeGrowth", 4},    {"waterCycle", 16},   {"dailyResponse", 32},
+        {"establishment", 64}, {"carbonCycle", 256}, {"performance", 512}, {"saplingGrowth", 0}, {"", 0},
+        {"TreeNPP", 0}};
+    QStringList names;
+    for (const auto& [name, flag] : flags) {
+        EXPECT_EQ(GlobalSettings::debugOutputId(name), flag) << name;
+        if (flag != 0)
+            names << name;
+    }
+    EXPECT_EQ(GlobalSettings::debugOutputNames(), names);
+
+    hub.setDebugOutput(DebugWaterCycle | DebugCarbonCycle, true);
+    hub.setDebugOutput(DebugCarbonCycle, false);
+    EXPECT_EQ(hub.debugFlags(), DebugWaterCycle);
+    EXPECT_EQ(GlobalSettings::debugListCaptions(3), QStringList{"invalid debug output!"});
+    EXPECT_EQ(GlobalSettings::debugListCaptions(0).size(), 12);
+}
+
 TEST_F(Hub, DebugRowsOfUnitsAndTreesStayApart)
 {
     hub.debugList(17, DebugSaplingGrowth) << "piab";
