@@ -32,7 +32,7 @@ double searchIncrement(const GrowingStem& stem, double targetMass)
 /// A linear estimate, corrected once by its own error, is good enough except for very large increments.
 double GrowingStem::diameterIncrement(double newWood) const
 {
-    const double oldMass = massAfter(0.0);
+    const double oldMass = mass();
     const double targetMass = oldMass + newWood;
     const double slope = diameterPerMass();
     const double excess = massAfter(slope * newWood) - targetMass;

@@ -10,6 +10,9 @@ struct GrowingStem
     double heightPerDiameter; ///< m of height growth that go with 1 m of diameter growth
     double massFactor;        ///< kg/m³: the stem's mass is this times diameter² times height
 
+    /// The mass (kg) of the stem as it stands.
+    double mass() const { return massFactor * square(diameter) * height; }
+
     /// The mass (kg) once the diameter has grown by `increment` (m).
     double massAfter(double increment) const
     {

@@ -59,11 +59,13 @@ double allometricWoodFraction(const Tree& tree, double npp, double rootFraction,
 
     // Biomass needed for a relative increase of the diameter.
     const double foliageDemand = species.foliageAllometry().b * allometricFoliage;
-    const double woodDemand = species.stemAllometry().b * tree.stemMass + species.branchAllometry().b * tree.branchMass;
+    const double stemDemand = species.stemAllometry().b * tree.stemMass;
+    const double branchDemand = species.branchAllometry().b * tree.branchMass;
+    const double woodDemand = stemDemand + branchDemand;
 
     const double surplus = (1.0 - rootFraction) * npp - species.turnoverLeaf() * allometricFoliage;
-    const double fraction =
-        (foliageDemand * woodTurnover * wood + surplus * woodDemand) / ((woodDemand + foliageDemand) * npp);
+    const double fraction = (foliageDemand * woodTurnover * wood + surplus * woodDemand) /
+                            ((stemDemand + foliageDemand + branchDemand) * npp);
     return limit(fraction, 0.0, 1.0 - rootFraction);
 }
 
@@ -233,7 +235,7 @@ void Tree::grow_diameter(const TreeGrowthData& growth)
         qDebug() << "Tree::grow_diameter: d_inc < 0.: " << solution << " Tree: " << species->id() << ", dbh: " << dbh;
     if (isDebugEnabled(DebugTreeGrowth))
         writeDebugRow(DebugTreeGrowth,
-                      {growth.NPPStem, stem.massAfter(0.0), stem.heightPerDiameter, stem.diameterPerMass(),
+                      {growth.NPPStem, stem.mass(), stem.heightPerDiameter, stem.diameterPerMass(),
                        stem.diameterPerMass() * growth.NPPStem * centimetresPerMetre, solution * centimetresPerMetre});
 
     const double increment = std::max(solution, 0.0);
