@@ -82,8 +82,9 @@ public:
     /// The grid of one of `handler`'s paint layers, which stays with the handler; null when it has none. A layer of
     /// classes also gives their `names` and `colors`.
     Grid<double>* preparePaintGrid(QObject* handler, const QString& layerName, QStringList& names, QStringList& colors);
-    /// What `handler` knows of the cell at a point, as lines of "name: value".
-    QStringList evaluateClick(QObject* handler, const QPointF& point) const;
+    /// What `handler` knows of the cell at a point, as lines of "name: value". It tells all that it knows of the cell,
+    /// whichever of its layers `layerName` is.
+    QStringList evaluateClick(QObject* handler, const QPointF& point, const QString& layerName) const;
     /// The value of `handler`'s layer with that index at a point; 0 where it has none.
     double layerValueAt(QObject* handler, const QPointF& point, int layerIndex) const;
 

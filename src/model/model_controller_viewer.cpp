@@ -87,7 +87,7 @@ Grid<double>* ModelController::preparePaintGrid(QObject* handler, const QString&
     return grid;
 }
 
-QStringList ModelController::evaluateClick(QObject* handler, const QPointF& point) const
+QStringList ModelController::evaluateClick(QObject* handler, const QPointF& point, const QString& /*layerName*/) const
 {
     return DRYX::DryxHost::cellVariablesAt(handler, point);
 }

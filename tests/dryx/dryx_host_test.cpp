@@ -232,9 +232,9 @@ TEST(DryxHost, ShowsEveryVariableInTheViewer)
     EXPECT_THAT(std::vector(grid->begin(), grid->end()), ElementsAre(0.0, 1.0 / 3.0));
     EXPECT_FALSE(controller.preparePaintGrid(viewer.owner, "Dryx:a - b - risk", unused, unused));
 
-    EXPECT_EQ(controller.evaluateClick(viewer.owner, {150, 50}).join(';').toStdString(),
+    EXPECT_EQ(controller.evaluateClick(viewer.owner, {150, 50}, viewer.names[6]).join(';').toStdString(),
               "index: 1;active: 0;spreading: 0;yearsLiving: 0;cumYearsLiving: 0;outbreakYears: 0;risk: 0.333333");
-    EXPECT_TRUE(controller.evaluateClick(viewer.owner, {200, 50}).isEmpty());
+    EXPECT_TRUE(controller.evaluateClick(viewer.owner, {200, 50}, viewer.names[6]).isEmpty());
     EXPECT_EQ(controller.layerValueAt(viewer.owner, {150, 50}, 6), 1.0 / 3.0);
     EXPECT_EQ(controller.layerValueAt(&controller, {150, 50}, 6), 0.0);
 

@@ -65,7 +65,7 @@ bool MapControl::showOtherGridDetails(const QPointF& point)
 {
     const PaintItem& item = m_layers.current();
     if (item.kind == PaintItem::HandlerLayer && item.handler) {
-        m_dataPane.showDetails(m_control.controller().evaluateClick(item.handler, point));
+        m_dataPane.showDetails(m_control.controller().evaluateClick(item.handler, point, item.name));
         return true;
     }
     if (item.kind != PaintItem::Layer)
