@@ -90,8 +90,9 @@ void SaplingStatistics::calculate(const Species* species, ResourceUnit* unit, bo
     const CNPair previousCarbon = carbonLiving;
     calculateMeans();
     calculateLivingBiomass(*species, unit->stockableArea());
+    const double shedCarbon = shedLitter(*species, unit->snag());
     if (!atSetup)
-        calculateCarbonFlows(*species, unit->snag(), previousCarbon);
+        calculateCarbonFlows(*species, unit->snag(), previousCarbon, shedCarbon);
 }
 
 void SaplingStatistics::calculateMeans()
@@ -112,15 +113,21 @@ void SaplingStatistics::calculateLivingBiomass(const Species& species, double st
     carbonLiving = living.total();
 }
 
-/// What the layer gained is what it holds now and has lost, less what it held a year ago.
-void SaplingStatistics::calculateCarbonFlows(const Species& species, Snag* snag, const CNPair& previousCarbon)
+/// Passes the leaves and fine roots that the tall saplings shed in a year to the snags; returns their carbon (kg).
+double SaplingStatistics::shedLitter(const Species& species, Snag* snag) const
 {
     const SaplingBiomass living(species, meanDbh(species), livingSaplings);
     const double shedFoliage = living.foliage * species.turnoverLeaf();
     const double shedFineRoots = living.fineRoot * species.turnoverRoot();
     if (snag && livingCohorts > 0)
         snag->addTurnoverLitter(&species, shedFoliage, shedFineRoots);
+    return carbonFraction * (shedFoliage + shedFineRoots);
+}
 
+/// What the layer gained is what it holds now and has lost, less what it held a year ago.
+void SaplingStatistics::calculateCarbonFlows(const Species& species, Snag* snag, const CNPair& previousCarbon,
+                                             double shedCarbon)
+{
     const SaplingBiomass thinned(species, meanDbh(species), selfThinnedStems(species));
     const SaplingBiomass dead = biomassOfCohorts(species, died, sumDbhDied);
     const CNPair wood = thinned.wood() + dead.wood();
@@ -132,7 +139,7 @@ void SaplingStatistics::calculateCarbonFlows(const Species& species, Snag* snag,
     m_sumDbhCleared = 0.f;
 
     carbonGain = carbonLiving + litter + wood - previousCarbon;
-    carbonGain.C += carbonFraction * (shedFoliage + shedFineRoots) + carbonOfRecruits;
+    carbonGain.C += shedCarbon + carbonOfRecruits;
     if (carbonGain.C < 0.0)
         carbonGain = {};
 }

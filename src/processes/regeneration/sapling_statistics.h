@@ -58,8 +58,9 @@ struct SaplingStatistics
     /// Books a cohort killed at any other time of the year; the next yearly calculate() passes it to the soil.
     void addCleared(double dbh);
 
-    /// Derives the means, leaf area and living carbon. After the year's growth, unlike `atSetup` (stand statistics
-    /// built from scratch), it also passes litter and dead saplings to the soil and derives the carbon gain.
+    /// Derives the means, leaf area and living carbon, and passes the year's litter to the soil. After the year's
+    /// growth, unlike `atSetup` (stand statistics built from scratch), it also passes the dead saplings to the soil and
+    /// derives the carbon gain.
     void calculate(const Species* species, ResourceUnit* unit, bool atSetup);
 
     /// Stems per 2 m cell that a cohort of the mean height represents; also hands out the means (cm, m, years).
@@ -68,7 +69,8 @@ struct SaplingStatistics
 private:
     void calculateMeans();
     void calculateLivingBiomass(const Species& species, double stockableArea);
-    void calculateCarbonFlows(const Species& species, Snag* snag, const CNPair& previousCarbon);
+    double shedLitter(const Species& species, Snag* snag) const;
+    void calculateCarbonFlows(const Species& species, Snag* snag, const CNPair& previousCarbon, double shedCarbon);
     double meanDbh(const Species& species) const;
     double selfThinnedStems(const Species& species) const;
 

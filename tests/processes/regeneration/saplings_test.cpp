@@ -106,6 +106,9 @@ TEST_F(SaplingsTest, GrowthAndCarbonOfOneCohort)
     cell().addSapling(2.f, 10, piab);
     unit().createStandStatistics();
     EXPECT_NEAR(statistics(piab).carbonLiving.C, 13.49624, 1e-4);
+    // 21.306 stems of 2.353 cm carry 8.4588 kg of leaves; a fifth of them and 80 % of half as much fine roots fall.
+    EXPECT_NEAR(unit().snag()->fluxes().labileFlux.C, 0.5 * (0.2 + 0.8 * 0.5) * 8.4588, 1e-4) << "litter at set-up";
+    EXPECT_EQ(unit().snag()->fluxes().refractoryFlux.C, 0.0);
 
     const SnagFluxes& toSoil = growSaplings();
     EXPECT_FLOAT_EQ(cell().saplings[0].height, 2.16f);
