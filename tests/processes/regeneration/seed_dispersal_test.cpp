@@ -133,6 +133,15 @@ TEST_F(SeedDispersalTest, OnATorusSeedsStayInTheirUnit)
     EXPECT_EQ(countPositive(disperse({0, 0}, 1200.f)), 9) << "a source in the buffer reaches only what is on the map";
 }
 
+TEST_F(SeedDispersalTest, TheBufferHoldsWholeSeedPixels)
+{
+    project.set("model.world.buffer", 30);
+    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("'buffer' a multiple of 20"));
+    project.set("model.world.buffer", 40);
+    EXPECT_EQ(project.tryCreate(), "");
+    EXPECT_EQ(dispersal().seedMap().sizeX(), 5 + 2 * 2);
+}
+
 TEST_F(SeedDispersalTest, BorderRingAndBackgroundComeFromOutside)
 {
     keepSeedsAtSource();
