@@ -92,6 +92,15 @@ TEST_F(DevStages, KnowTheDeadWoodAndTheDwarfPines)
     expectOutcomes({{"[rules.last.deadwoodShare, rules.last.CPA, rules.last.Pct_PMugo]", "0,0,0"}});
 }
 
+TEST_F(DevStages, TheBufferOfATorusAddsNoAreaAndNoSaplingLayerMeansNoDwarfPines)
+{
+    setRules("run(c) { return c.Pct_PMugo == 0 ? 1 : 2; }");
+    project.changeSpecies("update species set shortName = 'pimu' where shortName = 'pico'");
+    project.set({{"model.world.standGrid.enabled", false}, {"model.parameter.torus", true}}).create();
+    EXPECT_THAT(cellsInYear(0), ElementsAre(4, 0, 0));
+    EXPECT_THAT(project.numbers("select percent_area from devstage"), ElementsAre(100, 0, 0));
+}
+
 TEST_F(DevStages, FaultyDefinitionsStopTheSetUp)
 {
     const std::pair<QByteArray, QString> cases[] = {
