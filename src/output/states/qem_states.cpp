@@ -211,7 +211,8 @@ std::vector<float> QEMStates::sharesAround(const ResourceUnit& unit, int squared
             const QPoint cell = centre + QPoint(dx, dy);
             if (cell == centre || dx * dx + dy * dy > squaredRadius || !grid.isIndexValid(cell))
                 continue;
-            if (const ResourceUnit* neighbour = grid.valueAtIndex(cell)) {
+            const ResourceUnit* neighbour = grid.valueAtIndex(cell);
+            if (neighbour && isValid(neighbour->forestState().stateId)) {
                 m_states[neighbour->forestState().stateId].addSpeciesShares(shares);
                 ++count;
             }
