@@ -75,7 +75,9 @@ class ScriptTreeExpr : public QObject
     Q_PROPERTY(QString expression READ expression WRITE setExpression)
 
 public:
-    Q_INVOKABLE explicit ScriptTreeExpr(const QString& expr) : m_expression(expr) {}
+    /// The default argument gives scripts a second constructor: the engine crashes on a call with too few arguments
+    /// when a class has a single one.
+    Q_INVOKABLE explicit ScriptTreeExpr(const QString& expr = {}) : m_expression(expr) {}
 
 public slots:
     QString expression() const { return m_expression.expression(); }

@@ -129,6 +129,17 @@ TEST(ScriptSafetyTest, BeforeAndAfterTheLandscapeThereAreOnlyNeutralValues)
                     {"probe()", neutral}});
 }
 
+TEST(ScriptSafetyTest, ConstructorsTakeAnyNumberOfArguments)
+{
+    TestProject project;
+    project.create();
+    expectOutcomes({
+        {"[new TreeExpr().expression, new TreeExpr().value(null), new TreeExpr('dbh', 1).expression]", ",-1,dbh"},
+        {"[new Grid().isValid, new Grid(1, 2, 3).isValid, new Grid(null).isValid]", "false,false,false"},
+        {"new Tree()", "error: TypeError: ScriptTree has no invokable constructor"},
+    });
+}
+
 TEST(ScriptSafetyTest, AnErrorInAHotFunctionEndsOnlyThatScript)
 {
     TestProject project;
