@@ -41,6 +41,9 @@ ForestManagementEngine::ForestManagementEngine() : m_layers(std::make_unique<UMO
 
 ForestManagementEngine::~ForestManagementEngine()
 {
+    // The stand map outlives the engine: a new one, made before the end of a year with splits, must find them there.
+    if (Model* model = GlobalSettings::instance().model(); m_standLayoutChanged && model && model->standGrid())
+        indexStandMap(*model->standGrid());
     clear();
     if (s_current == this)
         s_current = nullptr;

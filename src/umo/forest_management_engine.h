@@ -137,6 +137,8 @@ private:
     void bookHarvests();
     void writeOutputs() const;
     void updateStandLayout();
+    /// Brings the indices of the stand map up to the new stands that splits have written into it.
+    static void indexStandMap(MapGrid& map);
 
     int m_currentYear = 0;
     std::vector<std::unique_ptr<FMSTP>> m_programmes;

@@ -163,8 +163,7 @@ void ForestManagementEngine::updateStandLayout()
 {
     const DebugTimer timer("UMO:stand_layout_update");
     fillStandGrid();
-    standMap()->createNeighbourIndex();
-    standMap()->createIndex();
+    indexStandMap(*standMap());
     m_standLayoutChanged = false;
 
     for (FMStand* stand : stands()) {
@@ -175,6 +174,12 @@ void ForestManagementEngine::updateStandLayout()
         if (!stand->currentActivity())
             stand->initialize();
     }
+}
+
+void ForestManagementEngine::indexStandMap(MapGrid& map)
+{
+    map.createNeighbourIndex();
+    map.createIndex();
 }
 
 } // namespace UMO

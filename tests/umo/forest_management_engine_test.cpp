@@ -1,5 +1,6 @@
 #include "umo/forest_management_engine.h"
 
+#include "model/landscape/map_grid.h"
 #include "support/script_steps.h"
 #include "umo/managed_project.h"
 
@@ -132,6 +133,23 @@ TEST(ManagementEngine, ASplitKeepsTheAreaOfTheUnitAndSparesUnmanagedStands)
                                              "select area from umoUnit"))
         EXPECT_NEAR(area, 2.0, 1e-9);
     EXPECT_EQ(project.model().managementEngine()->standAt({250, 50}), nullptr);
+}
+
+TEST(ManagementEngine, AReloadInTheYearOfASplitGivesTheNextSplitANewId)
+{
+    ManagedProject project(3);
+    project.manageStands({1});
+    project.setStandGrid([](double x, double) { return x < 200 ? 1 : 2; });
+    project.define("salvage: {type: 'salvage', schedule: {repeat: true}}");
+    project.storm([](double x, double) { return x < 100; });
+    // The western hectare becomes stand 3, which the new engine does not manage.
+    ASSERT_EQ(project.tryDisturb([&] { project.model().reloadUMO(); }).toStdString(), "");
+    EXPECT_EQ(project.model().standGrid()->standIds(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(project.script("fmengine.standId = 1; stand.area").toNumber(), 1.0);
+
+    project.storm([](double x, double) { return x < 150; });
+    project.run();
+    EXPECT_EQ(project.script("fmengine.standIds.join()").toString().toStdString(), "1,4");
 }
 
 TEST(ManagementEngine, ObjectsKeptAcrossAReloadActAsWithoutStand)

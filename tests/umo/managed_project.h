@@ -66,18 +66,24 @@ public:
 
     std::string notes() { return script("notes.join(' ')").toString().toStdString(); }
 
+    /// Runs a year in whose disturbance phase `disturb` is called.
+    QString tryDisturb(const std::function<void()>& disturb)
+    {
+        m_storm.onRun = disturb;
+        const QString error = tryRun();
+        m_storm.onRun = [] {};
+        return error;
+    }
+
     /// Runs a year in which a storm fells the trees at the points for which `hits` is true.
     QString tryStorm(const std::function<bool(double x, double y)>& hits)
     {
-        m_storm.onRun = [&] {
+        return tryDisturb([&] {
             for (ResourceUnit* unit : model().units())
                 for (Tree& tree : unit->trees())
                     if (hits(tree.position().x(), tree.position().y()))
                         tree.removeDisturbance(1, 0, 1, 0, 1);
-        };
-        const QString error = tryRun();
-        m_storm.onRun = [] {};
-        return error;
+        });
     }
 
     void storm(const std::function<bool(double x, double y)>& hits) { ASSERT_EQ(tryStorm(hits).toStdString(), ""); }
