@@ -22,6 +22,7 @@ TEST(Examples, StormBeetlesAndFireStrikeWithinTenYearsAndReportTheTreesTheyKill)
               100);
     EXPECT_EQ(results.number("select min(year) from barkbeetle where killedTrees > 0"),
               results.number("select min(year) from wind"));
+    EXPECT_GT(results.number("select count(*) from fire where n_trees_died > 0"), 0);
 }
 
 } // namespace
