@@ -58,7 +58,8 @@ double FireModule::ignition(bool onlyIgnite)
 
         m_lastIgnition = drawIgnitionPoint(*data.ru);
         countFire();
-        qDebug() << "*** New fire event #" << m_fireId << " (#" << ++fires << " this year) ***";
+        ++fires;
+        qDebug() << "*** New fire event #" << m_fireId << " (#" << fires << " this year) ***";
         if (onlyIgnite)
             return draw;
 
