@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,10 +86,34 @@ Sky makeSky()
     return sky;
 }
 
+/// The cut of a crown by a vertical plane, in metres.
+struct Ellipse
+{
+    double halfWidth;
+    double halfHeight;
+    double centre; ///< height above the ground
+};
+
+/// The heights (m) of a vertical line at which the rays towards one part of the sky pass through an ellipse in their
+/// plane. The line stands `ahead` metres before the ellipse's centre, seen from the sky, and the rays rise by `slope`
+/// metres a metre. A ray only meets what lies beyond the line: where the ray that touches the ellipse from below or
+/// from above would touch it behind the line, the end of the ellipse's chord along the line bounds the heights instead.
+std::pair<double, double> shadedHeights(const Ellipse& ellipse, double ahead, double slope)
+{
+    const double halfShadow = std::hypot(ellipse.halfHeight, ellipse.halfWidth * slope);
+    const double middle = ellipse.centre - ahead * slope;
+    const double touchingPoint =
+        slope * ellipse.halfWidth * ellipse.halfWidth / halfShadow; // m before or behind the centre
+    const double across = ahead / ellipse.halfWidth;
+    const double halfChord = std::abs(across) < 1.0 ? ellipse.halfHeight * std::sqrt(1.0 - across * across) : 0.0;
+    const double lowest = ahead >= -touchingPoint ? middle - halfShadow : ellipse.centre - halfChord;
+    const double highest = ahead >= touchingPoint ? middle + halfShadow : ellipse.centre + halfChord;
+    return {lowest, highest};
+}
+
 /// The share of the light that the crown takes from a vertical line so many metres east and north of the stem.
 double shade(const Sky& sky, const Crown& crown, double east, double north)
 {
-    const double centre = crown.top - crown.length / 2.0;
     double sum = 0.0;
     for (const SkySector& sector : sky) {
         // The vertical plane that holds this sector's rays cuts an ellipse out of the crown.
@@ -97,15 +122,10 @@ double shade(const Sky& sky, const Crown& crown, double east, double north)
         if (std::abs(aside) >= 1.0 || ahead < -crown.radius)
             continue;
         const double scale = std::sqrt(1.0 - aside * aside);
-        const double halfWidth = scale * crown.radius;
-        const double halfHeight = scale * crown.length / 2.0;
+        const Ellipse cut{scale * crown.radius, scale * crown.length / 2.0, crown.top - crown.length / 2.0};
         for (int band = 0; band < bandCount; ++band) {
-            const double middle = centre - ahead * sector.slope[band];
-            const double rise = halfWidth * sector.slope[band];
-            const double halfShadow = std::sqrt(halfHeight * halfHeight + rise * rise);
-            const double shaded =
-                std::min(middle + halfShadow, centre + halfHeight) - std::max(middle - halfShadow, 0.0);
-            sum += sector.light[band] * std::max(shaded, 0.0);
+            const auto [lowest, highest] = shadedHeights(cut, ahead, sector.slope[band]);
+            sum += sector.light[band] * std::max(highest - std::max(lowest, 0.0), 0.0);
         }
     }
     return sum / crown.top;
