@@ -113,6 +113,20 @@ TEST_F(TreeGrowthTest, WithoutLightAndReserveATreeOnlySheds)
     EXPECT_EQ(tree().stressIndex, 1.f);
 }
 
+TEST_F(TreeGrowthTest, AFoliageMassThatIsNotANumberIsDroppedBeforeItDarkensTheUnit)
+{
+    project.setTrees({{"piab", 55, 55, 30, 25, 40}, {"piab", 25, 25, 30, 25, 40}});
+    unit().trees()[1].reserve = std::numeric_limits<float>::quiet_NaN();
+    project.run();
+    EXPECT_EQ(unit().trees()[1].foliageMass, 0.f);
+    EXPECT_EQ(unit().trees()[1].leafArea, 0.f);
+
+    // Had its leaf area stayed undefined, so would the light that the unit intercepts, and no tree would grow.
+    project.run();
+    EXPECT_GT(tree().dbhDelta, 0.f);
+    EXPECT_TRUE(std::isfinite(unit().statistics().NPP));
+}
+
 TEST_F(TreeGrowthTest, WithGrowthOffATreeOnlyAges)
 {
     project.set("model.settings.growthEnabled", false).run(2);
