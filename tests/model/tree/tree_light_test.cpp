@@ -102,6 +102,22 @@ TEST(TreeLight, OnATorusShadeStaysInsideTheUnit)
     EXPECT_NEAR(model.ru(1)->trees()[0].lightResourceIndex, 1.0, 1e-6);
 }
 
+TEST(TreeLight, OnATorusTreesAtOppositeEdgesOfTheUnitReadEachOthersShade)
+{
+    TestProject project;
+    useFlatStamps(project);
+    project.set("model.parameter.torus", true).setWorld(300, 100);
+    const Model& model = project.setTrees({{"piab", 199, 55, 30, 25}, {"piab", 101, 55, 30, 25}}).create();
+    // Across the joined edge the neighbour stands 0 to 2 cells east and -1 to 1 cells north of each reader cell.
+    double expected = 0;
+    for (int east = 0; east <= 2; ++east)
+        for (int north = -1; north <= 1; ++north)
+            expected += (1 - 0.5 * 0.853070 * (25 - 2 * std::hypot(east, north)) / 25) / 9;
+    for (const Tree& tree : model.ru(1)->trees())
+        EXPECT_NEAR(tree.lightResourceIndex, expected, 1e-6);
+    EXPECT_NEAR(expected, 0.620102, 1e-6);
+}
+
 TEST(TreeLight, ForestOutsideTheProjectAreaDarkensATreeAtTheEdge)
 {
     TestProject project;
