@@ -9,6 +9,9 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 /// A spruce of 30 cm and 25 m alone in the middle of a hectare. Its crown of 28.27 m² intercepts 24.12 m² of light, it
