@@ -23,10 +23,16 @@ constexpr Palette terrainPalette = {0x00a600, 0x24b300, 0x4cbf00, 0x7acc00, 0xad
 
 std::vector<QColor> customPalette;
 
+/// 0 at `min`, 1 at `max`; not a number for an empty range.
+double rawPositionInRange(double value, double min, double max)
+{
+    return (limit(value, min, max) - min) / (max - min);
+}
+
 /// 0 at `min`, 1 at `max`; 0 for an empty range.
 double positionInRange(double value, double min, double max)
 {
-    const double position = (limit(value, min, max) - min) / (max - min);
+    const double position = rawPositionInRange(value, min, max);
     return std::isfinite(position) ? position : 0.0;
 }
 
@@ -36,7 +42,7 @@ QColor blend(const QColor& from, const QColor& to, double position)
     return {channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue())};
 }
 
-/// From white over yellow to red.
+/// From white over yellow to red. An empty range, where the position is not a number, gives yellow.
 QColor heatColor(double position)
 {
     const double coolness = 1.0 - position;
@@ -114,7 +120,7 @@ QColor Colors::colorFromValue(float value, GridViewType type, float minValue, fl
     case GridViewGrayReverse:
         return rampColor(value, minValue, maxValue, type == GridViewGrayReverse, true);
     case GridViewHeat:
-        return heatColor(position);
+        return heatColor(rawPositionInRange(value, minValue, maxValue));
     case GridViewGreens:
         return blend({220, 220, 220}, {11, 111, 19}, position);
     case GridViewReds:

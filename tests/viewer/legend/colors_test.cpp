@@ -36,6 +36,7 @@ TEST(Colors, GiveEachSchemeItsColours)
     }
     EXPECT_EQ(Colors::colorFromValue(1, GridViewRainbow, 1, 1).name(), "#ffffff");
     EXPECT_EQ(Colors::colorFromValue(1, GridViewGreens, 1, 1).name(), "#dcdcdc");
+    EXPECT_EQ(Colors::colorFromValue(1, GridViewHeat, 1, 1).name(), "#ffff00") << "0/0 is neither cool nor warm";
     EXPECT_FALSE(Colors::colorFromValue(1, GridViewType(13), 0, 1).isValid());
 }
 
