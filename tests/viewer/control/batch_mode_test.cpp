@@ -15,10 +15,14 @@ namespace {
 class BatchMode : public WindowFixture
 {
 protected:
-    void execute(const QString& program, const QStringList& arguments) const
+    /// An empty value in `variables` removes that variable.
+    void execute(const QString& program, const QStringList& arguments,
+                 const std::map<QString, QString>& variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", project.path("config"));
+        for (const auto& [name, value] : variables)
+            value.isEmpty() ? environment.remove(name) : environment.insert(name, value);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
@@ -66,6 +70,13 @@ TEST_F(BatchMode, WritesTheSameRowsAsTheConsoleProgram)
                 testing::MatchesRegex("\\*\\*\\* zarvo batch mode \\*\\*\\*\n.* Loading project .*\n"
                                       ".* Loading the model...\n.* Running the model \\(5 years\\)...\n"
                                       "[-0-9T:]+ Finished!!! shutting down...\n"));
+}
+
+TEST_F(BatchMode, DrawsTheLegendWithoutOpenGL)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    execute(project.path("zarvo"), {"run", "1", project.save()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}});
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr("Finished!!! shutting down..."));
 }
 
 TEST_F(BatchMode, StaysOpenOnAnInvalidNumberOfYears)
