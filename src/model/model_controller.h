@@ -43,7 +43,6 @@ public:
     bool canRun() const;
     bool isRunning() const { return m_running; } ///< stays set while paused
     bool isPaused() const { return m_paused; }
-    bool isFinished() const { return m_finished; }
     bool isCreating() const { return m_creating; }
     /// Whether the model is being created or is in the middle of a year, and so must not be painted.
     bool isBusy() const { return m_creating || m_inYear; }

@@ -94,7 +94,6 @@ public:
     /// Draws whether this is a seed year.
     void newYear();
     bool isSeedYear() const { return m_isSeedYear; }
-    bool hasSerotiny() const { return m_hasSerotiny; }
     /// Draws whether a tree of this age keeps its seeds until a fire opens the cones.
     bool isTreeSerotinous(int age) const;
     /// Enters a mature tree in the map of seed sources.

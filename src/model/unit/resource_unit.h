@@ -142,7 +142,6 @@ public:
     static double deltaAvailableNitrogen() { return s_deltaAvailableNitrogen; }
     static void resetDeltaAvailableNitrogen() { s_deltaAvailableNitrogen = 0.0; }
 
-    const CarbonFluxes& carbonFluxes() const { return m_carbonFluxes; } ///< of this year
     const CarbonFluxes& cumulativeCarbonFluxes() const { return m_cumulativeCarbonFluxes; }
     UnitForestState& forestState() { return m_forestState; }
     const UnitForestState& forestState() const { return m_forestState; }
