@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QPointer>
+
 using testing::HasSubstr;
 using testing::Not;
 
@@ -129,6 +131,16 @@ TEST_F(ScriptGridTest, BorrowedCellsCanBeWrittenButNotReplaced)
     expectOutcomes({{"g.create(1, 1, 1)", "false"}, {"g = null", "null"}});
     ScriptRunner::collectGarbage();
     EXPECT_EQ(shared->sum(), 21.0);
+}
+
+TEST_F(ScriptGridTest, AGridThatAScriptTakesEveryYearIsFreedWhenItLetsGo)
+{
+    project.script("function onYearEnd() { last = Globals.grid('height'); }");
+    project.run(1);
+    const QPointer<ScriptGrid> first = ScriptGrid::from(project.script("last"));
+    ASSERT_FALSE(first.isNull());
+    project.run(1);
+    EXPECT_TRUE(first.isNull());
 }
 
 } // namespace
