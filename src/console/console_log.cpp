@@ -12,12 +12,18 @@ namespace {
 
 // Never freed: messages may still arrive while the process is ending.
 QFile* logFile = nullptr;
+bool hasLostMessages = false;
 std::mutex logMutex;
 
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     const std::lock_guard lock(logMutex);
-    logFile->write(text.toUtf8() + '\n');
+    const QByteArray line = text.toUtf8() + '\n';
+    if (logFile->write(line) != line.size() && !hasLostMessages) {
+        hasLostMessages = true;
+        printToConsole(QString("The log file %1 has lost messages to a failed write. Is the disk full?\n")
+                           .arg(logFile->fileName()));
+    }
 
     if (type == QtWarningMsg || type == QtInfoMsg)
         printToConsole(QString("%1: %2\n").arg(QTime::currentTime().toString("hh:mm:ss"), text));
@@ -46,4 +52,10 @@ bool redirectLogToFile(const QString& fileName)
     logFile = file.release();
     qInstallMessageHandler(consoleMessageHandler);
     return true;
+}
+
+bool logHasLostMessages()
+{
+    const std::lock_guard lock(logMutex);
+    return hasLostMessages;
 }

@@ -9,3 +9,6 @@ void printToConsole(const QString& text);
 /// once, so that the file is complete after a crash too. All but debug messages also go to standard output. False if
 /// the file cannot be opened.
 bool redirectLogToFile(const QString& fileName);
+
+/// Whether a message could not be written to the log file, which was said once on standard output.
+bool logHasLostMessages();

@@ -114,6 +114,8 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     runJavascript("onFinish");
     if (!GlobalSettings::instance().outputManager().save()) // what the trigger has written
         return false;
+    if (logHasLostMessages()) // the results are complete, but not the account of how they came about
+        return false;
     logHeading("*** model run finished.");
     return true;
 }

@@ -109,6 +109,7 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
         {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
+        {{file, "1", "system.logging.logFile=/dev/full"}, "has lost messages to a failed write. Is the disk full?"},
         {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},
         {{file, "1", "system.database.out=no/such/folder.sqlite"}, "folder.sqlite"},
         {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written!"},
