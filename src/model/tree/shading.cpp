@@ -1,5 +1,7 @@
 #include "model/tree/shading.h"
 
+#include <cstring>
+
 namespace {
 
 /// Shades `lanes` cells of the area's first row, from `column` on, into `shaded`. The fixed count lets the compiler
@@ -15,12 +17,15 @@ template <int lanes>
         shaded[i] = light[i] * shadingFactor(crown, stampValues[i], distances[i], dominantHeights[i]);
 }
 
-/// Not std::copy, which GCC would take through the stack in pieces.
+/// Stores the block in one vector move. A loop, std::copy or a plain memcpy would let GCC take it through the stack in
+/// pieces, and the processor would wait for each piece.
 template <int lanes>
 [[gnu::always_inline]] inline void storeCells(const float (&shaded)[lanes], float* light)
 {
-    for (int i = 0; i < lanes; ++i)
-        light[i] = shaded[i];
+    using Cells [[gnu::vector_size(sizeof shaded)]] = float;
+    Cells cells;
+    std::memcpy(&cells, shaded, sizeof cells);
+    std::memcpy(light, &cells, sizeof cells);
 }
 
 /// Walks each row in blocks of `lanes` cells. The last block ends with the row, so it may overlap the one before; it is
