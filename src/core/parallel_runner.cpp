@@ -11,6 +11,8 @@
 #include <exception>
 #include <list>
 #include <mutex>
+#include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -64,6 +66,12 @@ public:
         : m_task(std::move(task)), m_tasksAtOnce(tasksAtOnce), m_effects(count)
     {}
 
+    /// Hands the tasks out in the given order, one at a time; their effects still follow the order of their numbers.
+    Phase(std::vector<std::size_t> order, std::function<void(std::size_t)> task) : Phase(order.size(), std::move(task))
+    {
+        m_order = std::move(order);
+    }
+
     void execute()
     {
         const auto threads = static_cast<int>(std::min<std::size_t>(threadCount, m_effects.size()));
@@ -84,7 +92,8 @@ private:
     {
         try {
             for (std::size_t first; (first = m_next.fetch_add(m_tasksAtOnce)) < m_effects.size();) {
-                for (std::size_t i = first; i < std::min(first + m_tasksAtOnce, m_effects.size()); ++i) {
+                for (std::size_t k = first; k < std::min(first + m_tasksAtOnce, m_effects.size()); ++k) {
+                    const std::size_t i = m_order.empty() ? k : m_order[k];
                     s_deferredEffects = &m_effects[i];
                     m_task(i);
                 }
@@ -100,7 +109,8 @@ private:
 
     const std::function<void(std::size_t)> m_task;
     const std::size_t m_tasksAtOnce;
-    std::vector<Effects> m_effects; ///< one queue for each task
+    std::vector<Effects> m_effects;   ///< one queue for each task
+    std::vector<std::size_t> m_order; ///< of the handing out, if not that of the numbers
     std::atomic<std::size_t> m_next = 0;
 
     std::mutex m_errorMutex;
@@ -130,7 +140,9 @@ void ParallelRunner::run(const UnitTask& task, bool forceSequential) const
         phase.applyDeferredEffects();
 }
 
-/// Tasks are handed out in order, so whatever a task waits for is already running.
+/// A unit's turn is its place in the order of one thread. Units are handed out in waves: a unit's wave follows the
+/// waves of all neighbours that it waits for, so whatever a task waits for is already running, and the units of one
+/// wave can run side by side.
 void ParallelRunner::runKeepingOrder(const UnitTask& task, const Neighbours& neighbours) const
 {
     if (!runsUnitsInParallel()) {
@@ -143,14 +155,34 @@ void ParallelRunner::runKeepingOrder(const UnitTask& task, const Neighbours& nei
     for (std::size_t turn = 0; turn < units.size(); ++turn)
         turns[units[turn]] = turn;
 
+    std::vector<std::vector<std::size_t>> waitsFor(units.size());
+    std::vector<std::size_t> waves(units.size(), 0);
+    for (std::size_t turn = 0; turn < units.size(); ++turn) {
+        for (const ResourceUnit* neighbour : neighbours(units[turn])) {
+            if (const auto found = turns.find(neighbour); found != turns.end() && found->second < turn) {
+                waitsFor[turn].push_back(found->second);
+                waves[turn] = std::max(waves[turn], waves[found->second] + 1);
+            }
+        }
+    }
+    // Within a wave, the units that run side by side should lie apart: two that stamp near their common border share
+    // cache lines, which slows both down severalfold. So a wave is dealt in strides of several turns.
+    constexpr std::size_t stride = 4;
+    std::vector<std::size_t> handout(units.size());
+    std::iota(handout.begin(), handout.end(), 0);
+    std::sort(handout.begin(), handout.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(waves[a], a % stride, a) < std::tuple(waves[b], b % stride, b);
+    });
+
     Progress progress(units.size());
-    forEach(units.size(), [&](std::size_t turn) {
+    Phase phase(std::move(handout), [&](std::size_t turn) {
         const auto release = qScopeGuard([&] { progress.markDone(turn); });
-        for (const ResourceUnit* neighbour : neighbours(units[turn]))
-            if (const auto found = turns.find(neighbour); found != turns.end() && found->second < turn)
-                progress.waitFor(found->second);
+        for (const std::size_t before : waitsFor[turn])
+            progress.waitFor(before);
         task(units[turn]);
     });
+    phase.execute();
+    phase.applyDeferredEffects();
 }
 
 void ParallelRunner::runSpecies(const std::function<void(Species*)>& task, bool forceSequential) const
