@@ -52,7 +52,7 @@ public:
     void loadImage(FloatGrid& grid, const QString& fileName) override { loadFromImage(grid, fileName); }
     void saveImage(const FloatGrid& grid, double min, double max, const QString& fileName) override
     {
-        saveGridImage(grid, min, max, fileName);
+        ::saveImage(gridToImage(grid, min, max), fileName);
     }
 
 private:

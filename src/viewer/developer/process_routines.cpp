@@ -58,6 +58,12 @@ void logPhenology(const Climate* climate)
     logMonths(phenology.leafOnFraction());
 }
 
+/// Seed maps are drawn in black and white.
+QImage blackAndWhite(const FloatGrid& seedMap)
+{
+    return gridToImage(seedMap, true, 0.0, 1.0, false);
+}
+
 } // namespace
 
 void testClimate(DeveloperSession& session)
@@ -108,14 +114,14 @@ void testSeedDispersal(DeveloperSession& session)
     dispersal.setup();
     dispersal.loadFromImage(scratchFile("test_seeds.png"));
     const FloatGrid sources = dispersal.seedMap();
-    saveGridImage(sources, 0.0, 1.0, scratchFile("test_seeds_before.png"));
+    saveImage(blackAndWhite(sources), scratchFile("test_seeds_before.png"));
 
     dispersal.newYear();
     for (int i = 0; i < sources.count(); ++i)
         dispersal.setMatureTree(sources.indexOf(i) * lightCellsPerSeedPixel,
                                 sources.valueAtIndex(i) * fullSourceLeafArea);
     dispersal.execute();
-    saveGridImage(dispersal.seedMap(), 0.0, 1.0, scratchFile("test_seeds_after.png"));
+    saveImage(blackAndWhite(dispersal.seedMap()), scratchFile("test_seeds_after.png"));
 }
 
 void testEstablishment(DeveloperSession& session)

@@ -1,6 +1,7 @@
 #include "viewer/map/grid_image.h"
 
 #include "core/exception.h"
+#include "viewer/legend/colors.h"
 
 #include <QDebug>
 
@@ -19,9 +20,20 @@ QImage gridToImage(const FloatGrid& grid, double minValue, double maxValue)
     return image;
 }
 
-bool saveGridImage(const FloatGrid& grid, double minValue, double maxValue, const QString& fileName)
+QImage gridToImage(const FloatGrid& grid, bool grey, double minValue, double maxValue, bool reversed)
 {
-    const bool saved = gridToImage(grid, minValue, maxValue).save(fileName);
+    QImage image(grid.sizeX(), grid.sizeY(), QImage::Format_ARGB32);
+    for (int y = 0; y < grid.sizeY(); ++y)
+        for (int x = 0; x < grid.sizeX(); ++x)
+            image.setPixel(
+                x, y,
+                Colors::rampColor(grid.valueAtIndex(x, y), float(minValue), float(maxValue), reversed, grey).rgb());
+    return image;
+}
+
+bool saveImage(const QImage& image, const QString& fileName)
+{
+    const bool saved = image.save(fileName);
     if (!saved)
         qWarning() << "could not save the image" << fileName;
     return saved;

@@ -122,7 +122,7 @@ TEST_F(DeveloperRoutines, WorkOnAForest)
     project.create();
     FloatGrid seedTree(1.f, 9, 9);
     seedTree.valueAtIndex(5, 5) = 1.f;
-    saveGridImage(seedTree, 0, 1, project.path("temp/test_seeds.png"));
+    saveImage(gridToImage(seedTree, 0, 1), project.path("temp/test_seeds.png"));
 
     const std::pair<int, const char*> results[] = {
         {0, "count 3000"},

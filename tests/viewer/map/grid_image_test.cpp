@@ -20,6 +20,25 @@ TEST(GridImage, PaintsGreysWithTheSouthOnTop)
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
 }
 
+TEST(GridImage, PaintsGreysOrHuesEitherWayRound)
+{
+    FloatGrid grid(10.f, 3, 1);
+    std::copy_n(std::array{-1.f, 0.25f, 2.f}.begin(), 3, grid.begin());
+
+    const QImage grey = gridToImage(grid, true, 0.0, 1.0, false);
+    EXPECT_EQ(grey.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(grey.pixel(1, 0), qRgb(63, 63, 63)); // trunc(0.25 * 255)
+    EXPECT_EQ(grey.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(gridToImage(grid, true, 0.0, 1.0, true).pixel(1, 0), qRgb(191, 191, 191)); // trunc(0.75 * 255)
+
+    // Hues run from blue (240 degrees) at the minimum to red (0 degrees) at the maximum.
+    const QImage hues = gridToImage(grid, false, 0.0, 1.0, false);
+    EXPECT_EQ(QColor(hues.pixel(0, 0)).hsvHue(), 240);
+    EXPECT_EQ(QColor(hues.pixel(1, 0)).hsvHue(), 180);
+    EXPECT_EQ(QColor(hues.pixel(2, 0)).hsvHue(), 0);
+    EXPECT_EQ(QColor(gridToImage(grid, false, 0.0, 1.0, true).pixel(2, 0)).hsvHue(), 240);
+}
+
 TEST(GridImage, ReadsTheBrightnessOfAPicture)
 {
     const QTemporaryDir directory;
