@@ -39,7 +39,7 @@ void Permafrost::run(const ClimateDay& day)
 
     m_today = {above.water + below.water, above.soil + below.soil};
     if (m_today.water != 0.0 && m_today.soil != 0.0 && !s_parameters.onlySimulate)
-        applyToBucket(m_today);
+        m_today.water = applyToBucket(m_today);
 
     m_maxDepthThawed = std::max(m_maxDepthThawed, m_bottom == 0.0 ? maximumDepth : m_top);
     m_maxDepthFrozen = std::max(m_maxDepthFrozen, m_bottom);
@@ -169,20 +169,36 @@ double Permafrost::shareWithinSoil(double from, double to, double change) const
     return leavesSoil || entersSoil ? 1.0 - std::abs((to - m_soilDepthTotal) / change) : 1.0;
 }
 
-void Permafrost::applyToBucket(const Change& change)
+double Permafrost::applyToBucket(const Change& change)
 {
     SoilBucket& bucket = m_waterCycle->m_bucket;
-    bucket.content = std::max(0.0, bucket.content + change.water);
     bucket.soilDepth = std::max(0.0, bucket.soilDepth + change.soil * millimetresPerMetre);
-    m_frozenWater = limit(m_frozenWater - change.water, 0.0, m_fieldCapacityFull);
     m_frozenDepth = limit(m_frozenDepth - change.soil, 0.0, m_soilDepthTotal);
     scaleBucketToUnfrozenSoil();
 
     constexpr double negligible = 1e-6; // mm
     if (bucket.fieldCapacity < negligible)
         bucket.fieldCapacity = bucket.permanentWiltingPoint = 0.0;
-    if (bucket.content < negligible)
-        bucket.content = 0.0;
+    double content = contentAfterThaw(change.water);
+    if (content < negligible)
+        content = 0.0; // what little is left freezes too
+    const double thawed = content - bucket.content;
+    m_frozenWater -= thawed;
+    bucket.content = content;
+    return thawed;
+}
+
+/// The water (mm) in the bucket, whose size already fits the new frozen depth, after the heat has thawed `water`, or
+/// frozen it when negative. Only water that the bucket holds can freeze, the ice holds no more than the whole soil at
+/// field capacity, and only ice that there is can thaw. Nor do frost and thaw leave the bucket below its wilting point,
+/// its lower bound, as long as there is ice to make up the difference: the bucket keeps the water that plants cannot
+/// draw.
+double Permafrost::contentAfterThaw(double water) const
+{
+    const SoilBucket& bucket = m_waterCycle->m_bucket;
+    const double mostToFreeze = std::min(bucket.content, m_fieldCapacityFull - m_frozenWater);
+    const double content = bucket.content + limit(water, -mostToFreeze, m_frozenWater);
+    return std::max(content, std::min(bucket.permanentWiltingPoint, bucket.content + m_frozenWater));
 }
 
 void Permafrost::scaleBucketToUnfrozenSoil()

@@ -97,7 +97,9 @@ private:
     double thermalConductivity(bool saturated) const;
     double soilDepthChange(double water, double depth) const;
     double shareWithinSoil(double from, double to, double change) const;
-    void applyToBucket(const Change& change);
+    /// Returns the water that moved from the ice into the bucket, mm.
+    double applyToBucket(const Change& change);
+    double contentAfterThaw(double water) const;
     void scaleBucketToUnfrozenSoil();
 
     void calculateMoss();

@@ -188,14 +188,16 @@ double WaterCycle::infiltrate(double water)
     return excess;
 }
 
-/// Draws `demand` from the soil, onto which the crowns drip what they still hold. Returns what the soil could give.
+/// Draws `demand` from the soil, onto which the crowns drip what they still hold. Returns what the soil could give:
+/// nothing below the wilting point, nor below the content of a soil that thawing has left drier than that.
 double WaterCycle::transpire(double demand, double temperature)
 {
+    const double lowest = std::min(m_bucket.permanentWiltingPoint, m_bucket.content);
     m_bucket.content -= demand;
     (temperature <= s_settings.snowMeltTemperature ? m_snowPack : m_bucket.content) += m_canopy.interception();
 
-    const double shortfall = std::max(m_bucket.permanentWiltingPoint - m_bucket.content, 0.0);
-    m_bucket.content = std::max({m_bucket.content, m_bucket.permanentWiltingPoint, 0.0});
+    const double shortfall = std::max(lowest - m_bucket.content, 0.0);
+    m_bucket.content = std::max({m_bucket.content, lowest, 0.0});
     return demand - shortfall;
 }
 
