@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/global_settings.h"
+#include "core/project_xml.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
@@ -91,12 +92,15 @@ QEMIndicatorOut::QEMIndicatorOut()
 void QEMIndicatorOut::setup()
 {
     removeColumnsAfter("time");
+    const ProjectXml& settings = GlobalSettings::instance().settings();
     if (!GlobalSettings::instance().model()->forestStates()) {
-        qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
-                      "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
+        // Set-up runs for every output; only one that is switched on cannot be used.
+        if (settings.hasNode(".enabled") && settings.valueBool(".enabled"))
+            qWarning() << "Output QEMIndicatorOut cannot be used, because it requires the 'qemstate' output (and the "
+                          "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
         return;
     }
-    const ProjectXml selection(GlobalSettings::instance().settings().node(".indicators"));
+    const ProjectXml selection(settings.node(".indicators"));
     std::bitset<32> selected;
     for (std::size_t i = 0; i < std::size(indicators); ++i) {
         selected[i] = selection.valueBool(QString(".%1").arg(indicators[i].name));

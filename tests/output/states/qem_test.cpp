@@ -166,6 +166,15 @@ TEST_F(ForestStates, WarnsAndWritesNothingWithoutTheClassification)
         EXPECT_EQ(project.number("select count(*) from " + table), 0);
     EXPECT_THAT(project.log().toStdString(), HasSubstr("'qemuniquestate' output enabled, but not the QEM state"));
     EXPECT_THAT(project.log().toStdString(), HasSubstr("Output QEMIndicatorOut cannot be used"));
+
+    // Outputs that are off say nothing.
+    for (const QString& table : tables)
+        project.set("output." + table + ".enabled", false);
+    project.clearLog();
+    project.create();
+    project.run();
+    EXPECT_FALSE(project.log().contains("QEMIndicatorOut"));
+    EXPECT_FALSE(project.log().contains("output enabled, but not the QEM state subsystem"));
 }
 
 TEST_F(ForestStates, ProductionTableNeedsItsTenSpecies)
