@@ -209,9 +209,11 @@ void ParallelRunner::setThreadCount(int count)
     threadCount = count < 1 ? QThread::idealThreadCount() : count;
 }
 
+/// The threads that parallel work will take: those of the pool with multithreading, else the calling one alone.
 void ParallelRunner::print() const
 {
-    qDebug() << "Multithreading enabled: " << isMultithreaded() << "thread count:" << QThread::idealThreadCount();
+    qDebug() << "Multithreading enabled: " << isMultithreaded()
+             << "thread count:" << (isMultithreaded() ? threadCount : 1);
 }
 
 bool ParallelRunner::runsUnitsInParallel() const

@@ -7,6 +7,8 @@
 #include "model/unit/resource_unit.h"
 #include "support/test_project.h"
 
+#include <QRegularExpression>
+#include <QThread>
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
@@ -136,6 +138,26 @@ TEST(ModelLandscape, TheIteratorWalksTheUnitsInOrder)
     for (const float dbh : {10.f, 30.f})
         EXPECT_EQ(living.nextLiving()->dbh, dbh);
     EXPECT_EQ(living.nextLiving(), nullptr);
+}
+
+TEST(ModelLandscape, TheLogGivesTheNumberOfThreadsThatWillWork)
+{
+    const struct
+    {
+        bool multithreading;
+        int threadCount;
+        int threads;
+    } cases[] = {{true, 3, 3}, {false, 3, 1}, {false, -1, 1}, {true, -1, QThread::idealThreadCount()}};
+    TestProject project;
+    for (const auto& [multithreading, threadCount, threads] : cases) {
+        SCOPED_TRACE(testing::Message() << multithreading << " " << threadCount);
+        project.set({{"system.settings.multithreading", multithreading}, {"system.settings.threadCount", threadCount}});
+        project.clearLog();
+        project.create();
+        const QRegularExpressionMatch line = QRegularExpression("thread count: (\\d+)").match(project.log());
+        ASSERT_TRUE(line.hasMatch());
+        EXPECT_EQ(line.captured(1).toInt(), threads);
+    }
 }
 
 TEST(ModelSettings, MissingKeysGiveTheDefaultsEvenAfterAnotherProject)
