@@ -107,6 +107,9 @@ double FireModule::prescribedIgnition(const QPointF& point, double size, const F
 
 double FireModule::burnInIgnition(const QPointF& point, double length, double maxFireSize, bool simulate)
 {
+    if (!m_settings.allowBurnIn)
+        throw IException("FireModule:burnInIgnition: burn-in fires are switched off ('modules.fire.allowBurnIn' is not "
+                         "true).");
     const QPoint start = closestBorderCell(m_borderGrid, point);
     const int wanted = wholePart(std::round(length / fireCellSize));
     const std::vector<int> border = borderStretch(m_borderGrid, start, wanted);

@@ -284,6 +284,7 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
         {"Fire.igniteBurnIn(30, 150, 0, 0, true)", "56"},
         {"Fire.igniteBurnIn(150, 150, 100, 0)",
          "error: FireModule:burnInIgnition: no edge found close to: x=150 y=150"},
+        {"Fire.igniteBurnIn(-50, 150, 100, 0)", "error: FireModule:burnInIgnition: invalid coordinates! x=-50 y=150"},
         {"Fire.id", "0"},
         {"Fire.igniteBurnIn(30, 150, 100, 2400)", "5600"}, // 5 cells, and their 9 neighbours
         {"Fire.id", "1"},
@@ -293,7 +294,8 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
 
     project.set("modules.fire.allowBurnIn", false).create();
     expectOutcomes({
-        {"Fire.igniteBurnIn(30, 150, 100, 0)", "error: FireModule:burnInIgnition: invalid coordinates! x=30 y=150"},
+        {"Fire.igniteBurnIn(30, 150, 100, 0)", "error: FireModule:burnInIgnition: burn-in fires are switched off "
+                                               "('modules.fire.allowBurnIn' is not true)."},
         {"Fire.gridToFile('border', 'b.asc')", "error: Fire: 'border' grid not available!"},
     });
 }
