@@ -19,7 +19,8 @@ void FireModule::setup()
     m_ruGrid.setup(hub.model()->unitGrid());
     m_spreadGrid.setup(m_ruGrid.metricRect(), fireCellSize);
 
-    m_settings = FireSettings::read(moduleSettings("fire"));
+    m_moduleSettings = moduleSettings("fire");
+    m_settings = FireSettings::read(m_moduleSettings);
     m_event.wind = {(m_settings.windSpeedMin + m_settings.windSpeedMax) / 2.0, m_settings.windDirection};
     if (m_settings.allowBurnIn)
         setupBorderGrid();
@@ -37,7 +38,7 @@ void FireModule::setupResourceUnit(const ResourceUnit& unit)
 {
     if (m_ruGrid.isEmpty())
         throw IException("FireModule: grid not properly setup!");
-    m_ruGrid.valueAt(unit.boundingBox().center()).setup(unit, moduleSettings("fire"));
+    m_ruGrid.valueAt(unit.boundingBox().center()).setup(unit, m_moduleSettings);
 }
 
 void FireModule::setupBorderGrid()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/grid.h"
+#include "core/project_xml.h"
 #include "plugins/fire/fire_equations.h"
 #include "plugins/fire/fire_layers.h"
 #include "plugins/fire/fire_ru_data.h"
@@ -102,6 +103,9 @@ private:
     void afterFire();
     void removeBurnedFuel(const FireRUData& data) const;
 
+    /// "modules.fire", read through one reader for the module and all its units, so that a missing key is reported
+    /// a few times in all rather than once for each unit.
+    ProjectXml m_moduleSettings;
     FireSettings m_settings;
     Grid<FireRUData> m_ruGrid;
     FloatGrid m_spreadGrid;

@@ -350,4 +350,12 @@ TEST_F(FireTest, InvalidSettingsStopTheSetUp)
                 HasSubstr("a digital elevation model is required for the fire module!"));
 }
 
+TEST_F(FireTest, AUnitKeyThatIsMissingIsReportedAsOftenAsAnyOtherNotOnceForEachUnit)
+{
+    project.remove("modules.fire.rLand").create();
+    const QString log = project.log();
+    EXPECT_EQ(log.count("\"modules.fire.rLand\" is not present."), 2);
+    EXPECT_EQ(log.count("\"modules.fire.rLand\" is not present (3rd occurrence, suppressed in the future)."), 1);
+}
+
 } // namespace
