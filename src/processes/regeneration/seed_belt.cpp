@@ -46,9 +46,15 @@ SeedBelt::SeedBelt(const Model& model)
 
     mapForestOutside(model);
     dumpImage("/seedbeltmap_before.png");
-    markBelt(
-        GlobalSettings::instance().settings().valueInt("model.settings.seedDispersal.seedBelt.width", defaultWidth));
+    const int width =
+        GlobalSettings::instance().settings().valueInt("model.settings.seedDispersal.seedBelt.width", defaultWidth);
+    markBelt(width);
     dumpImage("/seedbeltmap_after.png");
+    if (std::find(m_seedBeltMap.begin(), m_seedBeltMap.end(), belt) == m_seedBeltMap.end())
+        qWarning().noquote() << QString("Seed belt: no forest outside the project area (cells of -2 in the stand "
+                                        "grid) reaches out to the belt's width of %1 pixels of 20 m, so the belt "
+                                        "has no source and brings no seeds.")
+                                    .arg(width);
     readSectors(model);
     qDebug() << "setting up of external seed maps finished";
 }

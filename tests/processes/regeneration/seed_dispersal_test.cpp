@@ -208,6 +208,29 @@ TEST_F(SeedDispersalTest, SeedBeltHoldsTheSpeciesOfEachSector)
     EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("invalid number of sectors x=2 y=0"));
 }
 
+TEST_F(SeedDispersalTest, ASeedBeltWithoutForestOutsideSaysOnceThatItHasNoSource)
+{
+    keepSeedsAtSource();
+    project.setWorld(200, 100);
+    set("externalSeedEnabled", true);
+    set("seedBelt.enabled", true);
+    set("seedBelt.width", 2);
+    set("seedBelt.sizeX", 1);
+    set("seedBelt.sizeY", 1);
+    set("seedBelt.species_0_0", "piab 1 fasy 1");
+    const QString warning = "the belt has no source";
+
+    // Stand 1 up to 150 m, and forest that is not simulated beyond it.
+    project.setStandGrid([](double x, double) { return x < 150 ? 1 : -2; }).create();
+    EXPECT_GT(countPositive(disperse()), 0);
+    EXPECT_FALSE(project.log().contains(warning));
+
+    project.clearLog();
+    project.setStandGrid([](double, double) { return 1; }).create();
+    EXPECT_EQ(disperse().max(), 0.f);
+    EXPECT_EQ(project.log().count(warning), 1) << "one warning for both species";
+}
+
 TEST_F(SeedDispersalTest, SerotinousTreesReleaseTheirSeedsOnce)
 {
     keepSeedsAtSource();
