@@ -100,4 +100,28 @@ TEST(Examples, TheMothSpreadsInWavesAndTheRootRotKillsOnWetGround)
     EXPECT_GT(results.number("select min(dispersalGrid) from rootRotCells"), 0);
 }
 
+// Users copy the examples, so each names every key that it reads, and the set-up warns of nothing.
+TEST(Examples, NameEveryKeyThatTheyReadAndSetUpWithoutAWarning)
+{
+    for (const char* name : {"stand", "uniform", "landscape", "scripted", "managed", "disturbances", "pests"}) {
+        SCOPED_TRACE(name);
+        const TestProject results;
+        QProcess zarvoc;
+        startProject(zarvoc, QString("examples/") + name, 10, results, {});
+        ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit);
+        const QString console = zarvoc.readAll();
+        ASSERT_EQ(zarvoc.exitCode(), 0) << console.toStdString();
+
+        EXPECT_FALSE(console.contains("is not present"));
+        EXPECT_FALSE(results.read("log.txt").contains("is not present"));
+        const int from = console.indexOf("*** creating model...");
+        const int to = console.indexOf("*** running model");
+        ASSERT_TRUE(from >= 0 && to > from);
+        QStringList setUp = console.mid(from, to - from).split('\n').mid(1);
+        setUp.removeLast(); // the time that precedes "running"
+        for (const QString& line : setUp)
+            EXPECT_TRUE(QRegularExpression(R"(^[\d:]+ \*+$)").match(line).hasMatch()) << line.toStdString();
+    }
+}
+
 } // namespace
