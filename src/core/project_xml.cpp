@@ -92,6 +92,12 @@ QDomElement ProjectXml::node(const QString& key) const
     return element;
 }
 
+void ProjectXml::setCurrentNode(const QString& key)
+{
+    m_currentName = fullName(key);
+    m_current = node(key);
+}
+
 QString ProjectXml::value(const QString& key, const QString& defaultValue) const
 {
     const QString text = requestedNode(key).text();
@@ -174,6 +180,8 @@ QString ProjectXml::fullName(const QString& key) const
     if (!key.startsWith('.'))
         return key;
     QString name = key.mid(1);
+    if (m_current.isNull() && !m_currentName.isEmpty())
+        return m_currentName + '.' + name;
     for (QDomElement e = m_current; !e.isNull() && e.tagName() != "project"; e = e.parentNode().toElement())
         name.prepend(e.tagName() + '.');
     return name;

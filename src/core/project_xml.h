@@ -25,8 +25,12 @@ public:
     /// A null element when the key does not resolve. The empty key gives the top element.
     QDomElement node(const QString& key) const;
     bool hasNode(const QString& key) const { return !node(key).isNull(); }
-    void setCurrentNode(const QString& key) { m_current = node(key); }
-    void setCurrentNode(const QDomElement& element) { m_current = element; }
+    void setCurrentNode(const QString& key);
+    void setCurrentNode(const QDomElement& element)
+    {
+        m_current = element;
+        m_currentName.clear();
+    }
 
     // A missing key gives the default and is reported in the log.
     /// An empty element gives the default too.
@@ -62,6 +66,7 @@ private:
 
     QDomDocument m_document;
     QDomElement m_current;
+    QString m_currentName; ///< the key of the current element, which names the keys below it when it is missing
     QDomElement m_top;
     mutable std::map<QString, int> m_missedKeys;
 };

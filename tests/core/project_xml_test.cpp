@@ -89,6 +89,21 @@ TEST_F(ProjectFile, ReportsAMissingKeyThreeTimesAndThenInSum)
     EXPECT_FALSE(log.text().contains("rare"));
 }
 
+TEST_F(ProjectFile, NamesAMissingKeyInFullAlsoBelowAMissingElement)
+{
+    load("<output><tree/></output>");
+    xml.setCurrentNode("output.stand");
+    xml.value(".enabled");
+    xml.setCurrentNode("output.landscape");
+    xml.value(".enabled");
+    EXPECT_EQ(log.text().count("\"output.stand.enabled\" is not present."), 1);
+    EXPECT_EQ(log.text().count("\"output.landscape.enabled\" is not present."), 1);
+
+    xml.setCurrentNode(xml.node("output.tree"));
+    xml.value(".filter");
+    EXPECT_EQ(log.text().count("\"output.tree.filter\" is not present."), 1);
+}
+
 TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
 {
     EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }), "xmlfile does not exist or is empty!");
