@@ -47,9 +47,10 @@ void GlobalSettings::setupDirectories(const QDomElement& paths, const QString& p
     const ProjectXml xml(paths);
     m_directories.clear();
     m_directories["exe"] = QCoreApplication::applicationDirPath();
-    m_directories["home"] = QDir(xml.value("home", projectDirectory)).absolutePath();
+    // Relative keys, so that a missing one is reported by its full name.
+    m_directories["home"] = QDir(xml.value(".home", projectDirectory)).absolutePath();
     for (const auto& [type, defaultBelowHome] : directories)
-        m_directories[type] = path(xml.value(type, defaultBelowHome));
+        m_directories[type] = path(xml.value(QString(".") + type, defaultBelowHome));
 }
 
 QString GlobalSettings::path(const QString& fileName, const QString& type) const

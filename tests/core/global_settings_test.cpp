@@ -48,6 +48,7 @@ TEST_F(Hub, ResolvesFileNamesAgainstTheDirectories)
     EXPECT_EQ(hub.path("x", "init"), file("x"));
     EXPECT_EQ(hub.path("/a/./x", "nosuch"), "/a/x");
     EXPECT_EQ(hub.path("x", "nosuch"), QDir::current().filePath("x"));
+    EXPECT_THAT(log.text().toStdString(), HasSubstr("\"system.path.lip\" is not present."));
 
     EXPECT_THAT(raisedMessage([&] { hub.loadProjectFile(file("none.xml")); }), HasSubstr("none.xml does not exist!"));
     EXPECT_EQ(hub.path("", "output"), file("output"));
