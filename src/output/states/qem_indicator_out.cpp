@@ -100,10 +100,9 @@ void QEMIndicatorOut::setup()
                           "QEM subsystem ('model.settings.qemStates.enabled')). Output disabled.";
         return;
     }
-    const ProjectXml selection(settings.node(".indicators"));
     std::bitset<32> selected;
     for (std::size_t i = 0; i < std::size(indicators); ++i) {
-        selected[i] = selection.valueBool(QString(".%1").arg(indicators[i].name));
+        selected[i] = settings.valueBool(QString(".indicators.%1").arg(indicators[i].name));
         if (selected[i])
             addColumns({{indicators[i].name, DoubleColumn, "", indicators[i].value}});
     }

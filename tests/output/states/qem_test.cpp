@@ -156,6 +156,10 @@ TEST_F(ForestStates, WritesTheSelectedIndicators)
         project.number("select stem_c + branch_c + foliage_c + coarseRoot_c + fineRoot_c + regeneration_c + snags_c + "
                        "snagsOther_c + downedWood_c + litter_c + soil_c from carbon where ru = 0"),
         0.01);
+
+    project.remove("output.qemindicator.indicators").create();
+    EXPECT_THAT(project.columns("qemindicator").mid(4), ElementsAre("time"));
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("\"output.qemindicator.indicators.volume\" is not present."));
 }
 
 TEST_F(ForestStates, WarnsAndWritesNothingWithoutTheClassification)
