@@ -14,7 +14,7 @@ struct OutputColumn
 
     static OutputColumn year() { return {"year", IntColumn, "simulation year"}; }
     static OutputColumn ru() { return {"ru", IntColumn, "index of ressource unit"}; }
-    static OutputColumn rid() { return {"rid", IntColumn, "id of ressource unit (-1: no ids set)"}; }
+    static OutputColumn rid() { return {"rid", IntColumn, "id of ressource unit (0: no ids set)"}; }
     static OutputColumn species() { return {"species", StringColumn, "tree species"}; }
 
     /// The word for the type in the documentation.

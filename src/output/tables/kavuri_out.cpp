@@ -88,8 +88,13 @@ KavuriOut::KavuriOut()
                    "output/pdb_$.pdb). Use the 'condition' to limit the export to certain years (variable 'year').");
     addColumns({
         yearColumn(),
-        {"count_trees", IntColumn, "total number of trees count saved to file", sumOverUnits(&StandAggregates::count)},
-        {"count_saplings", IntColumn, "total number saplings saved to file",
+        {"count_trees", IntColumn,
+         "sum over the resource units of their trees per ha of stockable area, each truncated; differs from the "
+         "trees in the file where units are partly stockable",
+         sumOverUnits(&StandAggregates::count)},
+        {"count_saplings", IntColumn,
+         "sum over the resource units of their sapling cohorts per ha of stockable area, each truncated; the file "
+         "lists the cohorts themselves, without those below 0.1 cm dbh",
          sumOverUnits(&StandAggregates::cohortCount)},
         {"filename", StringColumn, "filename of the created output PDB file",
          [](const QString& fileName) { return fileName; }},

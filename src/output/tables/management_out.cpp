@@ -9,9 +9,10 @@
 ManagementOut::ManagementOut()
 {
     setName("Removed trees by species/RU", "management");
-    setDescription("Aggregates for trees that are removed in current year on the level of RU x species. All values are "
-                   "scaled to one hectare.The output is created after the growth of the year, i.e. the growth of the "
-                   "year in which trees are dying, is included!   ");
+    setDescription(
+        "Aggregates for trees that are removed in current year on the level of RU x species. All values are "
+        "scaled to one hectare.The output is created after the growth of the year, but trees that management "
+        "removes before the growth are counted as they were before the growth of that year.");
     addColumns({yearColumn(), ruColumn(), ridColumn(), speciesColumn(), countColumn("tree count (living)")});
     addColumns(sizeColumns());
     addColumns({basalAreaColumn()});

@@ -13,7 +13,7 @@ SaplingOut::SaplingOut()
     setDescription(
         "Output of the establishment/sapling layer per resource unit and species.\n"
         "The output covers trees between a dbh of 1cm (height>1.3m) and the recruitment threshold (i.e. a height of "
-        "4m).Cohorts with a dbh < 1cm are counted in 'cohort_count_ha' but not used for average calculations.\n\n"
+        "4m).Cohorts with a dbh < 1cm are counted in 'cohort_count_ha' and in the averages.\n\n"
         "You can specify a 'condition' to limit execution for specific time/ area with the variables 'ru' (resource "
         "unit id) and 'year' (the current year)");
     addColumns({
@@ -21,11 +21,14 @@ SaplingOut::SaplingOut()
         ruColumn(),
         ridColumn(),
         speciesColumn(),
-        {"count_ha", IntColumn, "number of represented individuals per ha (tree height >1.3m).",
+        {"count_ha", IntColumn,
+         "number of represented individuals on the resource unit (tree height >1.3m), not per ha.",
          &SaplingStatistics::livingSaplings},
-        {"count_small_ha", IntColumn, "number of represented individuals per ha (with height <=1.3m).",
+        {"count_small_ha", IntColumn,
+         "number of represented individuals on the resource unit (with height <=1.3m), not per ha.",
          &SaplingStatistics::livingSmallSaplings},
-        {"cohort_count_ha", IntColumn, "number of cohorts per ha.", &SaplingStatistics::livingCohorts},
+        {"cohort_count_ha", IntColumn, "number of cohorts on the resource unit, not per ha.",
+         &SaplingStatistics::livingCohorts},
         {"height_avg_m", DoubleColumn, "arithmetic average height of the cohorts (m) ",
          &SaplingStatistics::averageHeight},
         {"age_avg", DoubleColumn, "arithmetic average age of the sapling cohorts (years)",

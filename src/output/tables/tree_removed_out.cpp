@@ -31,7 +31,10 @@ TreeRemovedOut::TreeRemovedOut()
         ridColumn(),
         speciesColumn(),
         treeIdColumn(),
-        {"reason", IntColumn, "reason of removal: 0: mortality, 1: management, 2: disturbance ",
+        {"reason", IntColumn,
+         "reason of removal: 0: mortality, 1: management, 2: disturbance, 3: salvaged (disturbance, then harvested), "
+         "5: cut "
+         "down by management and left on site",
          [](TreeRemovalType reason) { return reason; }},
     });
     addColumns(treeStateColumns({

@@ -45,7 +45,7 @@ WaterOut::WaterOut()
         "The output includes annual averages of precipitation, evapotranspiration, water excess, snow cover, and "
         "radiation input. The difference of precip - (evapotranspiration + excess) is the evaporation from intercepted "
         "precipitation.  The spatial resolution is landscape averages and/or resource unit level (i.e. 100m pixels). "
-        "Landscape level averages are indicated by -1 for the 'ru' and 'index' columns.\n\n"
+        "Landscape level averages are indicated by -1 for the 'ru' and 'rid' columns.\n\n"
         "Columns related to permafrost are 0 when permafrost module is disabled. The given values for depth are "
         "independent from the soil depth of Zarvo (e.g., soil depth can be 0.5m, but maxDepthFrozen can be 1.5m).\n\n"
         " You can specify a 'condition' to limit output execution to specific years (variable 'year'). The "

@@ -51,7 +51,8 @@ FireOut::FireOut(const FireModule& module) : m_module(module)
              return fire.psmeBasalArea > 0.0 ? fire.psmeDiedBasalArea / fire.psmeBasalArea : 0.0;
          }},
         {"avgFuel_kg_ha", DoubleColumn,
-         "average total fuel (dry) (forest floor + dwd + moss) of burning cells (kg biomass/ha)",
+         "burned fuel (dry) (forest floor + dwd + moss), averaged over the whole resource units that the fire "
+         "touched, not over the burning cells (kg biomass/ha)",
          &FireTotals::fuelPerUnit},
         {"windSpeed", DoubleColumn, "current wind speed during the event (m/s)",
          [](const FireEvent& fire) { return fire.wind.speed; }},

@@ -34,9 +34,9 @@ UnitOut::UnitOut()
     setName("Annual harvests and harvest plan on unit level.", "umoUnit");
     setDescription("The output provides planned and realized harvests on the level of planning units. Note that the "
                    "planning unit area, mean age, mean volume and MAI are only updated every 10 years. Harvested "
-                   "timber is given as 'realizedHarvest', which is the sum of 'finalHarvest' and 'thinningHarvest.' "
-                   "The 'salvageHarvest' is provided extra, but already accounted for in the 'finalHarvest' column "
-                   "(note that salvageHarvest is not available when the scheduler is disabled).");
+                   "timber is given as 'realizedHarvest', which is the sum of 'finalHarvest', 'thinningHarvest' and "
+                   "'salvageHarvest'. The 'salvageHarvest' (disturbed trees taken by salvage activities) is not part "
+                   "of 'finalHarvest', and is written also when the scheduler is disabled.");
     addColumns({
         yearColumn(),
         {"id", StringColumn, "unique identifier of the planning unit", &FMUnit::id},
