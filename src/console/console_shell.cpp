@@ -30,6 +30,12 @@ QString valueOf(const QString& parameter)
     return parameter.mid(parameter.indexOf('=') + 1);
 }
 
+/// A parameter that holds a script to run, not a setting.
+bool isTrigger(const QString& key)
+{
+    return key == "onCreate" || key == "onFinish";
+}
+
 void logHeading(const QString& text)
 {
     qWarning() << rule;
@@ -128,6 +134,10 @@ void ConsoleShell::overrideSettings() const
     ProjectXml& settings = GlobalSettings::instance().settings();
     for (const QString& parameter : m_parameters) {
         const QString key = keyOf(parameter);
+        if (isTrigger(key))
+            continue;
+        // A key that is not there would leave the run as it was, which is not what was asked for.
+        settings.requireSettable(key, "The command line");
         const QString value = valueOf(parameter);
         settings.setNodeValue(key, value);
         qWarning().noquote() << QString("set '%1' to value '%2'. result: '%3'").arg(key, value, settings.value(key));

@@ -20,6 +20,7 @@ private:
     bool runProject(const QString& projectFile, int years);
     bool setupLogging();
 
+    /// Sets the keys of the key=value arguments; raises IException for one that the project file cannot take.
     void overrideSettings() const;
     /// Runs the values of all parameters whose key is `trigger`.
     void runJavascript(const QString& trigger) const;

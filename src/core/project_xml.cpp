@@ -167,6 +167,18 @@ bool ProjectXml::setNodeValue(QDomElement element, const QString& text)
     return true;
 }
 
+void ProjectXml::requireSettable(const QString& key, const QString& origin) const
+{
+    const QDomElement element = node(key);
+    if (element.isNull())
+        throw IException(
+            QString("%1 names the key '%2', which the project file does not have.").arg(origin, fullName(key)));
+    if (hasChildElements(element))
+        throw IException(
+            QString("%1 names the key '%2', which holds other keys in the project file and takes no value.")
+                .arg(origin, fullName(key)));
+}
+
 QStringList ProjectXml::dump(const QString& key) const
 {
     const QDomElement element = node(key);

@@ -50,6 +50,9 @@ public:
     /// Replaces the text of an element. False when it does not exist or has child elements.
     bool setNodeValue(const QString& key, const QString& text);
     bool setNodeValue(QDomElement element, const QString& text);
+    /// Raises IException unless setNodeValue() can change `key`. `origin` begins the message and tells who gave the
+    /// key, such as "The command line".
+    void requireSettable(const QString& key, const QString& origin) const;
 
     /// A line "path: text" for the element at `key` and each one below it, children before their parent.
     QStringList dump(const QString& key) const;

@@ -57,6 +57,7 @@ bool Environment::loadFromString(const QString& source)
 {
     try {
         readTable(source);
+        checkKeys();
         indexRows();
         createSpeciesSets();
         prepareClimates();
@@ -92,6 +93,14 @@ void Environment::readTable(const QString& source)
     m_climatesByTable.clear();
     m_speciesSetsByTable.clear();
     m_currentId = 0;
+}
+
+/// A column whose key is not there would give its units nothing of what it holds.
+void Environment::checkKeys() const
+{
+    for (const QString& key : m_keys)
+        if (key != "id" && key != "x" && key != "y")
+            projectSettings().requireSettable(key, "The environment file");
 }
 
 void Environment::indexRows()

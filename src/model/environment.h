@@ -26,7 +26,8 @@ public:
     bool setGridMode(const QString& fileName);
     /// Raises IException when the file is missing or empty; otherwise like loadFromString().
     bool loadFromFile(const QString& fileName);
-    /// Also creates the species sets that the table names. A failure is logged and kept in lastError().
+    /// Also creates the species sets that the table names. A failure, such as a column for a key that the project file
+    /// lacks, is logged and kept in lastError().
     bool loadFromString(const QString& source);
     const QString& lastError() const { return m_lastError; }
 
@@ -48,6 +49,7 @@ public:
 
 private:
     void readTable(const QString& source);
+    void checkKeys() const;
     void indexRows();
     void createSpeciesSets();
     void prepareClimates();

@@ -141,8 +141,12 @@ void Model::setupEngines()
 void Model::setupScriptedManagement()
 {
     GlobalSettings& hub = GlobalSettings::instance();
-    const QString fileName = hub.path(hub.settings().value("model.management.file"), "script");
     m_management = std::make_unique<Management>();
+    // Without a file of its own, the object "management" serves the project script.
+    const QString name = hub.settings().value("model.management.file");
+    if (name.isEmpty())
+        return;
+    const QString fileName = hub.path(name, "script");
     m_management->loadScript(fileName);
     qDebug() << "setup management using script" << fileName;
 }

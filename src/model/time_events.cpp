@@ -9,20 +9,30 @@
 
 namespace {
 
-void runScript(const QString& code)
+bool isScript(const QString& key)
 {
-    if (code.isEmpty())
-        return;
-    qDebug() << "executing Javascript time event:" << code;
-    GlobalSettings::instance().executeJavascript(code);
+    return key == "script" || key == "javascript";
 }
 
-void changeSetting(const QString& key, const QString& value)
+/// Whether there was a script to run.
+bool runScript(const QString& code)
 {
-    if (GlobalSettings::instance().settings().setNodeValue(key, value))
+    if (code.isEmpty())
+        return false;
+    qDebug() << "executing Javascript time event:" << code;
+    GlobalSettings::instance().executeJavascript(code);
+    return true;
+}
+
+/// Whether the setting was changed.
+bool changeSetting(const QString& key, const QString& value)
+{
+    const bool changed = GlobalSettings::instance().settings().setNodeValue(key, value);
+    if (changed)
         qDebug() << "TimeEvents: set" << key << "to" << value;
     else
         qDebug() << "TimeEvents: Error: Key " << key << "not found! (tried to set to" << value << ")";
+    return changed;
 }
 
 } // namespace
@@ -43,6 +53,11 @@ bool TimeEvents::loadFromString(const QString& source)
     const int yearColumn = table.columnIndex("year");
     if (yearColumn < 0)
         throw IException(QString("TimeEvents: input file '%1' has no 'year' column.").arg(m_fileName));
+    // An event whose key is not there would silently not happen.
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    for (const QString& key : table.columnNames())
+        if (key != "year" && !isScript(key))
+            settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
 
     int itemCount = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -65,14 +80,12 @@ void TimeEvents::run() const
 {
     const int year = GlobalSettings::instance().currentYear();
     const std::vector<Item> items = valuesOfYear(year);
-    for (const auto& [key, value] : items) {
-        if (key == "script" || key == "javascript")
-            runScript(value);
-        else
-            changeSetting(key, value);
-    }
+    int applied = 0;
+    for (const auto& [key, value] : items)
+        if (isScript(key) ? runScript(value) : changeSetting(key, value))
+            ++applied;
     if (!items.empty())
-        qDebug() << "TimeEvents: year" << year << ":" << items.size() << "values set.";
+        qDebug() << "TimeEvents: year" << year << ":" << applied << "values set.";
 }
 
 QVariant TimeEvents::value(int year, const QString& key) const

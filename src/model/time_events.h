@@ -17,7 +17,7 @@ public:
         QString value;
     };
 
-    /// Both raise IException when the table is missing or malformed.
+    /// Both raise IException when the table is missing or malformed, or names a key that the project file lacks.
     bool loadFromFile(const QString& fileName);
     bool loadFromString(const QString& source);
 

@@ -39,7 +39,10 @@ public:
     static QString executeFunction(const QString& name);
     /// Returns the error text, which is empty after success.
     static QString executeCode(const QString& code);
-    /// Runs a script file. A missing file or an error in it is only logged.
+    /// The text of a script file that a project names. Raises IException when there is no such file, and warns on the
+    /// console when it is empty.
+    static QString readScriptFile(const QString& fileName);
+    /// Runs a script file, which must exist (readScriptFile()). An error in it is only logged.
     static void loadScriptFile(const QString& fileName);
 
     /// The report of a failed script, with the lines of `source` around the error; empty after success.

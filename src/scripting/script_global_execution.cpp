@@ -7,6 +7,7 @@
 #include "core/script/script_runner.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -39,13 +40,22 @@ QString ScriptGlobal::executeCode(const QString& code)
     return GlobalSettings::instance().scriptEngine() ? reportFailure(ScriptRunner::evaluate(code)) : QString();
 }
 
+QString ScriptGlobal::readScriptFile(const QString& fileName)
+{
+    // Without its script a project would run as something other than what was asked for.
+    if (!QFileInfo(fileName).isFile())
+        throw IException(QString("The Javascript file '%1' does not exist.").arg(fileName));
+    const QString source = Helper::loadTextFile(fileName);
+    if (source.isEmpty())
+        qWarning().noquote() << QString("The Javascript file '%1' is empty.").arg(fileName);
+    return source;
+}
+
 void ScriptGlobal::loadScriptFile(const QString& fileName)
 {
-    const QString source = Helper::loadTextFile(fileName);
-    if (source.isEmpty()) {
-        qDebug() << "loading of Javascript file" << fileName << "failed because file is either missing or empty.";
+    const QString source = readScriptFile(fileName);
+    if (source.isEmpty())
         return;
-    }
     const ScriptResult result = ScriptRunner::evaluate(source);
     qDebug() << "javascript file loaded" << fileName;
     if (result.failed) {

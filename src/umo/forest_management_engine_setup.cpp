@@ -5,7 +5,6 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
-#include "core/helper.h"
 #include "core/script/script_runner.h"
 #include "core/viewer_interface.h"
 #include "model/landscape/map_grid.h"
@@ -37,7 +36,7 @@ QString fileNamedBy(const QString& key)
 /// An error in the file is only logged; the definitions that it has prevented are missed later.
 void runScriptFile(const QString& fileName)
 {
-    const QString code = Helper::loadTextFile(fileName);
+    const QString code = ScriptGlobal::readScriptFile(fileName);
     qCDebug(umoSetupLog) << "Loading script file" << fileName;
     const ScriptResult result = ScriptRunner::evaluate(code, fileName);
     if (!result.failed)

@@ -66,13 +66,13 @@ TEST_F(Console, WithoutAProjectAndYearsItPrintsItsUsage)
 TEST_F(Console, RunsTheYearsWithOverridesProgressAndALogFile)
 {
     project.set("user.note", "none");
-    const Outcome run = zarvoc({project.save(), "3", "output.stand.enabled=\"true\"", "user.note=x=y", "no.such=1",
-                                "system.logging.logFile=run_$date$.txt"});
+    const Outcome run = zarvoc({project.save(), "3", "output.stand.enabled=\"true\"", "user.note=x=y",
+                                "model.world.timeEventsFile=unused.csv", "system.logging.logFile=run_$date$.txt"});
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.errors, HasSubstr("set 'output.stand.enabled' to value 'true'. result: 'true'"));
     EXPECT_THAT(run.errors, HasSubstr("set 'user.note' to value 'x=y'. result: 'x=y'"));
-    EXPECT_THAT(run.errors, HasSubstr("set 'no.such' to value '1'. result: ''"));
+    EXPECT_THAT(run.errors, HasSubstr("set 'model.world.timeEventsFile' to value 'unused.csv'. result: 'unused.csv'"));
     EXPECT_THAT(run.output, ContainsRegex("\r..:..:..: simulating year 1 .* remaining.*simulating year 3 "));
     EXPECT_THAT(run.output, ContainsRegex("..:..:..: ... model run finished"));
     EXPECT_THAT(run.output, Not(HasSubstr("Model created.")));
@@ -115,6 +115,8 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written!"},
         {{file, "1", "model.initialization.mode=snapshot", "model.initialization.file=damaged.sqlite"},
          "file is not a database"},
+        {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file=lost.js"},
+         "lost.js' does not exist."},
         {{file, "5", "model.climate.tableName=cold", "onFinish=1"}, "An error occured while running the model."},
     };
     for (const auto& [arguments, message] : cases) {
@@ -124,6 +126,48 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
     }
     EXPECT_EQ(zarvoc({file, "0", "onFinish=Globals.startOutput('stand')"}).exitCode, 1);
+}
+
+TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
+{
+    project.enableOutputs({"stand"}).write("storms.csv",
+                                           "year,model.settings.regenerationEnabled,modules.wind.sped\n3,true,30\n");
+    project.write("sites.csv", "x,y,model.site.soilDepth,model.site.pctSnd\n0,0,80,50\n");
+    const QString file = project.save();
+    ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
+    const QVariantList before = query("select count(*), max(year), (select timestamp from runinfo) from stand");
+    ASSERT_EQ(before.mid(0, 2), QVariantList({3, 2}));
+
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"output.stnd.enabled=true"}, "The command line names the key 'output.stnd.enabled', which the project file"},
+        {{"model.settings.regenerationEnabld=true"}, "names the key 'model.settings.regenerationEnabld'"},
+        {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
+        {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},
+        {{"model.management.enabled=true", "model.management.file=lost.js"}, "lost.js' does not exist."},
+        {{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=storms.csv"},
+         "storms.csv' names the key 'modules.wind.sped', which the project file does not have."},
+        {{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+          "model.world.environmentFile=sites.csv"},
+         "The environment file names the key 'model.site.pctSnd'"},
+    };
+    for (const auto& [settings, message] : cases) {
+        const Outcome run = zarvoc(QStringList{file, "2"} + settings + QStringList{"onFinish=1"});
+        EXPECT_EQ(run.exitCode, 1) << message;
+        EXPECT_THAT(run.output + run.errors, HasSubstr(message));
+        EXPECT_THAT(run.output, Not(ContainsRegex("simulating year|executing trigger|model run finished")));
+        EXPECT_EQ(query("select count(*), max(year), (select timestamp from runinfo) from stand"), before);
+    }
+}
+
+TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)
+{
+    project.enableOutputs({"stand"}).write("empty.js", "");
+    const Outcome run = zarvoc({project.save(), "1", "system.javascript.fileName=empty.js",
+                                "model.management.enabled=true", "model.management.file=empty.js"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, ContainsRegex("..:..:..: The Javascript file '[^']*/empty.js' is empty.\n"
+                                          "(.*\n)*..:..:..: The Javascript file '[^']*/empty.js' is empty.\n"));
+    EXPECT_EQ(query("select max(year) from stand"), QVariantList({1}));
 }
 
 TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)

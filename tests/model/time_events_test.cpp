@@ -24,16 +24,20 @@ TEST(TimeEvents, ChangeSettingsAndRunScriptsInTheirYearLastReadFirst)
 {
     TestProject project;
     project.set("user.mood", "calm").setScript("var trail = '';");
-    useEvents(project, "year;user.mood;script;user.missing\n"
-                       "2;first;trail += 'a';1\n"
-                       "2;second;trail += 'b';1\n"
-                       "4;;;1\n");
+    project.set("system.settings.logLevel", "debug");
+    useEvents(project, "year;user.mood;script\n"
+                       "2;first;trail += 'a'\n"
+                       "2;second;trail += 'b'\n"
+                       "4;;\n");
 
     for (const char* mood : {"calm", "first", "first", ""}) {
         project.run(1);
         EXPECT_EQ(GlobalSettings::instance().settings().value("user.mood").toStdString(), mood);
     }
     EXPECT_EQ(project.script("trail").toString(), "ba");
+    // The empty script of year 4 is no value set, its empty mood is one.
+    EXPECT_THAT(project.log().toStdString(),
+                testing::ContainsRegex("year 2 : 4 values set.(.*\n)*.*year 4 : 1 values set."));
 
     const TimeEvents& events = *project.model().timeEvents();
     EXPECT_EQ(events.value(2, "user.mood"), QVariant("second"));
@@ -68,10 +72,14 @@ TEST(TimeEvents, ShiftTheClimateOnTimeWithAndWithoutAnEnvironment)
     }
 }
 
-TEST(TimeEvents, AMalformedTableEndsTheCreation)
+TEST(TimeEvents, AMalformedTableOrAKeyThatTheProjectLacksEndsTheCreation)
 {
     TestProject project;
     EXPECT_THAT(useEvents(project, "when;a\n1;2\n").tryCreate().toStdString(), HasSubstr("has no 'year' column."));
-    EXPECT_THAT(useEvents(project, "year;a\n1;2;3\n").tryCreate().toStdString(),
+    EXPECT_THAT(useEvents(project, "year;user.mood\n1;2;3\n").set("user.mood", "calm").tryCreate().toStdString(),
                 HasSubstr("number of data columns different than head columns"));
+    EXPECT_THAT(useEvents(project, "year;user.mood;user.missing\n9;x;1\n").tryCreate().toStdString(),
+                HasSubstr("events.csv' names the key 'user.missing', which the project file does not have."));
+    EXPECT_THAT(useEvents(project, "year;script;user\n9;;1\n").tryCreate().toStdString(),
+                HasSubstr("names the key 'user', which holds other keys"));
 }
