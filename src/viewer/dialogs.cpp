@@ -2,15 +2,31 @@
 
 #include "core/exception.h"
 
+#include <QDebug>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace {
+
+bool isUnattended = false; // used on the interface thread only
+
+} // namespace
+
 void showInformation(const QString& message, QWidget* parent)
 {
+    if (isUnattended) {
+        qWarning().noquote() << message;
+        return;
+    }
     QMessageBox box(QMessageBox::Information, "Zarvo", message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // errors quote formulas and XML
     box.exec();
+}
+
+void setUnattended(bool unattended)
+{
+    isUnattended = unattended;
 }
 
 bool question(const QString& message, QWidget* parent)

@@ -8,8 +8,11 @@ class QWidget;
 
 // The viewer's standard dialogs. All are modal and belong on the interface thread.
 
-/// An information box. Helper::msg() leads here.
+/// An information box. Helper::msg() leads here. While the viewer runs unattended, the message is logged as a warning
+/// instead, since no one would close the box.
 void showInformation(const QString& message, QWidget* parent = nullptr);
+/// Set for a batch run, which nobody watches.
+void setUnattended(bool unattended);
 /// True for "Yes".
 bool question(const QString& message, QWidget* parent = nullptr);
 /// Asks for a text; gives `defaultText` when cancelled.

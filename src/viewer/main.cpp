@@ -12,5 +12,6 @@ int main(int argc, char* argv[])
     std::setlocale(LC_ALL, "C"); // QApplication has just set the user's
     MainWindow window(QApplication::arguments());
     window.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    return exitCode != 0 ? exitCode : window.exitCode();
 }

@@ -3,6 +3,7 @@
 #include "core/helper.h"
 #include "viewer/control/batch_mode.h"
 #include "viewer/data/expression_calculator.h"
+#include "viewer/dialogs.h"
 #include "viewer/user_settings.h"
 
 #include <QActionGroup>
@@ -28,6 +29,7 @@ MainWindow::~MainWindow()
 {
     m_developerTests.forgetModel();
     m_controller.destroy(); // while the viewer is still there to withdraw layers from
+    setUnattended(false);
 }
 
 /// What Qt Designer cannot express.
@@ -94,7 +96,7 @@ void MainWindow::scheduleBatchRun(const QStringList& arguments)
     constexpr int delay = 3000; // ms
     QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
         m_batchMode = true;
-        automaticRun(*this, m_control, m_project.projectFile(), years);
+        automaticRun(*this, m_control, m_project.projectFile(), years, [this](int exitCode) { m_exitCode = exitCode; });
     });
 }
 

@@ -29,6 +29,8 @@ public:
     Ui::MainWindowClass& form() { return m_form; }
     ModelControl& modelControl() { return m_control; }
     MapControl& map() { return m_map; }
+    /// What the process ends with: 1 after a failed batch run.
+    int exitCode() const { return m_exitCode; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,4 +130,5 @@ private:
     DeveloperTests m_developerTests{m_controller, this};
     ViewerServices m_services{*this, m_log, m_map, m_console};
     bool m_batchMode = false;
+    int m_exitCode = 0;
 };

@@ -1,6 +1,7 @@
 #include "viewer/control/batch_mode.h"
 
 #include "viewer/control/model_control.h"
+#include "viewer/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -24,7 +26,7 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
-void shutDown(QWidget& window, const QString& errorMessage)
+void shutDown(QWidget& window, const QString& errorMessage, const std::function<void(int)>& finished)
 {
     constexpr char rule[] = "****************************";
     if (!errorMessage.isEmpty())
@@ -34,15 +36,18 @@ void shutDown(QWidget& window, const QString& errorMessage)
     qDebug() << "Finished automated model run: " << errorMessage;
     qDebug() << rule;
     window.close();
+    finished(errorMessage.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 } // namespace
 
-void automaticRun(QWidget& window, ModelControl& control, const QString& projectFile, const QString& yearsArgument)
+void automaticRun(QWidget& window, ModelControl& control, const QString& projectFile, const QString& yearsArgument,
+                  const std::function<void(int exitCode)>& finished)
 {
     window.setWindowTitle("Zarvo viewer --- batch mode");
+    setUnattended(true);
     QObject::connect(&control, &ModelControl::ended, &window,
-                     [&window](const QString& errorMessage) { shutDown(window, errorMessage); });
+                     [&window, finished](const QString& errorMessage) { shutDown(window, errorMessage, finished); });
 
     batchLog("*** zarvo batch mode ***");
     batchLog(QString("%1 Loading project %2").arg(now(), projectFile));
@@ -53,6 +58,7 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
     const int years = yearsArgument.toInt();
     if (years < 1 || years == std::numeric_limits<int>::max()) {
         qDebug() << "invalid number of years....";
+        shutDown(window, QString("%1 is an invalid number of years to run!").arg(yearsArgument), finished);
         return;
     }
     batchLog(QString("%1 Running the model (%2 years)...").arg(now()).arg(years));

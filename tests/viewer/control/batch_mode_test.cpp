@@ -6,6 +6,8 @@
 
 #include <QProcess>
 
+#include <optional>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -15,9 +17,9 @@ namespace {
 class BatchMode : public WindowFixture
 {
 protected:
-    /// An empty value in `variables` removes that variable.
-    void execute(const QString& program, const QStringList& arguments,
-                 const std::map<QString, QString>& variables = {}) const
+    /// Returns the exit code. An empty value in `variables` removes that variable.
+    int execute(const QString& program, const QStringList& arguments,
+                const std::map<QString, QString>& variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", project.path("config"));
@@ -26,9 +28,10 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
-        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_TRUE(process.waitForFinished(120000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
+        errors = process.readAllStandardError().toStdString();
+        return process.exitCode();
     }
 
     /// Runs a batch in this process, without the initial delay, and returns its batch log.
@@ -37,11 +40,15 @@ protected:
         QFile logFile(QCoreApplication::applicationDirPath() + "/batchlog.txt");
         logFile.remove();
         open();
-        automaticRun(*window, window->modelControl(), project.save(), years);
+        exitCode.reset();
+        automaticRun(*window, window->modelControl(), project.save(), years, [this](int code) { exitCode = code; });
         const std::string text = Helper::loadFile(logFile.fileName()).toStdString();
         logFile.remove();
         return text;
     }
+
+    mutable std::string errors;  ///< what the last program wrote to its error stream
+    std::optional<int> exitCode; ///< what the last batch in this process has ended with
 };
 
 } // namespace
@@ -59,10 +66,11 @@ TEST_F(BatchMode, WritesTheSameRowsAsTheConsoleProgram)
         return rows;
     };
 
-    execute(ZARVOC_PATH, {project.set("system.database.out", "console.sqlite").save(), "5"});
+    ASSERT_EQ(execute(ZARVOC_PATH, {project.set("system.database.out", "console.sqlite").save(), "5"}), 0);
     const QList<Rows> consoleRows = contents();
     ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo"))); // the batch log goes beside the program
-    execute(project.path("zarvo"), {"run", "5", project.set("system.database.out", "viewer.sqlite").save()});
+    ASSERT_EQ(execute(project.path("zarvo"), {"run", "5", project.set("system.database.out", "viewer.sqlite").save()}),
+              0);
 
     EXPECT_EQ(project.number("select max(year) from tree"), 5);
     EXPECT_TRUE(contents() == consoleRows);
@@ -75,25 +83,57 @@ TEST_F(BatchMode, WritesTheSameRowsAsTheConsoleProgram)
 TEST_F(BatchMode, DrawsTheLegendWithoutOpenGL)
 {
     ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
-    execute(project.path("zarvo"), {"run", "1", project.save()}, {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}});
+    EXPECT_EQ(execute(project.path("zarvo"), {"run", "1", project.save()},
+                      {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}}),
+              0);
     EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr("Finished!!! shutting down..."));
 }
 
-TEST_F(BatchMode, StaysOpenOnAnInvalidNumberOfYears)
+TEST_F(BatchMode, AnInvalidNumberOfYearsEndsIt)
 {
     for (const char* years : {"x", "-3"}) {
-        EXPECT_THAT(runBatch(years), Not(HasSubstr("Finished")));
+        EXPECT_THAT(runBatch(years),
+                    testing::ContainsRegex(std::string("\nerror: ") + years +
+                                           " is an invalid number of years to run!\n[^\n]* Finished!!![^\n]*\n$"));
         EXPECT_THAT(log(), HasSubstr("invalid number of years...."));
-        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(exitCode, 1);
     }
 }
 
-TEST_F(BatchMode, LogsAFailureAndCloses)
+TEST_F(BatchMode, LogsAFailureAndClosesWithoutAMessageBox)
 {
     for (const QByteArray handler : {"onAfterCreate", "onYearBegin"}) {
         project.setScript("function " + handler + "() { Globals.include('lost.js'); }");
         EXPECT_THAT(runBatch("2"), testing::ContainsRegex("\nerror: [^\n]*lost.js[^\n]*\n[^\n]* Finished!!![^\n]*\n$"));
-        EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("lost.js")));
+        EXPECT_THAT(log(), HasSubstr("lost.js"));
         EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(exitCode, 1);
+    }
+}
+
+TEST_F(BatchMode, EndsTheProgramWithExitCode1AfterAFailure)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    project.enableOutputs({"stand"});
+    ASSERT_EQ(execute(project.path("zarvo"), {"run", "2", project.save()}), 0);
+    ASSERT_EQ(project.number("select max(year) from stand"), 2);
+
+    project.write("events.csv", "year,modules.wind.sped\n1,30\n");
+    const std::pair<std::vector<std::pair<QString, QVariant>>, const char*> cases[] = {
+        {{{"system.javascript.fileName", "lost.js"}}, "lost.js' does not exist."},
+        {{{"system.javascript.fileName", ""},
+          {"model.world.timeEventsEnabled", true},
+          {"model.world.timeEventsFile", "events.csv"}},
+         "names the key 'modules.wind.sped'"},
+    };
+    for (const auto& [settings, message] : cases) {
+        QFile::remove(project.path("batchlog.txt"));
+        EXPECT_EQ(execute(project.path("zarvo"), {"run", "2", project.set(settings).save()}), 1) << message;
+        EXPECT_THAT(project.read("batchlog.txt").toStdString(),
+                    testing::ContainsRegex(std::string("\nerror: [^\n]*") + message +
+                                           "[^\n]*\n[^\n]* Finished!!! shutting down...\n$"));
+        EXPECT_THAT(errors, HasSubstr(message));
+        EXPECT_EQ(project.number("select max(year) from stand"), 2); // nothing was written
     }
 }
