@@ -24,6 +24,15 @@ KeyDefaults knownKeys()
     return keys;
 }
 
+} // namespace
+
+bool isKnownKey(const QString& key)
+{
+    return knownKeys().count(key) > 0;
+}
+
+namespace {
+
 /// Whether the key lies where users choose the names.
 bool isFreeKey(const QString& key)
 {

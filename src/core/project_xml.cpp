@@ -179,6 +179,17 @@ void ProjectXml::requireSettable(const QString& key, const QString& origin) cons
                 .arg(origin, fullName(key)));
 }
 
+QStringList ProjectXml::enabledChildren(const QString& key) const
+{
+    QStringList names;
+    for (QDomElement child = node(key).firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const ProjectXml section(child);
+        if (section.hasNode("enabled") && section.valueBool("enabled"))
+            names << child.tagName();
+    }
+    return names;
+}
+
 QStringList ProjectXml::dump(const QString& key) const
 {
     const QDomElement element = node(key);

@@ -54,6 +54,9 @@ public:
     /// key, such as "The command line".
     void requireSettable(const QString& key, const QString& origin) const;
 
+    /// The tag names of the children of `key` that are switched on by an element "enabled" (valueBool()).
+    QStringList enabledChildren(const QString& key) const;
+
     /// A line "path: text" for the element at `key` and each one below it, children before their parent.
     QStringList dump(const QString& key) const;
 

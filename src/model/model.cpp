@@ -222,6 +222,7 @@ void Model::runBioticAgents()
 void Model::setupOutputs()
 {
     GlobalSettings& hub = GlobalSettings::instance();
+    hub.outputManager().checkEnabledOutputs(); // before the output database is touched
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
     hub.setupDatabaseConnection("out", hub.path(fileName, "output"), false);

@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/project_keys.h"
 #include "output/output.h"
 #include "output/standard_outputs.h"
 
@@ -52,6 +53,17 @@ QStringList OutputManager::tableNames() const
     for (const auto& output : m_outputs)
         names << output->tableName();
     return names;
+}
+
+void OutputManager::checkEnabledOutputs() const
+{
+    // The outputs of modules and engines that are off are not there, but are known; so is that of the controller.
+    // The biotic disturbance engine's table is not in the list of known keys.
+    for (const QString& name : GlobalSettings::instance().settings().enabledChildren("output"))
+        if (!find(name) && !isKnownKey("output." + name) && name != "dryx")
+            throw IException(
+                QString("The project file switches on the output '%1' (output.%1.enabled), which does not exist.")
+                    .arg(name));
 }
 
 void OutputManager::setup()

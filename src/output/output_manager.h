@@ -24,6 +24,9 @@ public:
     Output* find(const QString& tableName) const;
     QStringList tableNames() const;
 
+    /// Raises IException when the project file switches on an output that does not exist, not even as that of a module
+    /// or engine that is off.
+    void checkEnabledOutputs() const;
     /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
     void setup();
     /// Lets an enabled, open output write the rows of the current year. False if it did not run.

@@ -130,8 +130,9 @@ TEST_F(Console, EveryFailureGivesExitCode1)
 
 TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
 {
-    project.enableOutputs({"stand"}).write("storms.csv",
-                                           "year,model.settings.regenerationEnabled,modules.wind.sped\n3,true,30\n");
+    project.enableOutputs({"stand"})
+        .set("modules.wind.topoGridFile", "")
+        .write("storms.csv", "year,model.settings.regenerationEnabled,modules.wind.sped\n3,true,30\n");
     project.write("sites.csv", "x,y,model.site.soilDepth,model.site.pctSnd\n0,0,80,50\n");
     const QString file = project.save();
     ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
@@ -149,14 +150,28 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
           "model.world.environmentFile=sites.csv"},
          "The environment file names the key 'model.site.pctSnd'"},
+        {{"modules.wind.enabled=true", "modules.wind.topoGridFile=lost.asc"}, "lost.asc"},
     };
-    for (const auto& [settings, message] : cases) {
-        const Outcome run = zarvoc(QStringList{file, "2"} + settings + QStringList{"onFinish=1"});
+    const auto expectNoRun = [&](const QString& projectFile, const QStringList& settings, const char* message) {
+        const Outcome run = zarvoc(QStringList{projectFile, "2"} + settings + QStringList{"onFinish=1"});
         EXPECT_EQ(run.exitCode, 1) << message;
         EXPECT_THAT(run.output + run.errors, HasSubstr(message));
         EXPECT_THAT(run.output, Not(ContainsRegex("simulating year|executing trigger|model run finished")));
         EXPECT_EQ(query("select count(*), max(year), (select timestamp from runinfo) from stand"), before);
+    };
+    for (const auto& [settings, message] : cases)
+        expectNoRun(file, settings, message);
+
+    // Elements that the project file has, but that name nothing.
+    for (const auto& [key, message] :
+         {std::pair{"modules.wnd.enabled", "switches on the module 'wnd' (modules.wnd.enabled), which does not exist"},
+          std::pair{"output.stnd.enabled",
+                    "switches on the output 'stnd' (output.stnd.enabled), which does not exist"}}) {
+        expectNoRun(project.set(key, true).save(), {}, message);
+        project.remove(QString(key).section('.', 0, 1));
     }
+    // The output of a module that is off is only idle.
+    EXPECT_EQ(zarvoc({project.set("output.wind.enabled", true).save(), "1"}).exitCode, 0);
 }
 
 TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)

@@ -167,7 +167,9 @@ TEST_F(OutputTest, NextProjectInheritsNeitherAddedOutputsNorTheFileMode)
 {
     project.enableOutputs({"stand"}).set("output.stand.mode", "file");
     create("");
-    project.set("system.database.out", "next.db").remove("output.stand.mode").create();
+    project.set({{"system.database.out", "next.db"}, {"output.plots.enabled", false}})
+        .remove("output.stand.mode")
+        .create();
     EXPECT_EQ(project.rows("select name from sqlite_master order by 1"), (Rows{{"runinfo"}, {"stand"}}));
     EXPECT_EQ(manager.tableNames().size(), 21);
 }

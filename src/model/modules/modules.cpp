@@ -31,11 +31,13 @@ Modules::Modules() : Modules(QPluginLoader::staticInstances()) {}
 void Modules::init(const QObjectList& plugins)
 {
     const ProjectXml& xml = GlobalSettings::instance().settings();
+    QStringList known = {"dryx"}; // the biotic disturbance engine, which the model runs itself
     for (QObject* plugin : plugins) {
         auto* module = qobject_cast<DisturbanceInterface*>(plugin);
         if (!module)
             continue;
         qDebug() << module->name();
+        known << module->name();
         if (!xml.valueBool(QString("modules.%1.enabled").arg(module->name())))
             continue;
         m_disturbanceModules.push_back(module);
@@ -43,6 +45,12 @@ void Modules::init(const QObjectList& plugins)
         addIfImplemented(plugin, m_waterModules);
         addIfImplemented(plugin, m_treeDeathModules);
     }
+    // A module that is switched on but does not exist would silently not run.
+    for (const QString& name : xml.enabledChildren("modules"))
+        if (!known.contains(name))
+            throw IException(QString("The project file switches on the module '%1' (modules.%1.enabled), which does "
+                                     "not exist. The modules are: %2.")
+                                 .arg(name, known.join(", ")));
     putWindBeforeBarkBeetle();
 }
 

@@ -39,9 +39,14 @@ void WindModule::setup()
 
 bool WindModule::loadTopography(const QString& fileName)
 {
-    GisGrid raster;
-    if (fileName.isEmpty() || !raster.loadFromFile(GlobalSettings::instance().path(fileName)))
+    if (fileName.isEmpty())
         return false;
+    GisGrid raster;
+    const QString path = GlobalSettings::instance().path(fileName);
+    if (!raster.loadFromFile(path))
+        throw IException(QString("Wind: the topography grid '%1' (modules.wind.topoGridFile) does not exist or cannot "
+                                 "be read.")
+                             .arg(path));
     for (int i = 0; i < m_grid.count(); ++i)
         m_grid.valueAtIndex(i).topo = float(raster.value(m_grid.cellCenterPoint(i)));
     return true;

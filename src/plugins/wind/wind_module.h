@@ -72,6 +72,7 @@ private:
         int undefined = 0;
     };
 
+    /// False without a file name. Raises IException when the file cannot be read.
     bool loadTopography(const QString& fileName);
     void applyTopoModifier(const ResourceUnit& unit);
 

@@ -257,7 +257,7 @@ TEST(BarkBeetleManagement, SalvageHearsOfAnAttackAndSanitationStopsTheSpread)
         ProbeModule storm("storm");
         addBeetles(project);
         configure(project, {{"deadTreeSelectivity", 0}});
-        project.set("modules.storm.enabled", true);
+        project.set({{"modules.storm.enabled", true}, {"modules.probe.enabled", false}});
         project.define(
             "salvage: {type: 'salvage', schedule: {repeat: true}, disturbanceCondition: '0', "
             "sanitationCondition: '" +
