@@ -42,7 +42,7 @@ public:
     /// The text of a script file that a project names. Raises IException when there is no such file, and warns on the
     /// console when it is empty.
     static QString readScriptFile(const QString& fileName);
-    /// Runs a script file, which must exist (readScriptFile()). An error in it is only logged.
+    /// Runs a script file, which must exist (readScriptFile()). Raises IException when the script fails.
     static void loadScriptFile(const QString& fileName);
 
     /// The report of a failed script, with the lines of `source` around the error; empty after success.

@@ -58,10 +58,11 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
         return;
     const ScriptResult result = ScriptRunner::evaluate(source);
     qDebug() << "javascript file loaded" << fileName;
+    // What the error has kept from running would be missing from the whole run.
     if (result.failed) {
         const int line = result.errorLine();
-        qDebug() << "Javascript Error in file" << fileName << ":" << line << ":" << result.text() << ":\n"
-                 << qUtf8Printable(contextRows(source, line));
+        throw IException(QString("Javascript Error in file %1 : %2 : %3 :\n%4")
+                             .arg(fileName, QString::number(line), result.text(), contextRows(source, line)));
     }
 }
 

@@ -134,6 +134,7 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         .set("modules.wind.topoGridFile", "")
         .write("storms.csv", "year,model.settings.regenerationEnabled,modules.wind.sped\n3,true,30\n");
     project.write("sites.csv", "x,y,model.site.soilDepth,model.site.pctSnd\n0,0,80,50\n");
+    project.write("broken.js", "var a = 1;\nnoSuchFunction();\n");
     const QString file = project.save();
     ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
     const QVariantList before = query("select count(*), max(year), (select timestamp from runinfo) from stand");
@@ -144,6 +145,7 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"model.settings.regenerationEnabld=true"}, "names the key 'model.settings.regenerationEnabld'"},
         {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
         {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},
+        {{"system.javascript.fileName=broken.js"}, "broken.js : 2 : ReferenceError: noSuchFunction is not defined"},
         {{"model.management.enabled=true", "model.management.file=lost.js"}, "lost.js' does not exist."},
         {{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=storms.csv"},
          "storms.csv' names the key 'modules.wind.sped', which the project file does not have."},

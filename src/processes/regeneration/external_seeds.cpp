@@ -11,11 +11,17 @@
 
 namespace {
 
+/// The ids and values of a setting such as "piab 1e-5, fasy 0.01".
+QRegularExpressionMatchIterator wordsOf(const QString& key)
+{
+    static const QRegularExpression word(R"([\d.]+[eE][+-]\d+|[\w.]+)");
+    return word.globalMatch(GlobalSettings::instance().settings().value(key));
+}
+
 /// The text that follows a species' id in a setting such as "piab 1e-5, fasy 0.01".
 std::optional<QString> valueForSpecies(const QString& key, const QString& speciesId)
 {
-    static const QRegularExpression word(R"([\d.]+[eE][+-]\d+|[\w.]+)");
-    auto words = word.globalMatch(GlobalSettings::instance().settings().value(key));
+    auto words = wordsOf(key);
     while (words.hasNext()) {
         if (words.next().captured() != speciesId)
             continue;
@@ -30,7 +36,31 @@ std::optional<QString> valueForSpecies(const QString& key, const QString& specie
     return std::nullopt;
 }
 
+/// A species that the setting names but that does not exist would silently get no seeds. `step` is 1 for a list of
+/// ids and 2 for one of ids and values.
+void checkSpeciesIds(const Model& model, const QString& key, int step)
+{
+    auto words = wordsOf(key);
+    for (int i = 0; words.hasNext(); ++i) {
+        const QString word = words.next().captured();
+        if (i % step == 0 && !isSpecies(model, word))
+            throw IException(
+                QString("Setup of external seeds: species '%1' (%2) is not a valid species!").arg(word, key));
+    }
+}
+
 } // namespace
+
+void ExternalSeeds::checkSettings(const Model& model)
+{
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    if (!settings.valueBool("model.settings.seedDispersal.externalSeedEnabled") ||
+        settings.valueBool("model.settings.seedDispersal.seedBelt.enabled"))
+        return;
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedSpecies", 1);
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBuffer", 2);
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBackgroundInput", 2);
+}
 
 void ExternalSeeds::setup(const QString& speciesId, const GridGeometry& seedMap, const SeedBelt* seedBelt)
 {

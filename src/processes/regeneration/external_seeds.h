@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class Model;
 class SeedBelt;
 
 /// The leaf area (m²) with which a seed pixel is a full source: a leaf area index of 3.
@@ -15,6 +16,8 @@ constexpr float fullSourceLeafArea = 3.0 * seedPixelSize * seedPixelSize;
 class ExternalSeeds
 {
 public:
+    /// Raises IException when the border ring's settings name a species that the model does not have.
+    static void checkSettings(const Model& model);
     /// `seedBelt` is null unless the project has one.
     void setup(const QString& speciesId, const GridGeometry& seedMap, const SeedBelt* seedBelt);
 

@@ -23,13 +23,13 @@ constexpr float belt = 2.f;
 
 constexpr int heightCellsPerSeedPixel = 2; // along one side
 
+} // namespace
+
 bool isSpecies(const Model& model, const QString& id)
 {
     return std::any_of(model.speciesSets().begin(), model.speciesSets().end(),
                        [&id](const auto& set) { return set->species(id) != nullptr; });
 }
-
-} // namespace
 
 std::optional<QString> seedMapDumpDirectory()
 {

@@ -13,6 +13,9 @@ class Model;
 /// Where kernels and pictures of the seed maps and the belt go; nothing unless the project asks for them.
 std::optional<QString> seedMapDumpDirectory();
 
+/// Whether a species table of the model has a species of this id.
+bool isSpecies(const Model& model, const QString& id);
+
 /// The forest just outside the project area as a source of seeds. The landscape is cut into sectors, and the project
 /// file gives the share of each species in each. The belt exists only while the seed dispersals are set up.
 class SeedBelt

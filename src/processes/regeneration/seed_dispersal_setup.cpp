@@ -33,6 +33,7 @@ void SeedDispersal::setupExternalSeeds()
     s_seedBelt.reset();
     if (hub.settings().valueBool("model.settings.seedDispersal.seedBelt.enabled"))
         s_seedBelt = std::make_unique<SeedBelt>(*hub.model());
+    ExternalSeeds::checkSettings(*hub.model());
 }
 
 void SeedDispersal::finalizeExternalSeeds()

@@ -167,6 +167,19 @@ TEST_F(SeedDispersalTest, BorderRingAndBackgroundComeFromOutside)
     set("externalSeedBackgroundInput", "potr 0.1 piab");
     EXPECT_THAT(project.tryCreate().toStdString(),
                 HasSubstr("externalSeedBackgroundInput' gives no value for species 'piab'"));
+
+    // A species that does not exist would get nothing.
+    set("externalSeedBackgroundInput", "");
+    for (const auto& [key, value] :
+         {std::pair{"externalSeedSpecies", "piab, abal"}, std::pair{"externalSeedBuffer", "fasy 2, abal 3"},
+          std::pair{"externalSeedBackgroundInput", "abal 0.1"}}) {
+        set(key, value);
+        EXPECT_THAT(project.tryCreate().toStdString(),
+                    HasSubstr(QString("species 'abal' (model.settings.seedDispersal.%1) is not a valid species!")
+                                  .arg(key)
+                                  .toStdString()));
+        set(key, "");
+    }
 }
 
 TEST_F(SeedDispersalTest, SeedBeltHoldsTheSpeciesOfEachSector)
