@@ -65,8 +65,12 @@ QVariant ScriptGlobal::setting(const QString& key) const
 
 void ScriptGlobal::set(const QString& key, const QString& value)
 {
-    if (checkKey(key))
-        GlobalSettings::instance().settings().setNodeValue(key, value);
+    // A setting that is not there would leave the run as it was, which is not what the script asked for.
+    guarded([&] {
+        ProjectXml& settings = GlobalSettings::instance().settings();
+        settings.requireSettable(key, "Globals.set()");
+        settings.setNodeValue(key, value);
+    });
 }
 
 void ScriptGlobal::print(const QString& message) const

@@ -75,6 +75,7 @@ public slots:
     // Settings, files and the system (script_global.cpp).
     /// The text of a project key, also for numbers; undefined when there is no such key.
     QVariant setting(const QString& key) const;
+    /// Changes a project key. One that the project file does not have raises IException.
     void set(const QString& key, const QString& value);
     void print(const QString& message) const;
     /// Runs another script file. A missing file or an error in it raises IException.

@@ -35,7 +35,9 @@ TEST_F(ScriptGlobalTest, TheOtherGlobalsAppearWithTheLandscape)
         {"directory", project.path().toStdString() + "/"},
         {"[Globals.worldX, Globals.worldY, Globals.resourceUnitCount, Globals.year, Globals.qt5]", "300,100,3,1,true"},
         {"Globals.setting('model.world.width') === '300'", "true"},
-        {"Globals.set('no.key', 1); Globals.setting('no.key')", "undefined"},
+        {"Globals.setting('no.key')", "undefined"},
+        {"Globals.set('no.key', 1)",
+         "error: Globals.set() names the key 'no.key', which the project file does not have."},
     });
 }
 
