@@ -33,7 +33,7 @@ QString fileNamedBy(const QString& key)
     return hub.path(hub.settings().value(key));
 }
 
-/// An error in the file is only logged; the definitions that it has prevented are missed later.
+/// An error in the file stops the set-up: what it has kept from running would be missing from the whole run.
 void runScriptFile(const QString& fileName)
 {
     const QString code = ScriptGlobal::readScriptFile(fileName);
@@ -42,9 +42,9 @@ void runScriptFile(const QString& fileName)
     if (!result.failed)
         return;
     const int line = result.errorLine();
-    qCDebug(umoSetupLog) << "Javascript Error in file" << (result.value.isError() ? result.errorFileName() : fileName)
-                         << ":" << line << ":" << result.text() << ":\n"
-                         << qUtf8Printable(ScriptGlobal::contextRows(code, line));
+    throw IException(QString("Javascript Error in file %1 : %2 : %3 :\n%4")
+                         .arg(result.value.isError() ? result.errorFileName() : fileName, QString::number(line),
+                              result.text(), ScriptGlobal::contextRows(code, line)));
 }
 
 } // namespace

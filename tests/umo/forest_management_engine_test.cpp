@@ -75,14 +75,17 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
         EXPECT_THAT(ScriptedProject(code).tryCreate().toStdString(), HasSubstr(message)) << code;
 }
 
-TEST(ManagementEngine, ErrorsOfTheScriptFileAndItsHooksAreOnlyLogged)
+TEST(ManagementEngine, AnErrorOfTheScriptFileEndsTheSetUpThoseOfItsHooksAreOnlyLogged)
 {
-    ScriptedProject project("\nvar onInit = 5; function runStand() { throw 'stand trouble' }\nmissing();");
+    ScriptedProject project("\nvar onInit = 5; function runStand() { throw 'stand trouble' }\n");
     project.run();
     const std::string log = project.log().toStdString();
-    EXPECT_THAT(log, HasSubstr("missing();   <---- [ERROR]"));
     EXPECT_THAT(log, HasSubstr("Javascript Error in global \"onInit\""));
     EXPECT_THAT(log, HasSubstr("\"runStand\" : \"stand trouble\""));
+
+    project.write("management.js", project.read("management.js") + "missing();");
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                testing::AllOf(HasSubstr("management.js : "), HasSubstr("missing();   <---- [ERROR]")));
 }
 
 TEST(ManagementEngine, AnAbortEndsTheYearWhereverItIsCalled)
