@@ -50,6 +50,7 @@ bool Environment::loadFromFile(const QString& fileName)
     const QString source = Helper::loadTextFile(GlobalSettings::instance().path(fileName));
     if (source.isEmpty())
         throw IException(QString("Environment: input file does not exist or is empty (%1)").arg(fileName));
+    m_fileName = fileName;
     return loadFromString(source);
 }
 
@@ -100,7 +101,7 @@ void Environment::checkKeys() const
 {
     for (const QString& key : m_keys)
         if (key != "id" && key != "x" && key != "y")
-            projectSettings().requireSettable(key, "The environment file");
+            projectSettings().requireSettable(key, QString("The environment file '%1'").arg(m_fileName));
 }
 
 void Environment::indexRows()

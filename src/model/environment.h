@@ -68,6 +68,7 @@ private:
     QStringList m_keys;
     QHash<QString, int> m_rowIndex; ///< by "x_y", or by id in grid mode
     QString m_lastError;
+    QString m_fileName; ///< for messages
 
     int m_currentId = 0;
     Climate* m_currentClimate = nullptr;

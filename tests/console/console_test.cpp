@@ -151,7 +151,7 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
          "storms.csv' names the key 'modules.wind.sped', which the project file does not have."},
         {{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
           "model.world.environmentFile=sites.csv"},
-         "The environment file names the key 'model.site.pctSnd'"},
+         "sites.csv' names the key 'model.site.pctSnd'"},
         {{"modules.wind.enabled=true", "modules.wind.topoGridFile=lost.asc"}, "lost.asc"},
     };
     const auto expectNoRun = [&](const QString& projectFile, const QStringList& settings, const char* message) {
