@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDomElement>
 #include <QFile>
 
 #include <cstdlib>
@@ -34,6 +35,17 @@ QString valueOf(const QString& parameter)
 bool isTrigger(const QString& key)
 {
     return key == "onCreate" || key == "onFinish";
+}
+
+/// Whether the key lies below system.path. The directories are read as the project file is loaded, before the
+/// command line's settings, so a new value there would change nothing.
+bool isDirectory(const ProjectXml& settings, const QString& key)
+{
+    const QDomElement directories = settings.node("system.path");
+    for (QDomNode node = settings.node(key); !node.isNull(); node = node.parentNode())
+        if (node == directories)
+            return true;
+    return false;
 }
 
 void logHeading(const QString& text)
@@ -138,6 +150,10 @@ void ConsoleShell::overrideSettings() const
             continue;
         // A key that is not there would leave the run as it was, which is not what was asked for.
         settings.requireSettable(key, "The command line");
+        if (isDirectory(settings, key))
+            throw IException(QString("The command line names the key '%1', a directory, which is set as the project "
+                                     "file is loaded and cannot be changed there.")
+                                 .arg(key));
         const QString value = valueOf(parameter);
         settings.setNodeValue(key, value);
         qWarning().noquote() << QString("set '%1' to value '%2'. result: '%3'").arg(key, value, settings.value(key));

@@ -144,6 +144,7 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"output.stnd.enabled=true"}, "The command line names the key 'output.stnd.enabled', which the project file"},
         {{"model.settings.regenerationEnabld=true"}, "names the key 'model.settings.regenerationEnabld'"},
         {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
+        {{"system.path.output=elsewhere"}, "names the key 'system.path.output', a directory, which is set as the"},
         {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},
         {{"system.javascript.fileName=broken.js"}, "broken.js : 2 : ReferenceError: noSuchFunction is not defined"},
         {{"model.management.enabled=true", "model.management.file=lost.js"}, "lost.js' does not exist."},
