@@ -169,6 +169,9 @@ bool ProjectXml::setNodeValue(QDomElement element, const QString& text)
 
 void ProjectXml::requireSettable(const QString& key, const QString& origin) const
 {
+    // The empty key names the whole project, which is no setting either.
+    if (key.split('.', Qt::SkipEmptyParts).isEmpty())
+        throw IException(QString("%1 names an empty key (in a table: a column without a name).").arg(origin));
     const QDomElement element = node(key);
     if (element.isNull())
         throw IException(
