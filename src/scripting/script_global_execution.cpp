@@ -43,7 +43,11 @@ QString ScriptGlobal::executeCode(const QString& code)
 QString ScriptGlobal::readScriptFile(const QString& fileName)
 {
     // Without its script a project would run as something other than what was asked for.
-    if (!QFileInfo(fileName).isFile())
+    const QFileInfo file(fileName);
+    // An empty key names the directory of the scripts.
+    if (file.isDir())
+        throw IException(QString("The Javascript file '%1' is a directory; is its key empty?").arg(fileName));
+    if (!file.isFile())
         throw IException(QString("The Javascript file '%1' does not exist.").arg(fileName));
     const QString source = Helper::loadTextFile(fileName);
     if (source.isEmpty())

@@ -117,6 +117,8 @@ TEST_F(Console, EveryFailureGivesExitCode1)
          "file is not a database"},
         {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file=lost.js"},
          "lost.js' does not exist."},
+        {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file="},
+         "' is a directory; is its key empty?"},
         {{file, "5", "model.climate.tableName=cold", "onFinish=1"}, "An error occured while running the model."},
     };
     for (const auto& [arguments, message] : cases) {
