@@ -1,5 +1,6 @@
 #include "core/parallel_runner.h"
 
+#include "core/random/random_generator.h"
 #include "core/worker_pool.h"
 
 #include <QDebug>
@@ -94,6 +95,8 @@ private:
             for (std::size_t first; (first = m_next.fetch_add(m_tasksAtOnce)) < m_effects.size();) {
                 for (std::size_t k = first; k < std::min(first + m_tasksAtOnce, m_effects.size()); ++k) {
                     const std::size_t i = m_order.empty() ? k : m_order[k];
+                    RandomGenerator::TaskStream draws(m_randomPhase, i);
+                    RandomGenerator::drawFrom(&draws);
                     s_deferredEffects = &m_effects[i];
                     m_task(i);
                 }
@@ -105,6 +108,7 @@ private:
                 m_error = std::current_exception();
         }
         s_deferredEffects = nullptr;
+        RandomGenerator::drawFrom(nullptr);
     }
 
     const std::function<void(std::size_t)> m_task;
@@ -112,6 +116,7 @@ private:
     std::vector<Effects> m_effects;   ///< one queue for each task
     std::vector<std::size_t> m_order; ///< of the handing out, if not that of the numbers
     std::atomic<std::size_t> m_next = 0;
+    std::atomic<std::uint32_t> m_randomPhase = 0; ///< the number of the phase in the keys of its tasks' streams
 
     std::mutex m_errorMutex;
     std::exception_ptr m_error;

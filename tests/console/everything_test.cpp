@@ -6,6 +6,10 @@
 
 #include <QFileInfo>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 const QString folder = "tests/everything";
@@ -133,6 +137,48 @@ TEST_P(Everything, TablesAgreeWithEachOther)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThreads, Everything, testing::Values(1, 8), testing::PrintToStringParamName());
+
+/// A row as text, its numbers with all their digits, since QVariant compares doubles only roughly.
+std::string exactly(const QVariantList& row)
+{
+    std::string text;
+    for (const QVariant& value : row)
+        text += (value.type() == QVariant::Double ? QString::number(value.toDouble(), 'g', 17) : value.toString())
+                    .toStdString() +
+                '|';
+    return text;
+}
+
+/// Every table of a multithreaded run with a fixed seed, row by row in the order written.
+std::map<std::string, std::vector<std::string>> multithreadedRun(int threads)
+{
+    const TestProject results;
+    runProject(folder, yearsToRun(), results,
+               {"system.database.in=" + writeSpeciesDatabase(results), "output.qemgpp.enabled=true",
+                "system.settings.randomSeed=5", "system.settings.multithreading=true",
+                QString("system.settings.threadCount=%1").arg(threads)});
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const QVariantList& name : results.rows("select name from sqlite_master where type = 'table'")) {
+        std::vector<std::string>& rows = tables[name.first().toString().toStdString()];
+        for (const QVariantList& row : results.rows("select * from " + name.first().toString()))
+            rows.push_back(exactly(row));
+    }
+    tables.erase("runinfo");
+    return tables;
+}
+
+TEST(EverythingMultithreaded, WritesTheSameTablesOnAnyNumberOfThreads)
+{
+    const auto onEight = multithreadedRun(8);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GT(onEight.size(), 30u);
+    for (const int threads : {2, 3, 8}) {
+        const auto tables = multithreadedRun(threads);
+        ASSERT_EQ(tables.size(), onEight.size()) << threads << " threads";
+        for (const auto& [name, rows] : onEight)
+            EXPECT_TRUE(tables.at(name) == rows) << threads << " threads, table " << name;
+    }
+}
 
 TEST(KilledRun, LeavesASoundDatabaseWithAllThatWasCommitted)
 {

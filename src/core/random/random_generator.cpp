@@ -2,18 +2,16 @@
 
 #include "core/random/engines.h"
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <mutex>
-#include <optional>
 #include <random>
 
 void RandomGenerator::seed(std::uint32_t value, Type generatorType)
 {
     s_seed = value != 0 ? value : std::random_device()();
     s_generatorType = generatorType;
-    ++s_seedings;
+    s_streamSeed = s_seed;
+    s_drawingPhases = 0;
     refill();
 }
 
@@ -43,18 +41,40 @@ void RandomGenerator::refillFrom(Engine engine)
     s_position = 0;
 }
 
-void RandomGenerator::refillBlock(Block& block)
+namespace {
+
+/// The finaliser of splitmix64 (Steele, Lea and Flood 2014): spreads every bit of the input over the output.
+std::uint64_t mixBits(std::uint64_t z)
 {
-    thread_local std::optional<MersenneTwisterEngine> engine;
-    if (!engine || block.seeding != s_seedings) {
-        static std::mutex mutex;
-        const std::lock_guard lock(mutex);
-        std::seed_seq seeds{nextInSequence(), nextInSequence(), nextInSequence(), nextInSequence()};
-        engine.emplace(seeds);
-        block.seeding = s_seedings;
-    }
-    std::generate(block.values.begin(), block.values.end(), std::ref(*engine));
-    block.remaining = int(block.values.size());
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+std::uint32_t RandomGenerator::numberPhase(std::atomic<std::uint32_t>& phaseNumber)
+{
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    if (phaseNumber == 0)
+        phaseNumber = ++s_drawingPhases;
+    return phaseNumber;
+}
+
+void RandomGenerator::TaskStream::seed()
+{
+    constexpr std::uint64_t golden = 0x9e3779b97f4a7c15u;
+    std::uint32_t phase = m_phaseNumber.load(std::memory_order_acquire);
+    if (phase == 0)
+        phase = numberPhase(m_phaseNumber);
+    const std::uint64_t key = mixBits(mixBits(s_streamSeed + golden * phase) + golden * (m_task + 1));
+    const std::uint64_t low = mixBits(key + golden);
+    const std::uint64_t high = mixBits(key + 2 * golden);
+    m_state = {std::uint32_t(low), std::uint32_t(low >> 32), std::uint32_t(high), std::uint32_t(high >> 32)};
+    if (m_state == std::array<std::uint32_t, 4>{})
+        m_state[0] = 1; // the one state that xoshiro never leaves
+    m_seeded = true;
 }
 
 double normalRandom(double mean, double standardDeviation)

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/parallel_runner.h"
-
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 /// The source of every random number: a process-wide buffer of values, which refills itself when it is used up.
 /// Before the first refill all values are 0.
 ///
-/// On one thread a seed fixes the whole sequence. For parallel tasks each thread has a Mersenne Twister of its own,
-/// seeded from the buffer, so which task gets which value depends on timing.
+/// On one thread a seed fixes the whole sequence. A task of a parallel phase draws instead from a stream of its own,
+/// fixed by the seed, the number of the phase and the number of the task, so that what a task draws does not depend on
+/// the thread that runs it, nor on the number of threads.
 class RandomGenerator
 {
 public:
@@ -17,21 +18,51 @@ public:
     /// values at every refill.
     enum class Type { MersenneTwister, Well512, Xorshift96, LinearCongruential };
 
+    /// The draws of one task of a parallel phase, from xoshiro128** (Blackman and Vigna 2018), which is cheap to seed.
+    /// The stream is seeded at its first draw, and the phase is numbered at the first draw of any of its tasks: phases
+    /// that draw nothing, such as those that paint maps, leave the numbers of the others as they are.
+    class TaskStream
+    {
+    public:
+        /// `phaseNumber` is shared by all tasks of a phase and starts at 0, for not yet numbered.
+        TaskStream(std::atomic<std::uint32_t>& phaseNumber, std::size_t task) : m_phaseNumber(phaseNumber), m_task(task)
+        {}
+
+        std::uint32_t next()
+        {
+            if (!m_seeded)
+                seed();
+            const std::uint32_t result = rotateLeft(m_state[1] * 5, 7) * 9;
+            const std::uint32_t shifted = m_state[1] << 9;
+            m_state[2] ^= m_state[0];
+            m_state[3] ^= m_state[1];
+            m_state[1] ^= m_state[2];
+            m_state[0] ^= m_state[3];
+            m_state[2] ^= shifted;
+            m_state[3] = rotateLeft(m_state[3], 11);
+            return result;
+        }
+
+    private:
+        static std::uint32_t rotateLeft(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+        void seed();
+
+        std::atomic<std::uint32_t>& m_phaseNumber;
+        const std::size_t m_task;
+        bool m_seeded = false;
+        std::array<std::uint32_t, 4> m_state{};
+    };
+
     /// Starts the sequence of `value` afresh; 0 stands for a seed that differs from run to run.
     static void seed(std::uint32_t value, Type generatorType = Type::MersenneTwister);
 
-    static std::uint32_t next() { return ParallelRunner::inParallelTask() ? nextOfThread() : nextInSequence(); }
+    static std::uint32_t next() { return s_taskStream ? s_taskStream->next() : nextInSequence(); }
+
+    /// Lets the draws of this thread come from `stream`, or, for none, from the sequence again.
+    static void drawFrom(TaskStream* stream) { s_taskStream = stream; }
 
 private:
     static constexpr int bufferSize = 500001;
-
-    /// The values that a thread has generated for itself.
-    struct Block
-    {
-        std::array<std::uint32_t, 2048> values;
-        int remaining;
-        unsigned seeding; ///< values generated before the latest seeding are void
-    };
 
     static std::uint32_t nextInSequence()
     {
@@ -40,25 +71,18 @@ private:
         return s_buffer[s_position];
     }
 
-    static std::uint32_t nextOfThread()
-    {
-        Block& block = s_block;
-        if (block.remaining == 0 || block.seeding != s_seedings)
-            refillBlock(block);
-        return block.values[--block.remaining];
-    }
-
     static void refill();
     template <class Engine>
     static void refillFrom(Engine engine);
-    static void refillBlock(Block& block);
+    static std::uint32_t numberPhase(std::atomic<std::uint32_t>& phaseNumber);
 
     static inline std::array<std::uint32_t, bufferSize> s_buffer;
     static inline int s_position = 0;       ///< of the value drawn last
     static inline std::uint32_t s_seed = 0; ///< of the next refill
     static inline Type s_generatorType = Type::LinearCongruential;
-    static inline unsigned s_seedings = 0;
-    static inline thread_local Block s_block;
+    static inline std::uint32_t s_streamSeed = 0;    ///< the seed of the run, which keys the streams of tasks
+    static inline std::uint32_t s_drawingPhases = 0; ///< since the latest seeding, that have drawn
+    static inline thread_local TaskStream* s_taskStream = nullptr;
 };
 
 /// Uniform in [0, 1], both ends included.

@@ -3,22 +3,28 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid.h"
+#include "core/parallel_runner.h"
 #include "model/model_settings.h"
 #include "model/species/species.h"
 #include "model/unit/resource_unit.h"
 
 #include <QDebug>
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-std::atomic<int> nextId{1}; // saplings become trees in parallel tasks
+int nextId = 1;
 
 } // namespace
 
-Tree::Tree() : id(nextId.fetch_add(1, std::memory_order_relaxed)) {}
+Tree::Tree() : id(ParallelRunner::inParallelTask() ? 0 : takeId()) {}
+
+int Tree::takeId()
+{
+    return nextId++;
+}
 
 void Tree::resetStatistics()
 {
@@ -27,10 +33,7 @@ void Tree::resetStatistics()
 
 void Tree::reserveIdsUpTo(int usedId)
 {
-    if (usedId >= nextId) {
-        nextId = usedId;
-        ++nextId; // unlike an int, an atomic may wrap around
-    }
+    nextId = std::max(nextId, usedId + 1);
 }
 
 void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)

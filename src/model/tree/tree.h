@@ -89,8 +89,12 @@ struct Tree
     ResourceUnit* resourceUnit = nullptr;
     std::uint32_t flags = 0; ///< TreeFlags
 
-    /// Uses up the next tree id.
+    /// Uses up the next tree id. In a parallel task the id stays 0: ids are handed out on the model's thread, in the
+    /// order of the tasks, so that they do not depend on the threads (ResourceUnit::newTree).
     Tree();
+
+    /// The next tree id, which is then used up.
+    static int takeId();
 
     /// Lets the ids start at 1 again.
     static void resetStatistics();

@@ -3,6 +3,7 @@
 #include "model/unit/resource_unit.h"
 
 #include "core/global_settings.h"
+#include "core/parallel_runner.h"
 #include "model/model.h"
 #include "model/model_settings.h"
 #include "model/species/species.h"
@@ -121,6 +122,16 @@ Tree& ResourceUnit::newTree()
         reserveTrees(std::max(smallTreeList, m_trees.size() / 4));
     Tree& tree = m_trees.emplace_back();
     tree.resourceUnit = this;
+    if (tree.id == 0 && !m_treesAwaitIds) {
+        // The trees that a parallel task adds get their ids after the phase, in the order of their creation.
+        m_treesAwaitIds = true;
+        ParallelRunner::defer([this, first = m_trees.size() - 1] {
+            for (std::size_t i = first; i < m_trees.size(); ++i)
+                if (m_trees[i].id == 0)
+                    m_trees[i].id = Tree::takeId();
+            m_treesAwaitIds = false;
+        });
+    }
     return tree;
 }
 

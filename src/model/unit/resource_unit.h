@@ -179,6 +179,7 @@ private:
     std::vector<Tree> m_trees;
     std::uint64_t m_treeListVersion;
     bool m_hasDeadTrees = false;
+    bool m_treesAwaitIds = false; ///< trees added in the running parallel phase, whose ids are still to come
 
     double m_aggregatedLeafArea = 0.0;
     double m_aggregatedLRILeafArea = 0.0;

@@ -4,6 +4,7 @@
 
 #include "core/debug_timer.h"
 #include "core/global_settings.h"
+#include "core/parallel_runner.h"
 #include "core/random/random_generator.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/parallel_runner.h"
 #include "core/random/random_generator.h"
 #include "model/environment.h"
 #include "model/model.h"

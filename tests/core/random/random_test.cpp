@@ -112,6 +112,28 @@ TEST(RandomGenerator, ThreadsFollowTheLatestSeed)
     ParallelRunner::setThreadCount(-1);
 }
 
+TEST(RandomGenerator, ATaskDrawsTheSameOnAnyNumberOfThreads)
+{
+    const auto twoPhases = [](int threads, bool withPhaseThatDrawsNothing) {
+        ParallelRunner::setThreadCount(threads);
+        RandomGenerator::seed(3);
+        Values drawn = drawInParallel(64, 50);
+        if (withPhaseThatDrawsNothing)
+            ParallelRunner::forEach(8, [](std::size_t) {});
+        const Values second = drawInParallel(64, 50);
+        drawn.insert(drawn.end(), second.begin(), second.end());
+        drawn.push_back(RandomGenerator::next()); // the sequence of the calling thread goes on untouched
+        return drawn;
+    };
+    const Values onOne = twoPhases(1, false);
+    EXPECT_NE(Values(onOne.begin(), onOne.begin() + 3200), Values(onOne.begin() + 3200, onOne.end() - 1));
+    RandomGenerator::seed(3);
+    EXPECT_EQ(onOne.back(), RandomGenerator::next());
+    for (const int threads : {2, 3, 8})
+        EXPECT_EQ(twoPhases(threads, threads == 3), onOne) << threads << " threads";
+    ParallelRunner::setThreadCount(-1);
+}
+
 TEST(RandomGenerator, NormalValuesHaveTheirMeanAndDeviation)
 {
     const SampleStatistics sample = sampleOf([] { return normalRandom(10, 2); });
