@@ -16,6 +16,9 @@ class Species;
 /// Every operation blocks until its work is done. The first exception of a task stops the handing out of further
 /// tasks and is rethrown on the caller. With multithreading off, or inside another parallel task, all work runs in
 /// order on the calling thread.
+///
+/// Which thread runs a task, and how many there are, never reaches a result: each task of a parallel phase draws its
+/// random numbers from a stream of its own (RandomGenerator::TaskStream), and its effects on others are deferred.
 class ParallelRunner
 {
 public:
