@@ -1,6 +1,7 @@
 #include "core/parallel_runner.h"
 
 #include "core/exception.h"
+#include "core/random/random_generator.h"
 
 #include <gmock/gmock.h>
 
@@ -95,6 +96,28 @@ TEST_F(ParallelRunnerTest, UnitsThatAreTakenSeveralAtOnceAllRunOnce)
     runner.run([&](ResourceUnit* unit) { ParallelRunner::defer([&, unit] { inParallel.push_back(numberOf(unit)); }); });
     runner.run([&](ResourceUnit* unit) { inSequence.push_back(numberOf(unit)); }, true);
     EXPECT_EQ(inParallel, inSequence);
+}
+
+TEST_F(ParallelRunnerTest, WhatAUnitDrawsDoesNotDependOnTheThreadsNorOnHowManyUnitsTheyTakeAtOnce)
+{
+    // 401 units make 201 in the first list, of which two or three threads take four at once, and eight threads one.
+    const auto drawsOfUnits = [&](int threads) {
+        useUnits(401, true);
+        ParallelRunner::setThreadCount(threads);
+        RandomGenerator::seed(9);
+        std::vector<std::pair<int, std::uint32_t>> draws;
+        for (int year = 0; year < 2; ++year)
+            runner.run([&](ResourceUnit* unit) {
+                const std::uint32_t value = RandomGenerator::next() ^ RandomGenerator::next();
+                ParallelRunner::defer([&, unit, value] { draws.emplace_back(numberOf(unit), value); });
+            });
+        return draws;
+    };
+    const auto onOne = drawsOfUnits(1);
+    ASSERT_EQ(onOne.size(), 802u);
+    for (const int threads : {2, 3, 8})
+        EXPECT_EQ(drawsOfUnits(threads), onOne) << threads << " threads";
+    ParallelRunner::setThreadCount(-1);
 }
 
 TEST_F(ParallelRunnerTest, ATasksExceptionReachesTheCallerAndStopsTheSecondList)
