@@ -4,24 +4,27 @@
 #include "open_project.h"
 
 #include "core/global_settings.h"
+#include "core/sql.h"
 #include "model/model.h"
 #include "model/species/stamp.h"
 #include "model/tree/dominant_heights.h"
 #include "model/tree/landscape_tree_iterator.h"
 #include "model/tree/shading.h"
 #include "model/tree/tree.h"
-#include "output/output.h"
 #include "output/output_manager.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,37 +110,73 @@ void stamping(benchmark::State& state, decltype(&applyShade) kernel)
         state.SkipWithError("The light differs from that of the plain loop.");
 }
 
-void treeRows(benchmark::State& state)
+std::int64_t rowCount(const QString& table)
 {
-    OutputManager& outputs = GlobalSettings::instance().outputManager();
-    for (auto _ : state)
-        outputs.execute("tree");
-    outputs.save();
-    state.SetItemsProcessed(state.iterations() * project->treeCount());
+    QSqlQuery query(QString("select count(*) from %1").arg(table), GlobalSettings::instance().outputDatabase());
+    return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-/// Inserts the first row of the table "tree" again and again.
-void bareInserts(benchmark::State& state)
+/// Writes the rows of a table as a year's end does.
+void tableRows(benchmark::State& state, const char* table)
 {
-    GlobalSettings& hub = GlobalSettings::instance();
-    QSqlQuery query("select * from tree limit 1", hub.outputDatabase());
-    query.next();
-    QVariantList row;
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    const std::int64_t before = rowCount(table);
+    for (auto _ : state)
+        outputs.execute(table);
+    outputs.save();
+    state.SetItemsProcessed(rowCount(table) - before);
+}
+
+/// Inserts the first row of a table again and again through SQLite's own interface alone: the values bound by type to a
+/// statement prepared once, all in the manager's one transaction, on the output database, which does not wait for the
+/// disk.
+void directInserts(benchmark::State& state, const char* table)
+{
+    sqlite3* connection = sqliteConnection(GlobalSettings::instance().outputDatabase());
+    const auto statement = [connection](const QString& text) {
+        sqlite3_stmt* prepared = nullptr;
+        sqlite3_prepare_v2(connection, text.toUtf8().constData(), -1, &prepared, nullptr);
+        return std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>(prepared, &sqlite3_finalize);
+    };
+
+    const auto first = statement(QString("select * from %1 limit 1").arg(table));
+    if (sqlite3_step(first.get()) != SQLITE_ROW)
+        return state.SkipWithError("The table is empty.");
+    const int count = sqlite3_column_count(first.get());
+    std::vector<int> types(count);
+    std::vector<std::int64_t> integers(count);
+    std::vector<double> reals(count);
+    std::vector<std::string> texts(count);
     QStringList placeholders;
-    for (std::size_t i = 0; i < hub.outputManager().find("tree")->columns().size(); ++i) {
-        row << query.value(int(i));
+    for (int i = 0; i < count; ++i) {
+        types[i] = sqlite3_column_type(first.get(), i);
+        integers[i] = sqlite3_column_int64(first.get(), i);
+        reals[i] = sqlite3_column_double(first.get(), i);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(first.get(), i));
+        texts[i] = text ? text : "";
         placeholders << "?";
     }
 
-    hub.outputManager().startTransaction();
-    query.prepare(QString("insert into tree values (%1)").arg(placeholders.join(',')));
+    const auto insert = statement(QString("insert into %1 values (%2)").arg(table, placeholders.join(',')));
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    outputs.startTransaction();
     for (auto _ : state) {
-        for (int i = 0; i < row.size(); ++i)
-            query.bindValue(i, row.at(i));
-        if (!query.exec())
+        sqlite3_stmt* row = insert.get();
+        for (int i = 0; i < count; ++i) {
+            if (types[i] == SQLITE_INTEGER)
+                sqlite3_bind_int64(row, i + 1, integers[i]);
+            else if (types[i] == SQLITE_FLOAT)
+                sqlite3_bind_double(row, i + 1, reals[i]);
+            else if (types[i] == SQLITE_TEXT)
+                sqlite3_bind_text(row, i + 1, texts[i].data(), int(texts[i].size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(row, i + 1);
+        }
+        if (sqlite3_step(row) != SQLITE_DONE)
             return state.SkipWithError("The insert failed.");
+        sqlite3_reset(row);
     }
-    hub.outputManager().save();
+    outputs.save();
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -146,8 +185,10 @@ BENCHMARK_CAPTURE(stamping, plain, nullptr);
 BENCHMARK_CAPTURE(stamping, baseline, applyShadeBaseline);
 BENCHMARK_CAPTURE(stamping, avx2, applyShadeUpToAvx2);
 BENCHMARK_CAPTURE(stamping, widest, applyShade);
-BENCHMARK(treeRows);
-BENCHMARK(bareInserts);
+BENCHMARK_CAPTURE(tableRows, tree, "tree");
+BENCHMARK_CAPTURE(tableRows, stand, "stand");
+BENCHMARK_CAPTURE(directInserts, tree, "tree");
+BENCHMARK_CAPTURE(directInserts, stand, "stand");
 
 } // namespace
 
@@ -160,7 +201,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Usage: bench_kernels project.xml [key=value ...] [options of Google Benchmark]\n");
         return EXIT_FAILURE;
     }
-    const OpenProject opened(arguments[1], arguments.mid(2) << "output.tree.enabled=true");
+    const OpenProject opened(arguments[1], arguments.mid(2) << "output.tree.enabled=true"
+                                                            << "output.stand.enabled=true");
     project = &opened;
     benchmark::RunSpecifiedBenchmarks();
 }

@@ -4,9 +4,12 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -21,6 +24,12 @@ bool isPlainIdentifier(const QString& name)
                 "returning select set table then to transaction union unique update using values when where")
             .split(' ');
     return plain.match(name).hasMatch() && !reserved.contains(name, Qt::CaseInsensitive);
+}
+
+/// An error in the form in which Qt's SQLite driver reports it.
+QSqlError sqliteError(sqlite3* connection, const char* what, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(connection)), type, QString::number(code));
 }
 
 } // namespace
@@ -54,4 +63,95 @@ void SqlTransaction::commit()
                              .arg(m_database.databaseName(), m_database.lastError().text()));
     }
     m_open = false;
+}
+
+sqlite3* sqliteConnection(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        throw IException(QString("The database connection '%1' is not one of SQLite: the handle of its driver is of "
+                                 "type '%2', not 'sqlite3*'. Tables are written through the system's SQLite library, "
+                                 "on which Qt's SQLite driver must be built.")
+                             .arg(database.connectionName(), handle.typeName() ? handle.typeName() : "none"));
+    }
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        throw IException(QString("The database connection '%1' is not open.").arg(database.connectionName()));
+    return connection;
+}
+
+SqliteStatement::SqliteStatement(const QSqlDatabase& database, const QString& statement)
+    : m_connection(sqliteConnection(database))
+{
+    const QByteArray text = statement.toUtf8();
+    const char* rest = nullptr;
+    const int result = sqlite3_prepare_v3(m_connection, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &m_statement, &rest);
+    if (result != SQLITE_OK) {
+        m_error = sqliteError(m_connection, "Unable to execute statement", QSqlError::StatementError, result);
+    } else if (!QByteArray(rest).trimmed().isEmpty()) {
+        m_error = sqliteError(m_connection, "Unable to execute multiple statements at a time",
+                              QSqlError::StatementError, SQLITE_MISUSE);
+    } else {
+        m_texts.resize(std::size_t(sqlite3_bind_parameter_count(m_statement)));
+        return;
+    }
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void SqliteStatement::noteBinding(int result)
+{
+    if (result != SQLITE_OK && m_bindingResult == SQLITE_OK)
+        m_bindingResult = result;
+}
+
+void SqliteStatement::bindNull(int position)
+{
+    noteBinding(sqlite3_bind_null(m_statement, position + 1));
+}
+
+void SqliteStatement::bindInteger(int position, std::int64_t value)
+{
+    noteBinding(sqlite3_bind_int64(m_statement, position + 1, value));
+}
+
+void SqliteStatement::bindReal(int position, double value)
+{
+    noteBinding(sqlite3_bind_double(m_statement, position + 1, value));
+}
+
+void SqliteStatement::bindText(int position, const QString& text)
+{
+    if (position < 0 || std::size_t(position) >= m_texts.size())
+        return noteBinding(SQLITE_RANGE);
+    BoundText& bound = m_texts[std::size_t(position)];
+    if (text != bound.text || bound.utf8.isNull()) {
+        bound.text = text;
+        bound.utf8 = text.toUtf8();
+    }
+    noteBinding(
+        sqlite3_bind_text(m_statement, position + 1, bound.utf8.constData(), int(bound.utf8.size()), SQLITE_STATIC));
+}
+
+bool SqliteStatement::run()
+{
+    if (m_bindingResult != SQLITE_OK) {
+        m_error = sqliteError(m_connection, "Unable to bind parameters", QSqlError::StatementError, m_bindingResult);
+        m_bindingResult = SQLITE_OK;
+        return false;
+    }
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_DONE || result == SQLITE_ROW) {
+        sqlite3_reset(m_statement);
+        return true;
+    }
+    m_error = sqliteError(m_connection, "Unable to fetch row", QSqlError::ConnectionError, result);
+    sqlite3_reset(m_statement);
+    return false;
 }

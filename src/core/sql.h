@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 /// Runs one statement. A failure is logged and gives false.
 bool runSqlStatement(const QString& statement, const QSqlDatabase& database);
@@ -26,4 +33,51 @@ public:
 private:
     QSqlDatabase m_database;
     bool m_open;
+};
+
+/// The connection of SQLite's own interface beneath a connection that Qt's SQLite driver opened. Raises IException
+/// where the driver hands out no such connection.
+sqlite3* sqliteConnection(const QSqlDatabase& database);
+
+/// A statement prepared once through SQLite's own interface, on a connection that Qt opened, and run again and again
+/// with values bound by position and by type. It costs a fraction of a QSqlQuery, which makes a QVariant of every
+/// value. Its errors read as those of Qt's driver. It must go before its connection is closed.
+class SqliteStatement
+{
+public:
+    /// Prepares the statement; see error() for whether that worked.
+    SqliteStatement(const QSqlDatabase& database, const QString& statement);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    bool isPrepared() const { return m_statement != nullptr; }
+
+    // Positions count from 0.
+    void bindNull(int position);
+    void bindInteger(int position, std::int64_t value);
+    /// NaN is stored as NULL.
+    void bindReal(int position, double value);
+    void bindText(int position, const QString& text);
+
+    /// Runs the statement once with the values bound. False if that failed, and error() tells why.
+    bool run();
+    const QSqlError& error() const { return m_error; }
+
+private:
+    void noteBinding(int result);
+
+    sqlite3* m_connection = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_bindingResult = 0; ///< the first failure to bind a value since the last run
+    QSqlError m_error;
+
+    /// The latest text of each position in UTF-8, the database's own encoding. A column that holds the same text row
+    /// after row, as a species does, is converted once.
+    struct BoundText
+    {
+        QString text;
+        QByteArray utf8;
+    };
+    std::vector<BoundText> m_texts;
 };

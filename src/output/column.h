@@ -17,7 +17,7 @@ template <class... Sources>
 struct Column
 {
     OutputColumn heading;
-    std::function<QVariant(const Sources&...)> value;
+    std::function<OutputValue(const Sources&...)> value;
 
     template <class Getter>
     Column(OutputColumn heading, Getter getter)
@@ -43,7 +43,7 @@ struct Column
 
 private:
     template <class Getter, class First, class... Others>
-    static QVariant fromFittingSource(const Getter& getter, const First& first, const Others&... others)
+    static OutputValue fromFittingSource(const Getter& getter, const First& first, const Others&... others)
     {
         if constexpr (std::is_invocable_v<const Getter&, const First&>) {
             return outputValue(std::invoke(getter, first));

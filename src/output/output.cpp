@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -44,9 +45,9 @@ QString insertStatement(const QString& table, const std::vector<OutputColumn>& c
         .arg(table, joinColumns(columns, ',', quotedName), joinColumns(columns, ',', placeholder));
 }
 
-IException creationError(const QSqlQuery& query, const QString& statement)
+IException creationError(const QSqlError& error, const QString& statement)
 {
-    return IException(QString("Error creating output: %1 \n Statement: %2").arg(query.lastError().text(), statement));
+    return IException(QString("Error creating output: %1 \n Statement: %2").arg(error.text(), statement));
 }
 
 IException savingError(const QSqlError& error)
@@ -55,13 +56,17 @@ IException savingError(const QSqlError& error)
                           .arg(error.text(), error.nativeErrorCode(), error.driverText()));
 }
 
-[[noreturn]] void failWriting(const QSqlQuery& query)
+[[noreturn]] void failWriting(const QSqlError& error)
 {
     GlobalSettings::instance().outputManager().checkForLostTransaction();
-    throw savingError(query.lastError());
+    throw savingError(error);
 }
 
 } // namespace
+
+Output::Output() = default;
+
+Output::~Output() = default;
 
 void Output::exec()
 {
@@ -118,15 +123,19 @@ void Output::openDatabase()
 {
     const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     const QString table = quoteIdentifier(m_tableName);
-    QSqlQuery& query = m_inserter.emplace(database);
+    m_inserter.reset();
+    sqliteConnection(database); // refuses another kind of database before anything is dropped
 
+    QSqlQuery query(database);
     query.exec(QString("drop table if exists %1").arg(table));
     const QString create = createStatement(table, m_columns);
     if (!query.exec(create))
-        throw creationError(query, create);
+        throw creationError(query.lastError(), create);
     const QString insert = insertStatement(table, m_columns);
-    if (!query.prepare(insert))
-        throw creationError(query, insert);
+    auto inserter = std::make_unique<SqliteStatement>(database, insert);
+    if (!inserter->isPrepared())
+        throw creationError(inserter->error(), insert);
+    m_inserter = std::move(inserter);
 }
 
 void Output::openFile()
@@ -156,7 +165,7 @@ void Output::writeRowLocked(Row row)
 {
     ParallelRunner::defer([this, row = std::move(row)] {
         startRow();
-        for (const QVariant& value : row)
+        for (const OutputValue& value : row)
             *this << value;
         writeRow();
     });
@@ -167,10 +176,26 @@ void Output::saveDatabase()
     if (!m_inserter)
         throw savingError(QSqlError("The output was not opened as a table."));
     GlobalSettings::instance().outputManager().startTransaction();
-    for (std::size_t i = 0; i < m_row.size(); ++i)
-        m_inserter->bindValue(int(i), m_row[i]);
-    if (!m_inserter->exec())
-        failWriting(*m_inserter);
+    SqliteStatement& inserter = *m_inserter;
+    for (std::size_t i = 0; i < m_row.size(); ++i) {
+        const OutputValue& value = m_row[i];
+        switch (value.type()) {
+        case OutputValue::Integer:
+            inserter.bindInteger(int(i), value.integer());
+            break;
+        case OutputValue::Real:
+            inserter.bindReal(int(i), value.real());
+            break;
+        case OutputValue::Text:
+            inserter.bindText(int(i), value.text());
+            break;
+        case OutputValue::Null:
+            inserter.bindNull(int(i));
+            break;
+        }
+    }
+    if (!inserter.run())
+        failWriting(inserter.error());
 }
 
 void Output::saveFile()
@@ -223,6 +248,6 @@ void Output::truncateTable()
     global.outputManager().startTransaction();
     QSqlQuery query(global.outputDatabase());
     if (!query.exec(QString("delete from %1").arg(quoteIdentifier(m_tableName))))
-        failWriting(query);
+        failWriting(query.lastError());
     qDebug() << "truncated table" << m_tableName << "(=delete all records from output database)";
 }

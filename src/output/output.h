@@ -1,35 +1,19 @@
 #pragma once
 
 #include "output/output_column.h"
+#include "output/output_value.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QString>
 #include <QTextStream>
-#include <QVariant>
 
 #include <cstddef>
-#include <optional>
-#include <type_traits>
+#include <memory>
 #include <vector>
 
-enum OutputMode { OutDatabase = 0, OutFile = 1 };
+class SqliteStatement;
 
-/// A number or text as an output stores it: a whole number, a double or a text, which is never NULL.
-template <class Value>
-QVariant outputValue(const Value& value)
-{
-    if constexpr (std::is_same_v<Value, QVariant>) {
-        return value;
-    } else if constexpr (std::is_floating_point_v<Value>) {
-        return double(value);
-    } else if constexpr (std::is_integral_v<Value> || std::is_enum_v<Value>) {
-        return qlonglong(value);
-    } else {
-        const QString text(value);
-        return text.isNull() ? QString("") : text;
-    }
-}
+enum OutputMode { OutDatabase = 0, OutFile = 1 };
 
 /// One table of results, written to the output database or to a CSV file, and owned by the OutputManager. Most outputs
 /// derive from TableOutput, which ties each column to its value.
@@ -39,10 +23,10 @@ QVariant outputValue(const Value& value)
 class Output
 {
 public:
-    using Row = std::vector<QVariant>;
+    using Row = std::vector<OutputValue>;
 
-    Output() = default;
-    virtual ~Output() = default;
+    Output();
+    virtual ~Output();
 
     /// Reads the settings, for every model and whether enabled or not. Keys that begin with "." lie below the element
     /// "output.<table name>". This is the last chance to add columns.
@@ -76,7 +60,11 @@ public:
     template <class Value>
     Output& operator<<(const Value& value)
     {
-        m_row.at(m_columnIndex++) = outputValue(value);
+        return *this << outputValue(value);
+    }
+    Output& operator<<(OutputValue value)
+    {
+        m_row.at(m_columnIndex++) = std::move(value);
         return *this;
     }
     /// Writes the values put, inside the manager's transaction, opening the output if need be. Model's thread only.
@@ -113,7 +101,7 @@ private:
     Row m_row; ///< always one slot per column
     std::size_t m_columnIndex = 0;
 
-    std::optional<QSqlQuery> m_inserter;
+    std::unique_ptr<SqliteStatement> m_inserter;
     QFile m_file;
     QTextStream m_stream;
 };

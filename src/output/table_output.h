@@ -49,5 +49,5 @@ protected:
     }
 
 private:
-    std::vector<std::function<QVariant(const Sources&...)>> m_getters;
+    std::vector<std::function<OutputValue(const Sources&...)>> m_getters;
 };

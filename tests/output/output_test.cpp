@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -43,6 +44,21 @@ public:
     using Output::setName;
     using TableOutput::addColumns;
     using TableOutput::write;
+};
+
+/// The driver of a database other than SQLite.
+class OtherDriver : public QSqlDriver
+{
+public:
+    bool hasFeature(DriverFeature) const override { return false; }
+    bool open(const QString&, const QString&, const QString&, const QString&, int, const QString&) override
+    {
+        setOpen(true);
+        return true;
+    }
+    void close() override { setOpen(false); }
+    QSqlResult* createResult() const override { return nullptr; }
+    QVariant handle() const override { return QVariant::fromValue(static_cast<void*>(nullptr)); }
 };
 
 /// The manager with one more output, on a model that has nothing else enabled.
@@ -84,11 +100,12 @@ TEST_F(OutputTest, ValuesKeepTheirOwnTypeInTheDatabase)
     plots->write({1, 12.5, "a"});
     plots->write({2, 74.0, QString()});
     plots->write({3, NAN, "it's"});
+    plots->write({4, 0.5, "Zirbe, Föhre"});
 
     EXPECT_EQ(project.rows("select sql from sqlite_master where name = 'plots'"),
               Rows{{"CREATE TABLE plots(number integer,stems integer,owner text)"}});
     EXPECT_EQ(project.rows("select quote(stems), quote(owner) from plots"),
-              (Rows{{"12.5", "'a'"}, {"74", "''"}, {"NULL", "'it''s'"}}));
+              (Rows{{"12.5", "'a'"}, {"74", "''"}, {"NULL", "'it''s'"}, {"0.5", "'Zirbe, Föhre'"}}));
 
     plots->truncateTable();
     plots->write({4, 0.0, ""});
@@ -237,6 +254,17 @@ TEST_F(OutputTest, UnwritableFileIsAnError)
     project.write("output/plots.csv/in the way", "");
     addPlots();
     EXPECT_TRUE(project.tryCreate().contains("plots.csv' for output 'Sample plots' cannot be opened!"));
+}
+
+TEST_F(OutputTest, ConnectionToAnotherDatabaseIsRefused)
+{
+    project.create();
+    QSqlDatabase::removeDatabase("out");
+    QSqlDatabase::addDatabase(new OtherDriver, "out");
+    EXPECT_THAT(raisedMessage([&] { plots->open(); }),
+                testing::StartsWith("The database connection 'out' is not one of SQLite: the handle of its driver is "
+                                    "of type 'void*', not 'sqlite3*'."));
+    QSqlDatabase::removeDatabase("out");
 }
 
 TEST_F(OutputTest, TableThatCannotBeCreatedStopsTheSetUp)

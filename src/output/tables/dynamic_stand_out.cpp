@@ -167,13 +167,13 @@ void DynamicStandOut::writeGroup(const ResourceUnit* unit, const QString& specie
     for (const FieldDefinition& field : m_fields) {
         // A filter that draws random numbers may leave some fields without trees; these are NULL.
         const SampleStatistics sample(field.sample(trees, filter));
-        values.push_back(sample.count() > 0 ? field.statistic(sample) : QVariant());
+        values.push_back(sample.count() > 0 ? OutputValue(field.statistic(sample)) : OutputValue());
     }
-    if (std::none_of(values.begin(), values.end(), std::mem_fn(&QVariant::isValid)))
+    if (std::all_of(values.begin(), values.end(), std::mem_fn(&OutputValue::isNull)))
         return;
     *this << GlobalSettings::instance().currentYear() << (unit ? unit->index() : -1) << (unit ? unit->id() : -1)
           << speciesId;
-    for (const QVariant& value : values)
+    for (const OutputValue& value : values)
         *this << value;
     writeRow();
 }

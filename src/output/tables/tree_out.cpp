@@ -20,7 +20,7 @@ TreeOut::TreeOut()
                    "The 'treeFlags' is a binary combination of individual flags; see the documentation of the "
                    "treeremoved output for details.");
     addColumns({yearColumn(), ruColumn(), ridColumn(), speciesColumn(), treeIdColumn()});
-    addColumns(treeStateColumns({
+    addColumns(treeStateColumns<ResourceUnit, Species, Tree>({
         "tree age (years)",
         "kg Biomass in woody department (tree stem, without reserve pool)",
         "NPP currently available in the reserve pool (kg Biomass). The reserve is cenceptually part of the stem and "

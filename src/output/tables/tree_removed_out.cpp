@@ -37,7 +37,7 @@ TreeRemovedOut::TreeRemovedOut()
          "down by management and left on site",
          [](TreeRemovalType reason) { return reason; }},
     });
-    addColumns(treeStateColumns({
+    addColumns(treeStateColumns<ResourceUnit, Species, Tree, TreeRemovalType>({
         "tree age (yrs)",
         "kg Biomass in the stem",
         "NPP currently available in the reserve pool (kg Biomass)",
