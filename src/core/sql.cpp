@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 bool isPlainIdentifier(const QString& name)
@@ -130,13 +132,27 @@ void SqliteStatement::bindText(int position, const QString& text)
 {
     if (position < 0 || std::size_t(position) >= m_texts.size())
         return noteBinding(SQLITE_RANGE);
-    BoundText& bound = m_texts[std::size_t(position)];
-    if (text != bound.text || bound.utf8.isNull()) {
-        bound.text = text;
-        bound.utf8 = text.toUtf8();
+    const QByteArray& utf8 = utf8Text(m_texts[std::size_t(position)], text);
+    noteBinding(sqlite3_bind_text(m_statement, position + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+}
+
+const QByteArray& SqliteStatement::utf8Text(std::vector<BoundText>& recent, const QString& text)
+{
+    constexpr std::size_t kept = 16;
+    // Most texts are copies of one, such as a species' name, and are found without comparing characters.
+    for (const BoundText& bound : recent) {
+        if (bound.text.isSharedWith(text))
+            return bound.utf8;
     }
-    noteBinding(
-        sqlite3_bind_text(m_statement, position + 1, bound.utf8.constData(), int(bound.utf8.size()), SQLITE_STATIC));
+    for (const BoundText& bound : recent) {
+        if (bound.text == text)
+            return bound.utf8;
+    }
+    if (recent.size() < kept)
+        return recent.emplace_back(BoundText{text, text.toUtf8()}).utf8;
+    std::rotate(recent.begin(), recent.begin() + 1, recent.end());
+    recent.back() = {text, text.toUtf8()};
+    return recent.back().utf8;
 }
 
 bool SqliteStatement::run()

@@ -65,19 +65,22 @@ public:
     const QSqlError& error() const { return m_error; }
 
 private:
-    void noteBinding(int result);
-
-    sqlite3* m_connection = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
-    int m_bindingResult = 0; ///< the first failure to bind a value since the last run
-    QSqlError m_error;
-
-    /// The latest text of each position in UTF-8, the database's own encoding. A column that holds the same text row
-    /// after row, as a species does, is converted once.
+    /// A text in UTF-8, the database's own encoding.
     struct BoundText
     {
         QString text;
         QByteArray utf8;
     };
-    std::vector<BoundText> m_texts;
+
+    void noteBinding(int result);
+    /// The text in UTF-8, converted anew only if it is none of those recently bound at the same position.
+    static const QByteArray& utf8Text(std::vector<BoundText>& recent, const QString& text);
+
+    sqlite3* m_connection = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_bindingResult = 0; ///< the first failure to bind a value since the last run
+    QSqlError m_error;
+    /// By position, the latest few texts, so that a column whose few texts recur row after row, as the species do,
+    /// converts each of them once.
+    std::vector<std::vector<BoundText>> m_texts;
 };

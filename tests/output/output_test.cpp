@@ -112,6 +112,20 @@ TEST_F(OutputTest, ValuesKeepTheirOwnTypeInTheDatabase)
     EXPECT_THAT(project.numbers("select number from plots"), ElementsAre(4));
 }
 
+TEST_F(OutputTest, TextsArriveAsWrittenHoweverOftenTheyRecur)
+{
+    create("");
+    QStringList owners;
+    for (int i = 0; i < 60; ++i)
+        owners << QString("owner %1").arg(i * 7 % 20); // twenty owners, more than are kept converted
+    for (int i = 0; i < owners.size(); ++i)
+        plots->write({i, 0.0, owners[i]});
+    Rows expected;
+    for (const QString& owner : owners)
+        expected.push_back({owner});
+    EXPECT_EQ(project.rows("select owner from plots order by number"), expected);
+}
+
 TEST_F(OutputTest, FileModeWritesCsv)
 {
     create("file");
