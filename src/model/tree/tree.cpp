@@ -10,12 +10,18 @@
 
 #include <QDebug>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 int nextId = 1;
+
+/// The id after `id`. Past the largest int the ids go on at the smallest, as they always have.
+int idAfter(int id)
+{
+    return static_cast<int>(static_cast<unsigned>(id) + 1u);
+}
 
 } // namespace
 
@@ -23,7 +29,7 @@ Tree::Tree() : id(ParallelRunner::inParallelTask() ? 0 : takeId()) {}
 
 int Tree::takeId()
 {
-    return nextId++;
+    return std::exchange(nextId, idAfter(nextId));
 }
 
 void Tree::resetStatistics()
@@ -33,7 +39,8 @@ void Tree::resetStatistics()
 
 void Tree::reserveIdsUpTo(int usedId)
 {
-    nextId = std::max(nextId, usedId + 1);
+    if (usedId >= nextId)
+        nextId = idAfter(usedId);
 }
 
 void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)
