@@ -226,6 +226,7 @@ void Model::setupOutputs()
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
     hub.setupDatabaseConnection("out", hub.path(fileName, "output"), false);
+    hub.outputManager().beginSetup();
     writeRunInfo(hub.outputDatabase(), timestamp);
     hub.outputManager().setup();
     hub.clearDebugLists();
@@ -247,6 +248,16 @@ void Model::writeYearlyOutputs()
     m_activity = "Write outputs";
     for (const char* table : yearlyOutputs)
         GlobalSettings::instance().outputManager().execute(table);
+}
+
+void Model::keepOutputs()
+{
+    GlobalSettings::instance().outputManager().keepSetup();
+}
+
+void Model::discardOutputs()
+{
+    GlobalSettings::instance().outputManager().discardSetup();
 }
 
 std::optional<QString> Model::commitOutputs()

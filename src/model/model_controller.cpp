@@ -119,11 +119,15 @@ void ModelController::createModel()
     m_startedDebugFiles = 0;
 
     m_model = std::make_unique<Model>();
-    auto disableModel = qScopeGuard([this] { m_model->markIncomplete(); });
+    auto disableModel = qScopeGuard([this] {
+        m_model->markIncomplete();
+        Model::discardOutputs(); // a failed creation leaves the results of the run before
+    });
     m_model->loadProject();
     hub.setCurrentYear(1);
     m_model->prepareRun();
     hub.executeJSFunction("onAfterCreate");
+    Model::keepOutputs();
     disableModel.dismiss();
 }
 

@@ -7,6 +7,7 @@
 #include "output/output_manager.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -127,7 +128,9 @@ void Output::openDatabase()
     sqliteConnection(database); // refuses another kind of database before anything is dropped
 
     QSqlQuery query(database);
-    query.exec(QString("drop table if exists %1").arg(table));
+    const QString drop = QString("drop table if exists %1").arg(table);
+    if (!query.exec(drop))
+        throw creationError(query.lastError(), drop);
     const QString create = createStatement(table, m_columns);
     if (!query.exec(create))
         throw creationError(query.lastError(), create);
@@ -140,13 +143,43 @@ void Output::openDatabase()
 
 void Output::openFile()
 {
-    m_file.setFileName(GlobalSettings::instance().path(m_tableName + ".csv", "output"));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Text))
+    GlobalSettings& hub = GlobalSettings::instance();
+    m_file.setFileName(hub.path(m_tableName + ".csv", "output"));
+    // During a set-up that may still fail, the lines go to a new file beside the earlier one. A device or a pipe in
+    // the file's place is written as it is.
+    const QFileInfo target(m_file.fileName());
+    QFileDevice* device = &m_file;
+    if (hub.outputManager().isSettingUp() && (!target.exists() || target.isFile())) {
+        m_newFile = std::make_unique<QSaveFile>(m_file.fileName());
+        m_newFile->setDirectWriteFallback(true); // a folder that takes no new file, as before
+        device = m_newFile.get();
+    }
+    if (!device->open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_newFile.reset();
         throw IException(QString("The file '%1' for output '%2' cannot be opened!").arg(m_file.fileName(), m_name));
-    m_stream.setDevice(&m_file);
+    }
+    writeTo(device);
+    m_stream << joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) << '\n';
+}
+
+void Output::keepFile()
+{
+    if (!m_newFile)
+        return;
+    m_stream.flush();
+    const bool written = m_stream.status() == QTextStream::Ok && m_newFile->commit();
+    m_stream.setDevice(nullptr);
+    m_newFile.reset();
+    if (!written || !m_file.open(QIODevice::Append | QIODevice::Text))
+        throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
+    writeTo(&m_file);
+}
+
+void Output::writeTo(QIODevice* device)
+{
+    m_stream.setDevice(device); // which resets the encoding
     m_stream.resetStatus();
     m_stream.setCodec("UTF-8");
-    m_stream << joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) << '\n';
 }
 
 void Output::writeRow()
@@ -208,13 +241,13 @@ void Output::saveFile()
 
 void Output::checkFile() const
 {
-    if (!m_file.isOpen() || m_stream.status() != QTextStream::Ok)
+    if (!m_stream.device() || m_stream.status() != QTextStream::Ok)
         throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
 }
 
 void Output::flush()
 {
-    if (!m_file.isOpen())
+    if (!m_stream.device())
         return;
     m_stream.flush();
     checkFile();
@@ -233,6 +266,7 @@ void Output::close()
         qWarning().noquote() << error.message();
     }
     m_stream.setDevice(nullptr);
+    m_newFile.reset(); // uncommitted, it removes what it has written
     m_file.close();
     m_inserter.reset();
 }

@@ -4,6 +4,7 @@
 #include "output/output_value.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QTextStream>
 
@@ -52,6 +53,11 @@ public:
     void open();
     /// Hands the buffered lines to the CSV file; throws if any could not be written.
     void flush();
+    /// Whether the CSV file is written during a set-up, to replace an earlier one once that is kept.
+    bool replacesFile() const { return m_newFile != nullptr; }
+    /// Lets such a file replace the earlier one, and goes on writing to it. Throws if that fails.
+    void keepFile();
+    /// Closes the table or file. A CSV file that was to replace an earlier one is removed, leaving that one.
     void close();
     /// Drops all rows written so far.
     void truncateTable();
@@ -89,6 +95,8 @@ private:
     void saveDatabase();
     void saveFile();
     void checkFile() const;
+    /// Lets the text stream write to the CSV file in UTF-8.
+    void writeTo(QIODevice* device);
 
     OutputMode m_mode = OutDatabase;
     bool m_open = false;
@@ -103,5 +111,7 @@ private:
 
     std::unique_ptr<SqliteStatement> m_inserter;
     QFile m_file;
+    /// The CSV file while a set-up may still fail; m_file names the file that it is to replace.
+    std::unique_ptr<QSaveFile> m_newFile;
     QTextStream m_stream;
 };

@@ -81,7 +81,51 @@ void OutputManager::setup()
         if (output->isEnabled())
             output->open();
     }
+}
+
+void OutputManager::beginSetup()
+{
+    m_transactionOpen = m_transactionLost = false; // nothing is pending on a connection just opened
+    m_settingUp = true;
+    startTransaction();
+    if (!m_transactionOpen)
+        throw IException(QString("Cannot begin a transaction on the output database: %1")
+                             .arg(GlobalSettings::instance().outputDatabase().lastError().text()));
+}
+
+void OutputManager::keepSetup()
+{
+    if (!m_settingUp)
+        return;
+    // What cannot be written fails the set-up before any table or file replaces its predecessor.
+    for (const auto& output : m_outputs)
+        if (output->replacesFile())
+            output->flush();
+    m_settingUp = false;
+    m_saveError.clear();
+    if (m_transactionLost)
+        reportSaveError(lostRowsMessage);
     endTransaction();
+    if (!m_saveError.isEmpty()) {
+        m_settingUp = true; // the files are still to be discarded
+        throw IException(m_saveError);
+    }
+    for (const auto& output : m_outputs)
+        output->keepFile();
+}
+
+void OutputManager::discardSetup()
+{
+    if (!m_settingUp)
+        return;
+    m_settingUp = false;
+    checkForLostTransaction(); // SQLite rolls back by itself after some failures
+    QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    if (m_transactionOpen && !database.rollback())
+        qWarning().noquote() << "The set-up's tables could not be rolled back:" << database.lastError().text();
+    m_transactionOpen = m_transactionLost = false;
+    for (const auto& output : m_outputs)
+        output->close();
 }
 
 bool OutputManager::execute(const QString& tableName)
@@ -121,6 +165,7 @@ bool OutputManager::save()
 
 void OutputManager::close()
 {
+    discardSetup();
     endTransaction();
     m_transactionOpen = m_transactionLost = false;
     qDebug() << "outputs closed";
@@ -159,7 +204,7 @@ void OutputManager::checkForLostTransaction()
 
 void OutputManager::endTransaction()
 {
-    if (!m_transactionOpen)
+    if (!m_transactionOpen || m_settingUp)
         return;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (!database.isValid() || !database.commit()) {

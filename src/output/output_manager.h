@@ -29,10 +29,21 @@ public:
     void checkEnabledOutputs() const;
     /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
     void setup();
+    /// Begins the transaction in which a model's set-up replaces the tables of the run before, on the output database
+    /// just opened. Until the set-up is kept, nothing is committed and the CSV files are written under other names, so
+    /// that a set-up that fails leaves the tables, the files and the run's notes as they were.
+    void beginSetup();
+    /// Whether a set-up has begun and is neither kept nor discarded.
+    bool isSettingUp() const { return m_settingUp; }
+    /// Commits what the set-up has written and lets the CSV files replace the earlier ones. Raises IException when that
+    /// fails.
+    void keepSetup();
+    /// Rolls back what a failed set-up has written and closes the outputs, leaving the earlier files in place.
+    void discardSetup();
     /// Lets an enabled, open output write the rows of the current year. False if it did not run.
     bool execute(const QString& tableName);
     /// Commits the pending rows and flushes the CSV files. A failure is logged as a warning and gives false; a later
-    /// call tries again.
+    /// call tries again. During a set-up the rows wait until it is kept.
     bool save();
     /// Why the latest save() failed.
     const QString& saveError() const { return m_saveError; }
@@ -56,5 +67,6 @@ private:
     const QStringList m_standardTables;
     bool m_transactionOpen = false;
     bool m_transactionLost = false;
+    bool m_settingUp = false;
     QString m_saveError;
 };

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -137,6 +139,14 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         .write("storms.csv", "year,model.settings.regenerationEnabled,modules.wind.sped\n3,true,30\n");
     project.write("sites.csv", "x,y,model.site.soilDepth,model.site.pctSnd\n0,0,80,50\n");
     project.write("broken.js", "var a = 1;\nnoSuchFunction();\n");
+    // For the failures of the set-up after the output database is open.
+    project.write("empty.js", "");
+    project.write("management.js", "var plans = 0;");
+    project.write("strange.csv", "species,count,dbh_from,dbh_to,hd,age\npiabx,50,20,30,100,50\n");
+    const QString standGrid =
+        project.writeRaster("stands.asc", QRectF(-60, -60, 220, 220), 10, [](double, double) { return 1; });
+    const QStringList managed = {"model.management.umoEnabled=true", "model.world.standGrid.enabled=true",
+                                 "model.world.standGrid.fileName=" + standGrid};
     const QString file = project.save();
     ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
     const QVariantList before = query("select count(*), max(year), (select timestamp from runinfo) from stand");
@@ -156,6 +166,14 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
           "model.world.environmentFile=sites.csv"},
          "sites.csv' names the key 'model.site.pctSnd'"},
         {{"modules.wind.enabled=true", "modules.wind.topoGridFile=lost.asc"}, "lost.asc"},
+        {{"model.initialization.file=lost.csv"}, "lost.csv does not exist!"},
+        {{"model.initialization.file=strange.csv"}, "'piabx'"},
+        {{"model.initialization.mode=stndgrid"}, "invalid initalization.mode!"},
+        {managed + QStringList{"model.management.umo.file=lost.js"}, "lost.js' does not exist."},
+        {managed + QStringList{"model.management.umo.file=empty.js"}, "empty.js"},
+        {managed +
+             QStringList{"model.management.umo.file=management.js", "model.management.umo.agentDataFile=lost.csv"},
+         "lost.csv is empty or missing!"},
     };
     const auto expectNoRun = [&](const QString& projectFile, const QStringList& settings, const char* message) {
         const Outcome run = zarvoc(QStringList{projectFile, "2"} + settings + QStringList{"onFinish=1"});
@@ -179,6 +197,25 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
     EXPECT_EQ(zarvoc({project.set("output.wind.enabled", true).save(), "1"}).exitCode, 0);
 }
 
+TEST_F(Console, AFailedSetUpLeavesTheCsvFilesAsTheyWere)
+{
+    project.enableOutputs({"stand"}).set("output.stand.mode", "file");
+    const QString file = project.save();
+    ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
+    const QByteArray before = project.read("output/stand.csv");
+    ASSERT_EQ(before.count('\n'), 4); // the header and years 0 to 2
+
+    EXPECT_EQ(zarvoc({file, "2", "model.initialization.file=lost.csv"}).exitCode, 1);
+    EXPECT_EQ(project.read("output/stand.csv"), before);
+    EXPECT_EQ(QDir(project.path("output")).entryList(QDir::Files), QStringList({"result.sqlite", "stand.csv"}));
+
+    // A set-up that succeeds replaces the file, and the years that follow go on into it.
+    ASSERT_EQ(zarvoc({file, "1"}).exitCode, 0);
+    const QByteArray after = project.read("output/stand.csv");
+    EXPECT_EQ(after.count('\n'), 3);
+    EXPECT_TRUE(before.startsWith(after));
+}
+
 TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)
 {
     project.enableOutputs({"stand"}).write("empty.js", "");
@@ -192,16 +229,32 @@ TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)
 
 TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
 {
-    // No file can grow beyond 200 blocks of 512 bytes.
-    const QString withLittleSpace = R"(trap '' XFSZ; ulimit -f 200; exec "$0" "$@")";
+    // 3000 trees on one hectare: the rows of year 0 take some 420 kB, those of each further year as much again.
     project.setStand({{"piab", 3000, 5, 10}}).enableOutputs({"tree"});
+    const QString file = project.save();
+    // No file can grow beyond the number of blocks of 512 bytes given.
+    const auto runWithLittleSpace = [&](const char* blocks, const char* years, const char* message) {
+        const QString withLittleSpace = R"(trap '' XFSZ; ulimit -f "$0"; exec "$@")";
+        const Outcome run = runProgram("sh", {"-c", withLittleSpace, blocks, ZARVOC_PATH, file, years, "onFinish=1"});
+        EXPECT_EQ(run.exitCode, 1) << message;
+        EXPECT_THAT(run.output, HasSubstr(message));
+        EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
+        EXPECT_EQ(query("pragma integrity_check"), QVariantList({"ok"}));
+    };
+
+    // The set-up commits year 0 at its end; when it cannot, it leaves nothing, not even its notes.
+    runWithLittleSpace("200", "0", "could not be committed");
+    EXPECT_EQ(query("select count(*) from sqlite_master"), QVariantList({0}));
 
     // SQLite keeps 2 MB of rows in memory. Fewer meet the limit when they are committed, more while the model runs.
-    for (const auto& [years, message] :
-         {std::pair{"1", "could not be committed"}, std::pair{"20", "Error during saving of output tables"}}) {
-        const Outcome run = runProgram("sh", {"-c", withLittleSpace, ZARVOC_PATH, project.save(), years});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_THAT(run.output, HasSubstr(message));
-        EXPECT_EQ(query("pragma integrity_check"), QVariantList({"ok"}));
+    // Dropping the table of the run before needs room for the journal. Year 0 remains each time.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"1300", "1", "could not be committed"},
+        {"1300", "20", "Error during saving of output tables"},
+        {"200", "0", "Statement: drop table if exists tree"},
+    };
+    for (const auto& [blocks, years, message] : cases) {
+        runWithLittleSpace(blocks, years, message);
+        EXPECT_EQ(query("select count(*), max(year) from tree"), QVariantList({3000, 0})) << message;
     }
 }

@@ -182,10 +182,12 @@ TEST_F(ModelControllerTest, AFailedCommitIsAnErrorOfTheRun)
 {
     create();
     probe.onYearBegin = [] {
-        // The rollback leaves the output manager with a transaction that it can no longer commit.
-        GlobalSettings::instance().outputDatabase().rollback();
+        // The rollback leaves the output manager with a transaction that it can no longer commit: that of year 1, since
+        // the set-up has committed year 0.
+        if (GlobalSettings::instance().currentYear() == 2)
+            GlobalSettings::instance().outputDatabase().rollback();
     };
-    controller.run(2);
+    controller.run(3);
     EXPECT_TRUE(controller.hasError());
     EXPECT_THAT(finishes, ElementsAre(HasSubstr("commit")));
 }
