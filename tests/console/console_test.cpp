@@ -169,6 +169,9 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"model.initialization.file=lost.csv"}, "lost.csv does not exist!"},
         {{"model.initialization.file=strange.csv"}, "'piabx'"},
         {{"model.initialization.mode=stndgrid"}, "invalid initalization.mode!"},
+        {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piabx 0.5"},
+         "Setup of sprouting: species 'piabx' (model.species.sprouting.adultSproutProbability) is not a valid "
+         "species!"},
         {managed + QStringList{"model.management.umo.file=lost.js"}, "lost.js' does not exist."},
         {managed + QStringList{"model.management.umo.file=empty.js"}, "empty.js"},
         {managed +

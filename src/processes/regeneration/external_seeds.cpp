@@ -36,20 +36,17 @@ std::optional<QString> valueForSpecies(const QString& key, const QString& specie
     return std::nullopt;
 }
 
-/// A species that the setting names but that does not exist would silently get no seeds. `step` is 1 for a list of
-/// ids and 2 for one of ids and values.
-void checkSpeciesIds(const Model& model, const QString& key, int step)
+} // namespace
+
+void checkSpeciesIds(const Model& model, const QString& key, int step, const QString& what)
 {
     auto words = wordsOf(key);
     for (int i = 0; words.hasNext(); ++i) {
         const QString word = words.next().captured();
         if (i % step == 0 && !isSpecies(model, word))
-            throw IException(
-                QString("Setup of external seeds: species '%1' (%2) is not a valid species!").arg(word, key));
+            throw IException(QString("Setup of %1: species '%2' (%3) is not a valid species!").arg(what, word, key));
     }
 }
-
-} // namespace
 
 void ExternalSeeds::checkSettings(const Model& model)
 {
@@ -57,9 +54,9 @@ void ExternalSeeds::checkSettings(const Model& model)
     if (!settings.valueBool("model.settings.seedDispersal.externalSeedEnabled") ||
         settings.valueBool("model.settings.seedDispersal.seedBelt.enabled"))
         return;
-    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedSpecies", 1);
-    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBuffer", 2);
-    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBackgroundInput", 2);
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedSpecies", 1, "external seeds");
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBuffer", 2, "external seeds");
+    checkSpeciesIds(model, "model.settings.seedDispersal.externalSeedBackgroundInput", 2, "external seeds");
 }
 
 void ExternalSeeds::setup(const QString& speciesId, const GridGeometry& seedMap, const SeedBelt* seedBelt)

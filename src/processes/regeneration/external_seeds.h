@@ -11,6 +11,11 @@ class SeedBelt;
 /// The leaf area (m²) with which a seed pixel is a full source: a leaf area index of 3.
 constexpr float fullSourceLeafArea = 3.0 * seedPixelSize * seedPixelSize;
 
+/// Raises IException when a setting such as "piab 1e-5, fasy 0.01" names a species that the model does not have, which
+/// would silently get nothing. `step` is 1 for a list of ids and 2 for one of ids and values; `what` names the set-up
+/// in the message.
+void checkSpeciesIds(const Model& model, const QString& key, int step, const QString& what);
+
 /// The seeds of one species that do not come from the simulated forest: sources in a seed belt around the project area
 /// or in a ring along the border of the map, and a background rain on every pixel. Part of a SeedDispersal.
 class ExternalSeeds

@@ -7,6 +7,7 @@
 #include "model/species/species.h"
 #include "model/species/species_set.h"
 #include "model/unit/unit_species.h"
+#include "processes/regeneration/external_seeds.h"
 #include "processes/regeneration/grass_cover.h"
 
 #include <QDebug>
@@ -33,8 +34,15 @@ bool resprouts(const Species& species, float height)
 void Saplings::setup()
 {
     constexpr double defaultVariation = 0.1;
-    m_recruitmentVariation = GlobalSettings::instance().settings().valueDouble(
-        "model.settings.seedDispersal.recruitmentDimensionVariation", defaultVariation);
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    m_recruitmentVariation =
+        settings.valueDouble("model.settings.seedDispersal.recruitmentDimensionVariation", defaultVariation);
+    // One number serves all species, else it follows each species' id.
+    const QString sprouting = "model.species.sprouting.adultSproutProbability";
+    bool forAll = false;
+    settings.value(sprouting).trimmed().toDouble(&forAll);
+    if (!forAll)
+        checkSpeciesIds(m_model, sprouting, 2, "sprouting");
 
     for (ResourceUnit* unit : m_model.units()) {
         for (int i = 0; i < saplingCellsPerUnit; ++i) {
