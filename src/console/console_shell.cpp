@@ -118,6 +118,9 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     qDebug() << rule;
     qDebug() << "***********     Zarvo console session     ********";
     qDebug() << rule;
+    if (GlobalSettings::instance().settings().valueBool("output.dynamic.enabled"))
+        qWarning() << "The dynamic output (output.dynamic) is collected only by the viewer; zarvoc writes none. The "
+                      "table 'dynamicstand' gives such statistics.";
     qWarning() << "*** creating model...";
     qWarning() << rule;
     controller.create();

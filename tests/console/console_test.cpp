@@ -86,6 +86,18 @@ TEST_F(Console, RunsTheYearsWithOverridesProgressAndALogFile)
     EXPECT_EQ(query("select count(*) from runinfo"), QVariantList({1}));
 }
 
+TEST_F(Console, WarnsOnceThatItWritesNoDynamicOutput)
+{
+    const QString file = project.save();
+    const std::string warning =
+        "The dynamic output (output.dynamic) is collected only by the viewer; zarvoc writes none.";
+    const Outcome run = zarvoc({file, "2", "output.dynamic.enabled=true"});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_THAT(run.output, HasSubstr(warning));
+    EXPECT_EQ(run.output.find(warning), run.output.rfind(warning));
+    EXPECT_THAT(zarvoc({file, "2"}).output, Not(HasSubstr(warning)));
+}
+
 TEST_F(Console, TriggersRunInOrderAndTheirErrorsDoNotStopTheRun)
 {
     project.enableOutputs({"stand"});
