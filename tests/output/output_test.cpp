@@ -1,5 +1,6 @@
 #include "core/global_settings.h"
 #include "core/parallel_runner.h"
+#include "core/sql.h"
 #include "output/output_manager.h"
 #include "output/table_output.h"
 #include "support/raised_message.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -192,6 +195,31 @@ TEST_F(OutputTest, DestroyingTheModelCommitsPendingRows)
         project.destroy();
         EXPECT_EQ(committedRows(), 1);
     }
+}
+
+TEST_F(OutputTest, NoStatementOutlivesTheModelSoThatTheDatabaseCanClose)
+{
+    // SQLite refuses to close a connection on which a statement is still prepared, and keeps its file open.
+    const auto preparedStatements = [] {
+        sqlite3* connection = sqliteConnection(GlobalSettings::instance().outputDatabase());
+        int count = 0;
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(connection, nullptr); statement;
+             statement = sqlite3_next_stmt(connection, statement))
+            ++count;
+        return count;
+    };
+    create("");
+    plots->write({1, 1.0, "a"});
+    EXPECT_GT(preparedStatements(), 0);
+    project.destroy();
+    EXPECT_EQ(preparedStatements(), 0);
+
+    // A set-up that fails after the table stand was made.
+    addPlots();
+    plots->addColumns({{"owner", StringColumn, "", &Plot::owner}});
+    EXPECT_THAT(project.enableOutputs({"stand", "plots"}).tryCreate().toStdString(),
+                testing::HasSubstr("Error creating output"));
+    EXPECT_EQ(preparedStatements(), 0);
 }
 
 TEST_F(OutputTest, NextProjectInheritsNeitherAddedOutputsNorTheFileMode)
