@@ -6,20 +6,20 @@
 #include "core/global_settings.h"
 #include "core/project_xml.h"
 #include "model/species/species_set.h"
+#include "processes/regeneration/external_seeds.h"
 #include "processes/regeneration/sapling_cell.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
 
-/// `setting` is one number for all species, or pairs of a species id and its number.
+/// `setting` is one number for all species, or pairs of a species id and its number. A number such as 1e-3 is one
+/// part.
 double adultSproutProbability(const QString& setting, const QString& speciesId)
 {
-    const QRegularExpression separators("[^\\w.]+", QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList parts = setting.split(separators, Qt::SkipEmptyParts);
+    const QStringList parts = settingWords(setting);
     if (parts.size() == 1)
         return parts.first().toDouble();
     const int position = parts.indexOf(speciesId);

@@ -9,23 +9,30 @@
 
 #include <optional>
 
-namespace {
-
-/// The ids and values of a setting such as "piab 1e-5, fasy 0.01".
-QRegularExpressionMatchIterator wordsOf(const QString& key)
+QStringList settingWords(const QString& text)
 {
     static const QRegularExpression word(R"([\d.]+[eE][+-]\d+|[\w.]+)");
-    return word.globalMatch(GlobalSettings::instance().settings().value(key));
+    QStringList words;
+    for (auto match = word.globalMatch(text); match.hasNext();)
+        words << match.next().captured();
+    return words;
+}
+
+namespace {
+
+QStringList wordsOf(const QString& key)
+{
+    return settingWords(GlobalSettings::instance().settings().value(key));
 }
 
 /// The text that follows a species' id in a setting such as "piab 1e-5, fasy 0.01".
 std::optional<QString> valueForSpecies(const QString& key, const QString& speciesId)
 {
-    auto words = wordsOf(key);
-    while (words.hasNext()) {
-        if (words.next().captured() != speciesId)
+    const QStringList words = wordsOf(key);
+    for (int i = 0; i < words.size(); ++i) {
+        if (words[i] != speciesId)
             continue;
-        const QString value = words.hasNext() ? words.next().captured() : QString();
+        const QString value = words.value(i + 1);
         bool isNumber = false;
         value.toDouble(&isNumber);
         if (!isNumber)
@@ -40,12 +47,11 @@ std::optional<QString> valueForSpecies(const QString& key, const QString& specie
 
 void checkSpeciesIds(const Model& model, const QString& key, int step, const QString& what)
 {
-    auto words = wordsOf(key);
-    for (int i = 0; words.hasNext(); ++i) {
-        const QString word = words.next().captured();
-        if (i % step == 0 && !isSpecies(model, word))
-            throw IException(QString("Setup of %1: species '%2' (%3) is not a valid species!").arg(what, word, key));
-    }
+    const QStringList words = wordsOf(key);
+    for (int i = 0; i < words.size(); i += step)
+        if (!isSpecies(model, words[i]))
+            throw IException(
+                QString("Setup of %1: species '%2' (%3) is not a valid species!").arg(what, words[i], key));
 }
 
 void ExternalSeeds::checkSettings(const Model& model)

@@ -4,12 +4,16 @@
 #include "processes/regeneration/seed_kernel.h"
 
 #include <QString>
+#include <QStringList>
 
 class Model;
 class SeedBelt;
 
 /// The leaf area (m²) with which a seed pixel is a full source: a leaf area index of 3.
 constexpr float fullSourceLeafArea = 3.0 * seedPixelSize * seedPixelSize;
+
+/// The ids and numbers of a setting such as "piab 1e-5, fasy=0.01", in their order; a number may have an exponent.
+QStringList settingWords(const QString& text);
 
 /// Raises IException when a setting such as "piab 1e-5, fasy 0.01" names a species that the model does not have, which
 /// would silently get nothing. `step` is 1 for a list of ids and 2 for one of ids and values; `what` names the set-up

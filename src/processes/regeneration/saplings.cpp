@@ -39,9 +39,7 @@ void Saplings::setup()
         settings.valueDouble("model.settings.seedDispersal.recruitmentDimensionVariation", defaultVariation);
     // One number serves all species, else it follows each species' id.
     const QString sprouting = "model.species.sprouting.adultSproutProbability";
-    bool forAll = false;
-    settings.value(sprouting).trimmed().toDouble(&forAll);
-    if (!forAll)
+    if (settingWords(settings.value(sprouting)).size() > 1)
         checkSpeciesIds(m_model, sprouting, 2, "sprouting");
 
     for (ResourceUnit* unit : m_model.units()) {

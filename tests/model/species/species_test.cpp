@@ -38,7 +38,9 @@ TEST(Species, SproutProbabilityIsGivenForAllOrBySpecies)
     const std::pair<const char*, std::vector<double>> cases[] = {{"", {0, 0, 0}},
                                                                  {"0.3", {0.3, 0.3, 0.3}},
                                                                  {"piab 0.3, fasy=0.5", {0.3, 0.5, 0}},
-                                                                 {"fasy 0.5 Psme", {0, 0.5, 0}}};
+                                                                 {"fasy 0.5 Psme", {0, 0.5, 0}},
+                                                                 {"1e-3", {0.001, 0.001, 0.001}},
+                                                                 {"piab 2.5e-3, fasy 0.5", {0.0025, 0.5, 0}}};
     TestProject project;
     for (const auto& [setting, expected] : cases) {
         const SpeciesSet& set =
