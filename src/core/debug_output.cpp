@@ -1,5 +1,9 @@
 #include "core/debug_output.h"
 
+#include "core/parallel_runner.h"
+
+#include <memory>
+
 namespace {
 
 QStringList row(const QStringList& captions)
@@ -78,9 +82,17 @@ DebugRow& DebugRows::add(int id, DebugOutputType kind, int year)
     constexpr int unitKinds = DebugEstablishment | DebugSaplingGrowth | DebugCarbonCycle;
     const int key = (kind & unitKinds) != 0 ? -id : id;
     DebugRow newRow{id, static_cast<int>(kind), year};
+    if (!ParallelRunner::inParallelTask())
+        return file(key, std::move(newRow));
 
-    const std::lock_guard lock(m_mutex);
-    return m_rows.emplace_hint(m_rows.lower_bound(key), key, std::move(newRow))->second;
+    const auto pending = std::make_shared<DebugRow>(std::move(newRow));
+    ParallelRunner::defer([this, key, pending] { file(key, std::move(*pending)); });
+    return *pending;
+}
+
+DebugRow& DebugRows::file(int key, DebugRow row)
+{
+    return m_rows.emplace_hint(m_rows.lower_bound(key), key, std::move(row))->second;
 }
 
 std::vector<const DebugRow*> DebugRows::all() const

@@ -4,7 +4,6 @@
 #include <QVariantList>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 /// The kinds of debug output: intermediate values of the model, collected in memory for diagnosis.
@@ -43,7 +42,9 @@ using DebugRow = QVariantList;
 class DebugRows
 {
 public:
-    /// May be called from parallel tasks. The row stays in place until clear().
+    /// A new row for the caller to fill at once. It stays in place until clear(); but the row of a parallel task joins
+    /// the others only when all tasks of the phase are done, in the order of the tasks, so that the rows that many
+    /// units file under one day keep an order that does not depend on the threads.
     DebugRow& add(int id, DebugOutputType kind, int year);
     void clear() { m_rows.clear(); }
 
@@ -52,6 +53,7 @@ public:
     std::vector<const DebugRow*> filedUnder(int key) const;
 
 private:
+    DebugRow& file(int key, DebugRow row);
+
     std::multimap<int, DebugRow> m_rows;
-    std::mutex m_mutex;
 };

@@ -1,5 +1,6 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/parallel_runner.h"
 #include "core/sql.h"
 #include "support/log_capture.h"
 #include "support/raised_message.h"
@@ -8,6 +9,9 @@
 #include <QJSEngine>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
 
 using testing::HasSubstr;
 
@@ -172,6 +176,32 @@ TEST_F(Hub, DebugTablesListRowsByDescendingIdAndThenByAge)
 
     EXPECT_EQ(hub.debugDataTable(DebugStandGpp, ";", file("no/gpp.csv"), true).join('\n') + '\n', captions + rows);
     EXPECT_TRUE(log.text().contains("Cannot open debug output file"));
+}
+
+TEST_F(Hub, DebugRowsThatParallelTasksFileUnderOneIdKeepTheOrderOfTheTasks)
+{
+    // The later tasks file their rows first, as many units do with the rows of one day.
+    constexpr int tasks = 16;
+    const bool wasMultithreaded = ParallelRunner::isMultithreaded();
+    const auto table = [&](bool multithreaded) {
+        ParallelRunner::setMultithreading(multithreaded);
+        ParallelRunner::setThreadCount(8);
+        ParallelRunner::forEach(tasks, [&](std::size_t task) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * (tasks - int(task))));
+            hub.debugList(19910101, DebugWaterCycle) << int(task);
+        });
+        QStringList rows = hub.debugDataTable(DebugWaterCycle, ";", "");
+        hub.clearDebugLists();
+        rows.removeFirst(); // the captions
+        return rows.join('\n').toStdString();
+    };
+    QStringList inTaskOrder;
+    for (int task = 0; task < tasks; ++task)
+        inTaskOrder << QString("19910101;16;0;%1").arg(task);
+    EXPECT_EQ(table(false), inTaskOrder.join('\n').toStdString());
+    EXPECT_EQ(table(true), inTaskOrder.join('\n').toStdString());
+    ParallelRunner::setMultithreading(wasMultithreaded);
+    ParallelRunner::setThreadCount(-1);
 }
 
 TEST_F(Hub, ThePerformanceRowMatchesItsCaptions)
