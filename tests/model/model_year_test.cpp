@@ -79,6 +79,42 @@ TEST(ModelYear, EightThreadsStampExactlyTheGridsOfOne)
     EXPECT_EQ(GlobalSettings::instance().runStatistics().treeCount, 36 * 520);
 }
 
+TEST(ModelYear, TreesOnTheGroundOfAnotherUnitGiveTheSameTablesOnEveryThreadedRun)
+{
+    // Each unit plants the list, half of whose trees stand on the unit north of it. In a landscape ten units wide that
+    // unit runs at the same time, and the seeds of both fall on its cells.
+    QByteArray list = "x,y,species,dbh,height,age\n";
+    const char* const species[] = {"piab", "fasy", "Psme"};
+    for (int i = 0; i < 400; ++i) {
+        const double dbh = 25 + i % 20;
+        list += QString("%1,%2,%3,%4,%5,80\n")
+                    .arg((i * 37) % 100 + 0.5)
+                    .arg((i * 53) % 200 + 0.5)
+                    .arg(species[i % 3])
+                    .arg(dbh)
+                    .arg(0.8 * dbh)
+                    .toUtf8();
+    }
+    const auto standTable = [&] {
+        TestProject project;
+        project.setWorld(1000, 800).set({{"model.initialization.mode", "unit"},
+                                         {"model.initialization.type", "single"},
+                                         {"model.initialization.file", project.write("trees.csv", list)},
+                                         {"model.settings.regenerationEnabled", true},
+                                         {"system.settings.multithreading", true},
+                                         {"system.settings.threadCount", 8}});
+        project.enableOutputs({"stand"}).run(10);
+        QStringList rows; // with all digits, since QVariant compares doubles only roughly
+        for (const QVariantList& row : project.rows("select * from stand"))
+            for (const QVariant& value : row)
+                rows << QString::number(value.toDouble(), 'g', 17);
+        return rows.join(';').toStdString();
+    };
+    const std::string first = standTable();
+    for (int run = 0; run < 5; ++run)
+        EXPECT_TRUE(standTable() == first) << "run " << run;
+}
+
 TEST(ModelYear, TablesAgreeAndEveryTreeStaysOrIsRemovedOnce)
 {
     for (const bool multithreading : {false, true}) {

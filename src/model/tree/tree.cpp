@@ -1,5 +1,6 @@
 #include "model/tree/tree.h"
 
+#include "core/constants.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid.h"
@@ -9,6 +10,7 @@
 #include "model/unit/resource_unit.h"
 
 #include <QDebug>
+#include <QRect>
 
 #include <cmath>
 #include <utility>
@@ -93,6 +95,12 @@ void Tree::setPosition(const QPointF& point)
 QPointF Tree::position() const
 {
     return s_lightGrid->cellCenterPoint(positionIndex);
+}
+
+bool Tree::standsOnOwnUnit() const
+{
+    return QRect(resourceUnit->cornerPointOffset(), QSize(lightCellsPerUnit, lightCellsPerUnit))
+        .contains(positionIndex);
 }
 
 void Tree::setHeight(float newHeight)

@@ -113,7 +113,10 @@ struct Tree
     void setFlag(TreeFlags flag, bool on = true) { flags = on ? flags | flag : flags & ~flag; }
     bool isDead() const { return hasFlag(TreeDead); }
 
-    QPointF position() const;                             ///< the centre of its light cell, m
+    QPointF position() const; ///< the centre of its light cell, m
+    /// Whether it stands on the ground of its own unit. A tree list may put a tree on that of another, whose cells
+    /// belong to another parallel task.
+    bool standsOnOwnUnit() const;
     double basalArea() const { return basalAreaOf(dbh); } ///< m²
     double volume() const;                                ///< of the stem, m³
     double barkThickness() const;                         ///< cm
@@ -172,6 +175,8 @@ private:
     void grow_diameter(const TreeGrowthData& growth);
     double relativeHeightGrowth() const;
     bool mortality(const TreeGrowthData& growth);
+    /// Seeds and root suckers in the cells around it.
+    void reproduce() const;
 
     void markDead();
     /// Leaves a sprout on the stump, if the species can.

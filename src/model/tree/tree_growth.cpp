@@ -3,11 +3,13 @@
 #include "model/tree/tree.h"
 
 #include "core/global_settings.h"
+#include "core/parallel_runner.h"
 #include "core/random/random_generator.h"
 #include "model/model.h"
 #include "model/model_settings.h"
 #include "model/species/species.h"
 #include "model/tree/stem_growth.h"
+#include "model/tree/tree_handle.h"
 #include "model/unit/resource_unit.h"
 #include "model/unit/unit_species.h"
 #include "processes/regeneration/saplings.h"
@@ -99,6 +101,17 @@ void Tree::grow()
 
     stressIndex = float(growth.stressIndex);
     living.add(*this, &growth);
+    if (standsOnOwnUnit())
+        reproduce();
+    else
+        ParallelRunner::defer([handle = TreeHandle(*this)] {
+            if (const Tree* tree = handle.get())
+                tree->reproduce();
+        });
+}
+
+void Tree::reproduce() const
+{
     species->seedProduction(*this);
     if (Saplings* saplings = GlobalSettings::instance().model()->saplings())
         saplings->addSprout(this, false);

@@ -67,8 +67,8 @@ bool anyoneListens()
 void Tree::notifyRemoval(TreeRemovalType reason, std::function<void(const Tree&)> afterwards) const
 {
     // A natural death touches only the tree's own unit, so that without listeners it need not wait for the model's
-    // thread.
-    if (reason == RemovedDeath && afterwards && !anyoneListens())
+    // thread, unless the tree stands on the ground of another, where it may leave a sprout.
+    if (reason == RemovedDeath && afterwards && !anyoneListens() && standsOnOwnUnit())
         return afterwards(*this);
 
     // A listener's script may plant trees, which moves this one: it is looked up anew for every step.
