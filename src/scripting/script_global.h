@@ -45,8 +45,9 @@ public:
     /// Runs a script file, which must exist (readScriptFile()). Raises IException when the script fails.
     static void loadScriptFile(const QString& fileName);
 
-    /// The report of a failed script, with the lines of `source` around the error; empty after success.
-    static QString formatScriptError(const ScriptResult& result, const QString& source);
+    /// The report of a failed script, with the lines of `source` around the error; empty after success. `fileName`
+    /// names the file where the thrown value does not know its own.
+    static QString formatScriptError(const ScriptResult& result, const QString& source, const QString& fileName = {});
     /// The numbered lines of `source` around `errorLine`, which is marked.
     static QString contextRows(const QString& source, int errorLine);
     /// Reports a failed slot as a warning. The calling script goes on.

@@ -63,20 +63,19 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
     const ScriptResult result = ScriptRunner::evaluate(source);
     qDebug() << "javascript file loaded" << fileName;
     // What the error has kept from running would be missing from the whole run.
-    if (result.failed) {
-        const int line = result.errorLine();
-        throw IException(QString("Javascript Error in file %1 : %2 : %3 :\n%4")
-                             .arg(fileName, QString::number(line), result.text(), contextRows(source, line)));
-    }
+    if (result.failed)
+        throw IException(formatScriptError(result, source, fileName));
 }
 
-QString ScriptGlobal::formatScriptError(const ScriptResult& result, const QString& source)
+QString ScriptGlobal::formatScriptError(const ScriptResult& result, const QString& source, const QString& fileName)
 {
     if (!result.failed)
         return {};
     const int line = result.errorLine();
+    const QString errorFileName = result.errorFileName();
     return QString("Javascript Error in file '%1:%2':%3\n%4")
-        .arg(result.errorFileName(), QString::number(line), result.text(), contextRows(source, line));
+        .arg(errorFileName.isEmpty() ? fileName : errorFileName, QString::number(line), result.text(),
+             contextRows(source, line));
 }
 
 QString ScriptGlobal::contextRows(const QString& source, int errorLine)

@@ -39,12 +39,8 @@ void runScriptFile(const QString& fileName)
     const QString code = ScriptGlobal::readScriptFile(fileName);
     qCDebug(umoSetupLog) << "Loading script file" << fileName;
     const ScriptResult result = ScriptRunner::evaluate(code, fileName);
-    if (!result.failed)
-        return;
-    const int line = result.errorLine();
-    throw IException(QString("Javascript Error in file %1 : %2 : %3 :\n%4")
-                         .arg(result.value.isError() ? result.errorFileName() : fileName, QString::number(line),
-                              result.text(), ScriptGlobal::contextRows(code, line)));
+    if (result.failed)
+        throw IException(ScriptGlobal::formatScriptError(result, code, fileName));
 }
 
 } // namespace

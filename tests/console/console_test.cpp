@@ -170,7 +170,7 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
         {{"system.path.output=elsewhere"}, "names the key 'system.path.output', a directory, which is set as the"},
         {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},
-        {{"system.javascript.fileName=broken.js"}, "broken.js : 2 : ReferenceError: noSuchFunction is not defined"},
+        {{"system.javascript.fileName=broken.js"}, "broken.js:2':ReferenceError: noSuchFunction is not defined"},
         {{"model.management.enabled=true", "model.management.file=lost.js"}, "lost.js' does not exist."},
         {{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=storms.csv"},
          "storms.csv' names the key 'modules.wind.sped', which the project file does not have."},

@@ -85,7 +85,7 @@ TEST(ManagementEngine, AnErrorOfTheScriptFileEndsTheSetUpThoseOfItsHooksAreOnlyL
 
     project.write("management.js", project.read("management.js") + "missing();");
     EXPECT_THAT(project.tryCreate().toStdString(),
-                testing::AllOf(HasSubstr("management.js : "), HasSubstr("missing();   <---- [ERROR]")));
+                testing::AllOf(HasSubstr("management.js:"), HasSubstr("missing();   <---- [ERROR]")));
 }
 
 TEST(ManagementEngine, AnAbortEndsTheYearWhereverItIsCalled)
