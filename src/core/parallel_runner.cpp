@@ -56,6 +56,39 @@ private:
     std::condition_variable m_changed;
 };
 
+/// For each turn, the turns of its neighbours that come before it, which it waits for.
+std::vector<std::vector<std::size_t>> earlierNeighbours(const std::vector<ResourceUnit*>& units,
+                                                        const ParallelRunner::Neighbours& neighbours)
+{
+    std::unordered_map<const ResourceUnit*, std::size_t> turns;
+    for (std::size_t turn = 0; turn < units.size(); ++turn)
+        turns[units[turn]] = turn;
+    std::vector<std::vector<std::size_t>> waitsFor(units.size());
+    for (std::size_t turn = 0; turn < units.size(); ++turn)
+        for (const ResourceUnit* neighbour : neighbours(units[turn]))
+            if (const auto found = turns.find(neighbour); found != turns.end() && found->second < turn)
+                waitsFor[turn].push_back(found->second);
+    return waitsFor;
+}
+
+/// The turns in the order of their waves: a turn's wave follows those of all turns that it waits for.
+std::vector<std::size_t> handoutOrder(const std::vector<std::vector<std::size_t>>& waitsFor)
+{
+    std::vector<std::size_t> waves(waitsFor.size(), 0);
+    for (std::size_t turn = 0; turn < waitsFor.size(); ++turn)
+        for (const std::size_t before : waitsFor[turn])
+            waves[turn] = std::max(waves[turn], waves[before] + 1);
+    // Within a wave, the units that run side by side should lie apart: two that stamp near their common border share
+    // cache lines, which slows both down severalfold. So a wave is dealt in strides of several turns.
+    constexpr std::size_t stride = 4;
+    std::vector<std::size_t> handout(waitsFor.size());
+    std::iota(handout.begin(), handout.end(), 0);
+    std::sort(handout.begin(), handout.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(waves[a], a % stride, a) < std::tuple(waves[b], b % stride, b);
+    });
+    return handout;
+}
+
 } // namespace
 
 /// Numbered tasks that the calling thread and the threads of the pool take in order.
@@ -156,31 +189,10 @@ void ParallelRunner::runKeepingOrder(const UnitTask& task, const Neighbours& nei
     }
     std::vector<ResourceUnit*> units = m_unitLists[0];
     units.insert(units.end(), m_unitLists[1].begin(), m_unitLists[1].end());
-    std::unordered_map<const ResourceUnit*, std::size_t> turns;
-    for (std::size_t turn = 0; turn < units.size(); ++turn)
-        turns[units[turn]] = turn;
-
-    std::vector<std::vector<std::size_t>> waitsFor(units.size());
-    std::vector<std::size_t> waves(units.size(), 0);
-    for (std::size_t turn = 0; turn < units.size(); ++turn) {
-        for (const ResourceUnit* neighbour : neighbours(units[turn])) {
-            if (const auto found = turns.find(neighbour); found != turns.end() && found->second < turn) {
-                waitsFor[turn].push_back(found->second);
-                waves[turn] = std::max(waves[turn], waves[found->second] + 1);
-            }
-        }
-    }
-    // Within a wave, the units that run side by side should lie apart: two that stamp near their common border share
-    // cache lines, which slows both down severalfold. So a wave is dealt in strides of several turns.
-    constexpr std::size_t stride = 4;
-    std::vector<std::size_t> handout(units.size());
-    std::iota(handout.begin(), handout.end(), 0);
-    std::sort(handout.begin(), handout.end(), [&](std::size_t a, std::size_t b) {
-        return std::tuple(waves[a], a % stride, a) < std::tuple(waves[b], b % stride, b);
-    });
+    const std::vector<std::vector<std::size_t>> waitsFor = earlierNeighbours(units, neighbours);
 
     Progress progress(units.size());
-    Phase phase(std::move(handout), [&](std::size_t turn) {
+    Phase phase(handoutOrder(waitsFor), [&](std::size_t turn) {
         const auto release = qScopeGuard([&] { progress.markDone(turn); });
         for (const std::size_t before : waitsFor[turn])
             progress.waitFor(before);
