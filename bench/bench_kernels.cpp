@@ -19,9 +19,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -116,68 +118,125 @@ std::int64_t rowCount(const QString& table)
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-/// Writes the rows of a table as a year's end does.
-void tableRows(benchmark::State& state, const char* table)
+/// Rows of a table copied out of it and inserted again through SQLite's own interface alone: their values bound by type
+/// to a statement prepared once.
+class DirectInserts
+{
+public:
+    /// The rows after the first `skipped` ones.
+    DirectInserts(sqlite3* connection, const QString& table, std::int64_t skipped)
+    {
+        const Statement rows =
+            prepare(connection, QString("select * from %1 order by rowid limit -1 offset %2").arg(table).arg(skipped));
+        m_columns = sqlite3_column_count(rows.get());
+        std::map<std::string, int> texts;
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            for (int i = 0; i < m_columns; ++i) {
+                Value value{sqlite3_column_type(rows.get(), i), sqlite3_column_int64(rows.get(), i),
+                            sqlite3_column_double(rows.get(), i), 0};
+                if (value.type == SQLITE_TEXT) {
+                    const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), i)));
+                    value.text = texts.emplace(text, int(texts.size())).first->second;
+                }
+                m_values.push_back(value);
+            }
+        }
+        m_texts.resize(texts.size());
+        for (const auto& [text, index] : texts)
+            m_texts[index] = text;
+        QStringList placeholders;
+        for (int i = 0; i < m_columns; ++i)
+            placeholders << "?";
+        m_insert = prepare(connection, QString("insert into %1 values (%2)").arg(table, placeholders.join(',')));
+    }
+
+    std::int64_t rows() const { return m_columns ? std::int64_t(m_values.size()) / m_columns : 0; }
+
+    /// Inserts the rows once more; false if an insert failed.
+    bool run()
+    {
+        sqlite3_stmt* row = m_insert.get();
+        for (auto value = m_values.cbegin(); value != m_values.cend();) {
+            for (int i = 1; i <= m_columns; ++i, ++value) {
+                if (value->type == SQLITE_INTEGER) {
+                    sqlite3_bind_int64(row, i, value->integer);
+                } else if (value->type == SQLITE_FLOAT) {
+                    sqlite3_bind_double(row, i, value->real);
+                } else if (value->type == SQLITE_TEXT) {
+                    const std::string& text = m_texts[value->text];
+                    sqlite3_bind_text(row, i, text.data(), int(text.size()), SQLITE_STATIC);
+                } else {
+                    sqlite3_bind_null(row, i);
+                }
+            }
+            if (sqlite3_step(row) != SQLITE_DONE)
+                return false;
+            sqlite3_reset(row);
+        }
+        return true;
+    }
+
+private:
+    using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+    struct Value
+    {
+        int type;
+        std::int64_t integer;
+        double real;
+        int text; ///< in m_texts
+    };
+
+    static Statement prepare(sqlite3* connection, const QString& text)
+    {
+        sqlite3_stmt* prepared = nullptr;
+        sqlite3_prepare_v2(connection, text.toUtf8().constData(), -1, &prepared, nullptr);
+        return Statement(prepared, &sqlite3_finalize);
+    }
+
+    int m_columns = 0;
+    std::vector<Value> m_values; ///< row by row
+    std::vector<std::string> m_texts;
+    Statement m_insert{nullptr, &sqlite3_finalize};
+};
+
+/// Writes the rows of a table as a year's end does, and in turn the same rows as direct inserts, all in the
+/// manager's one transaction on the output database, which does not wait for the disk. The two take turns within each
+/// iteration, and which goes first alternates, so that a machine that changes its pace, or a table that grows, weighs
+/// on both alike. The counters give the time per row of each, and their ratio.
+void rowsAgainstDirectInserts(benchmark::State& state, const char* table)
 {
     OutputManager& outputs = GlobalSettings::instance().outputManager();
     const std::int64_t before = rowCount(table);
-    for (auto _ : state)
-        outputs.execute(table);
-    outputs.save();
-    state.SetItemsProcessed(rowCount(table) - before);
-}
-
-/// Inserts the first row of a table again and again through SQLite's own interface alone: the values bound by type to a
-/// statement prepared once, all in the manager's one transaction, on the output database, which does not wait for the
-/// disk.
-void directInserts(benchmark::State& state, const char* table)
-{
-    sqlite3* connection = sqliteConnection(GlobalSettings::instance().outputDatabase());
-    const auto statement = [connection](const QString& text) {
-        sqlite3_stmt* prepared = nullptr;
-        sqlite3_prepare_v2(connection, text.toUtf8().constData(), -1, &prepared, nullptr);
-        return std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>(prepared, &sqlite3_finalize);
-    };
-
-    const auto first = statement(QString("select * from %1 limit 1").arg(table));
-    if (sqlite3_step(first.get()) != SQLITE_ROW)
+    outputs.execute(table);
+    DirectInserts direct(sqliteConnection(GlobalSettings::instance().outputDatabase()), table, before);
+    const std::int64_t rows = direct.rows();
+    if (rows == 0)
         return state.SkipWithError("The table is empty.");
-    const int count = sqlite3_column_count(first.get());
-    std::vector<int> types(count);
-    std::vector<std::int64_t> integers(count);
-    std::vector<double> reals(count);
-    std::vector<std::string> texts(count);
-    QStringList placeholders;
-    for (int i = 0; i < count; ++i) {
-        types[i] = sqlite3_column_type(first.get(), i);
-        integers[i] = sqlite3_column_int64(first.get(), i);
-        reals[i] = sqlite3_column_double(first.get(), i);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(first.get(), i));
-        texts[i] = text ? text : "";
-        placeholders << "?";
-    }
 
-    const auto insert = statement(QString("insert into %1 values (%2)").arg(table, placeholders.join(',')));
-    OutputManager& outputs = GlobalSettings::instance().outputManager();
-    outputs.startTransaction();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration outputTime{}, directTime{};
+    bool outputFirst = true;
     for (auto _ : state) {
-        sqlite3_stmt* row = insert.get();
-        for (int i = 0; i < count; ++i) {
-            if (types[i] == SQLITE_INTEGER)
-                sqlite3_bind_int64(row, i + 1, integers[i]);
-            else if (types[i] == SQLITE_FLOAT)
-                sqlite3_bind_double(row, i + 1, reals[i]);
-            else if (types[i] == SQLITE_TEXT)
-                sqlite3_bind_text(row, i + 1, texts[i].data(), int(texts[i].size()), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(row, i + 1);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool output = (turn == 0) == outputFirst;
+            const Clock::time_point start = Clock::now();
+            if (output)
+                outputs.execute(table);
+            else if (!direct.run())
+                return state.SkipWithError("The insert failed.");
+            (output ? outputTime : directTime) += Clock::now() - start;
         }
-        if (sqlite3_step(row) != SQLITE_DONE)
-            return state.SkipWithError("The insert failed.");
-        sqlite3_reset(row);
+        outputFirst = !outputFirst;
     }
     outputs.save();
-    state.SetItemsProcessed(state.iterations());
+
+    const auto perRow = [&](Clock::duration time) {
+        return std::chrono::duration<double, std::nano>(time).count() / double(rows * state.iterations());
+    };
+    state.SetItemsProcessed(2 * rows * state.iterations());
+    state.counters["row_ns"] = perRow(outputTime);
+    state.counters["direct_ns"] = perRow(directTime);
+    state.counters["ratio"] = perRow(outputTime) / perRow(directTime);
 }
 
 BENCHMARK(powCalls);
@@ -185,10 +244,8 @@ BENCHMARK_CAPTURE(stamping, plain, nullptr);
 BENCHMARK_CAPTURE(stamping, baseline, applyShadeBaseline);
 BENCHMARK_CAPTURE(stamping, avx2, applyShadeUpToAvx2);
 BENCHMARK_CAPTURE(stamping, widest, applyShade);
-BENCHMARK_CAPTURE(tableRows, tree, "tree");
-BENCHMARK_CAPTURE(tableRows, stand, "stand");
-BENCHMARK_CAPTURE(directInserts, tree, "tree");
-BENCHMARK_CAPTURE(directInserts, stand, "stand");
+BENCHMARK_CAPTURE(rowsAgainstDirectInserts, tree, "tree");
+BENCHMARK_CAPTURE(rowsAgainstDirectInserts, stand, "stand");
 
 } // namespace
 
