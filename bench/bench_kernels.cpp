@@ -229,6 +229,8 @@ void rowsAgainstDirectInserts(benchmark::State& state, const char* table)
         outputFirst = !outputFirst;
     }
     outputs.save();
+    if (rowCount(table) != before + rows * (1 + 2 * state.iterations()))
+        return state.SkipWithError("The table's rows differ in number from one execution to the next.");
 
     const auto perRow = [&](Clock::duration time) {
         return std::chrono::duration<double, std::nano>(time).count() / double(rows * state.iterations());
