@@ -101,15 +101,13 @@ void OutputManager::keepSetup()
     for (const auto& output : m_outputs)
         if (output->replacesFile())
             output->flush();
-    m_settingUp = false;
     m_saveError.clear();
     if (m_transactionLost)
         reportSaveError(lostRowsMessage);
     endTransaction();
-    if (!m_saveError.isEmpty()) {
-        m_settingUp = true; // the files are still to be discarded
-        throw IException(m_saveError);
-    }
+    if (!m_saveError.isEmpty())
+        throw IException(m_saveError); // still setting up, so that the files are discarded
+    m_settingUp = false;
     for (const auto& output : m_outputs)
         output->keepFile();
 }
@@ -152,7 +150,8 @@ bool OutputManager::save()
     m_saveError.clear();
     if (m_transactionLost)
         reportSaveError(lostRowsMessage);
-    endTransaction();
+    if (!m_settingUp) // the rows of a set-up wait until it is kept
+        endTransaction();
     for (const auto& output : m_outputs) {
         try {
             output->flush();
@@ -204,7 +203,7 @@ void OutputManager::checkForLostTransaction()
 
 void OutputManager::endTransaction()
 {
-    if (!m_transactionOpen || m_settingUp)
+    if (!m_transactionOpen)
         return;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (!database.isValid() || !database.commit()) {
