@@ -19,6 +19,12 @@ namespace {
 constexpr char speciesKey[] = "model.species.source";
 constexpr char climateKey[] = "model.climate.tableName";
 
+/// Whether the column places a row ("id", "x", "y") rather than setting a key.
+bool isPlaceColumn(const QString& key)
+{
+    return key == "id" || key == "x" || key == "y";
+}
+
 ProjectXml& projectSettings()
 {
     return GlobalSettings::instance().settings();
@@ -100,7 +106,7 @@ void Environment::readTable(const QString& source)
 void Environment::checkKeys() const
 {
     for (const QString& key : m_keys)
-        if (key != "id" && key != "x" && key != "y")
+        if (!isPlaceColumn(key))
             projectSettings().requireSettable(key, QString("The environment file '%1'").arg(m_fileName));
 }
 
@@ -243,7 +249,7 @@ void Environment::applyRow(int row)
         const QString& key = m_keys.at(column);
         if (key == "id")
             m_currentId = m_table->integer(row, column);
-        if (key == "id" || key == "x" || key == "y")
+        if (isPlaceColumn(key))
             continue;
 
         const QString value = m_table->text(row, column);
