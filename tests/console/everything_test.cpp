@@ -138,17 +138,6 @@ TEST_P(Everything, TablesAgreeWithEachOther)
 
 INSTANTIATE_TEST_SUITE_P(OnThreads, Everything, testing::Values(1, 8), testing::PrintToStringParamName());
 
-/// A row as text, its numbers with all their digits, since QVariant compares doubles only roughly.
-std::string exactly(const QVariantList& row)
-{
-    std::string text;
-    for (const QVariant& value : row)
-        text += (value.type() == QVariant::Double ? QString::number(value.toDouble(), 'g', 17) : value.toString())
-                    .toStdString() +
-                '|';
-    return text;
-}
-
 /// Every table of a multithreaded run with a fixed seed, row by row in the order written.
 std::map<std::string, std::vector<std::string>> multithreadedRun(int threads)
 {

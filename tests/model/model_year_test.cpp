@@ -2,11 +2,14 @@
 
 #include "core/global_settings.h"
 #include "model/unit/resource_unit.h"
+#include "support/table_checks.h"
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>
 
 #include <numeric>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,13 +107,12 @@ TEST(ModelYear, TreesOnTheGroundOfAnotherUnitGiveTheSameTablesOnEveryThreadedRun
                                          {"system.settings.multithreading", true},
                                          {"system.settings.threadCount", 8}});
         project.enableOutputs({"stand"}).run(10);
-        QStringList rows; // with all digits, since QVariant compares doubles only roughly
+        std::vector<std::string> rows;
         for (const QVariantList& row : project.rows("select * from stand"))
-            for (const QVariant& value : row)
-                rows << QString::number(value.toDouble(), 'g', 17);
-        return rows.join(';').toStdString();
+            rows.push_back(exactly(row));
+        return rows;
     };
-    const std::string first = standTable();
+    const std::vector<std::string> first = standTable();
     for (int run = 0; run < 5; ++run)
         EXPECT_TRUE(standTable() == first) << "run " << run;
 }

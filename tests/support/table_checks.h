@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <string>
 
 /// Expects two queries to give the same rows, at least one. Numbers may differ by a relative `tolerance`.
 inline void expectSameRows(const TestProject& project, const QString& query, const QString& reference,
@@ -27,6 +28,17 @@ inline void expectSameRows(const TestProject& project, const QString& query, con
                 ASSERT_NEAR(is.toDouble(), wanted.toDouble(), tolerance * std::abs(wanted.toDouble()));
         }
     }
+}
+
+/// A row as text, its numbers with all their digits, since QVariant compares doubles only roughly.
+inline std::string exactly(const QVariantList& row)
+{
+    std::string text;
+    for (const QVariant& value : row)
+        text += (value.type() == QVariant::Double ? QString::number(value.toDouble(), 'g', 17) : value.toString())
+                    .toStdString() +
+                '|';
+    return text;
 }
 
 /// A world of two units, of which the eastern one is stockable only in its western half.
