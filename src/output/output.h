@@ -34,6 +34,9 @@ public:
     virtual void setup() {}
     /// Writes the rows of the current year.
     virtual void exec();
+    /// Whether the project file says if the output is on. An output that its owner writes in any case needs no
+    /// "enabled" element.
+    virtual bool needsEnabledElement() const { return true; }
 
     const QString& name() const { return m_name; }
     /// Also the name of the CSV file, and the key in the project file and in the manager.

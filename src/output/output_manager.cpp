@@ -77,7 +77,8 @@ void OutputManager::setup()
         if (!output->isOpen())
             output->setMode(settings.hasNode(".mode") && settings.value(".mode") == "file" ? OutFile : OutDatabase);
         output->setup();
-        output->setEnabled(settings.valueBool(".enabled", false));
+        const bool saysEnabled = output->needsEnabledElement() || settings.hasNode(".enabled");
+        output->setEnabled(saysEnabled && settings.valueBool(".enabled", false));
         if (output->isEnabled())
             output->open();
     }

@@ -29,6 +29,7 @@ public:
 
     void setup() override;
     void exec() override {}
+    bool needsEnabledElement() const override { return false; }
 
     bool needsModelThread() const;
     /// Opens a table that a script has added late. While the project loads there is no database, and rows are dropped.

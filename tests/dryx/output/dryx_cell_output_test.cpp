@@ -1,9 +1,13 @@
 #include "dryx/agent_project.h"
 
+#include "support/paths.h"
 #include "support/table_checks.h"
+
+#include <QProcess>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -41,6 +45,23 @@ TEST(DryxCellOutput, WritesAFileIfTheProjectSaysSo)
     EXPECT_EQ(project.read("output/cells.csv").toStdString(),
               "year;idx;hostTrees;treesKilled;volumeKilled;totalImpact;hostSaplings;saplingImpact;saplingKilled;"
               "active+7\n1;0;0;0;0;0;0;0;0;7\n");
+}
+
+TEST(DryxCellOutput, NeedsNoEnabledElementInTheProjectFile)
+{
+    AgentProject project;
+    project.define("makeAgent(100, {t: new DryxOutput({tableName: 'cells', columns: []})})");
+    project.set({{"system.settings.logLevel", "debug"}, {"system.logging.logFile", "log.txt"}});
+    QProcess zarvoc;
+    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
+    zarvoc.start(ZARVOC_PATH, {project.save(), "2"});
+    ASSERT_TRUE(zarvoc.waitForFinished(60000));
+    EXPECT_EQ(zarvoc.exitCode(), 0) << zarvoc.readAll().toStdString();
+
+    EXPECT_THAT(project.numbers("select year from cells"), ElementsAre(1, 2));
+    const std::string log = project.read("log/log.txt").toStdString();
+    EXPECT_THAT(log, HasSubstr("setup of output \"Dryx cell level output\""));
+    EXPECT_THAT(log, Not(HasSubstr("is not present")));
 }
 
 TEST(DryxCellOutput, AFaultyColumnWritesNoRow)
