@@ -116,7 +116,7 @@ void ModelController::createModel()
     GlobalSettings& hub = GlobalSettings::instance();
     DebugTimer::clearAllTimers();
     m_lastScriptFile.clear();
-    m_startedDebugFiles = 0;
+    m_clearedDebugFileSizes.clear();
 
     m_model = std::make_unique<Model>();
     auto disableModel = qScopeGuard([this] {

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -128,7 +129,8 @@ private:
     void announceFinished(QString errorMessage);
 
     void saveDebugOutputs(bool isFinal);
-    void writeDebugOutputs(const QString& prefix, bool append);
+    /// Writes the debug rows to files whose names begin with `prefix`; with `clear` they are dropped afterwards.
+    void writeDebugOutputs(const QString& prefix, bool clear);
 
     std::unique_ptr<Model> m_model;
     QString m_projectFileName;
@@ -151,5 +153,6 @@ private:
     QString m_lastError;
 
     DynamicOutput m_dynamicOutput;
-    int m_startedDebugFiles = 0; ///< the DebugOutputType flags whose file this model has written
+    /// By DebugOutputType flag: the size of the file after the last save of this model that cleared its rows.
+    std::map<int, qint64> m_clearedDebugFileSizes;
 };

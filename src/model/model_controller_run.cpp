@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QTime>
 
@@ -204,25 +206,28 @@ void ModelController::saveDebugOutputs(bool isFinal)
     writeDebugOutputs(prefix, clearAfterwards);
     if (GlobalSettings::logLevelDebug())
         qDebug() << "saved debug outputs to" << prefix;
-    if (clearAfterwards)
-        hub.clearDebugLists();
 }
 
 void ModelController::saveDebugOutputJs(bool do_clear)
 {
-    writeDebugOutputs(debugFilePrefix(), false);
-    if (do_clear)
-        GlobalSettings::instance().clearDebugLists();
+    writeDebugOutputs(debugFilePrefix(), do_clear);
 }
 
-/// Even with `append`, the first rows of a kind replace the file that an earlier run has left.
-void ModelController::writeDebugOutputs(const QString& prefix, bool append)
+/// Each file holds all rows of the run: those that an earlier save has cleared, then those held now. So a file starts
+/// anew unless such a save has written to it, and what a save without clearing added after that is written again.
+void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 {
-    const GlobalSettings& hub = GlobalSettings::instance();
+    GlobalSettings& hub = GlobalSettings::instance();
     for (const DebugOutputKind& kind : debugOutputKinds()) {
         if (hub.debugLists(-1, kind.flag).empty())
             continue;
-        hub.debugDataTable(kind.flag, ";", prefix + kind.fileName, append && (m_startedDebugFiles & kind.flag));
-        m_startedDebugFiles |= kind.flag;
+        const QString fileName = prefix + kind.fileName;
+        const auto cleared = m_clearedDebugFileSizes.find(kind.flag);
+        const bool append = cleared != m_clearedDebugFileSizes.end() && QFile::resize(fileName, cleared->second);
+        hub.debugDataTable(kind.flag, ";", fileName, append);
+        if (clear)
+            m_clearedDebugFileSizes[kind.flag] = QFileInfo(fileName).size();
     }
+    if (clear)
+        hub.clearDebugLists();
 }

@@ -273,3 +273,22 @@ TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
         EXPECT_EQ(query("select count(*), max(year) from tree"), QVariantList({3000, 0})) << message;
     }
 }
+
+TEST_F(Console, DebugRowsSavedEveryYearAreAllInTheFile)
+{
+    // In each year, the script saves and either clears the rows ('c') or keeps them ('k').
+    project.setScript("function onAfterCreate() { Globals.startOutput('debug_performance'); }\n"
+                      "function onYearEnd() { Globals.saveDebugOutputs(clears[Globals.year - 1] == 'c'); }");
+    const QString file = project.save();
+    for (const char* clears : {"ccccc", "kkkkk", "cckkk", "kkcck"}) {
+        SCOPED_TRACE(clears);
+        for (int run = 0; run < 2; ++run) { // the second starts the file anew
+            ASSERT_EQ(zarvoc({file, "5", QString("onCreate=clears='%1'").arg(clears)}).exitCode, 0);
+            const QList<QByteArray> lines = project.read("temp/debug_performance.csv").trimmed().split('\n');
+            ASSERT_EQ(lines.size(), 6);
+            EXPECT_THAT(lines[0].toStdString(), StartsWith("id;type;year;treeCount;"));
+            for (int year = 1; year <= 5; ++year)
+                EXPECT_EQ(lines[year].split(';').mid(0, 3).join(';'), "0;512;" + QByteArray::number(year));
+        }
+    }
+}
