@@ -51,6 +51,32 @@ TEST(DryxHost, ReportsAllFaultyAgentsOfTheScriptAtOnce)
                           ">100m the cell size has to be a multiple of 100m."));
 }
 
+// Items of several agents are checked together, each message naming its agent; an agent whose own settings fail
+// stops before its items.
+TEST(DryxHost, ReportsTheFaultyItemsOfAllAgentsWithTheirAgent)
+{
+    AgentProject project;
+    project.define("makeAgent(100, {name: 'moth', lifecycle: new DryxLifeCycle({}),"
+                   "                flight: new DryxDispersal({kernel: '1', maxDistance: 99})});"
+                   "makeAgent(100, {name: 'beetle', lifecycle: new DryxLifeCycle({})});"
+                   "makeAgent(30, {name: 'rot', lifecycle: new DryxLifeCycle({})});");
+    const QString header = "DRYX-Error (check also the log): \n";
+    const QString error = project.tryCreate();
+    ASSERT_TRUE(error.contains(header)) << error.toStdString();
+    std::vector<std::string> messages;
+    for (const QString& line : error.mid(error.indexOf(header) + header.size()).split('\n'))
+        messages.push_back(line.toStdString());
+
+    const std::string setupOf = "An error occured in the setup of ";
+    const std::string noVoltinism = ": Error: required key 'voltinism' not found.";
+    EXPECT_THAT(
+        messages,
+        ElementsAre(HasSubstr(setupOf + "DryxLifeCylcle item 'lifecycle' of agent 'moth'" + noVoltinism),
+                    HasSubstr(setupOf + "DryxDispersal item 'flight' of agent 'moth': Invalid maximum distance"),
+                    HasSubstr(setupOf + "DryxLifeCylcle item 'lifecycle' of agent 'beetle'" + noVoltinism),
+                    HasSubstr(setupOf + "Dryx agent 'rot': Invalid value for cell size!")));
+}
+
 TEST(DryxHost, AFaultyDefinitionGivesOneMessageAndNoAgent)
 {
     AgentProject project(200, 100);
@@ -66,20 +92,24 @@ TEST(DryxHost, AFaultyDefinitionGivesOneMessageAndNoAgent)
         {"makeAgent(100, {climateVariables: ['MAT', 'MAT']})", "Variable 'MAT' (for a climate variables) already"},
         {"makeAgent(100, {onSetup() { throw 'no'; }})", "-1 Javascript error in event onSetup: no"},
         {"var c = everywhere(); makeAgent(100, {a: c, b: c})", "The item 'b' already belongs to an agent."},
-        {"makeAgent(100, {life: new DryxLifeCycle()})", "DryxLifeCylcle item 'life': Error: required key 'voltinism'"},
+        {"makeAgent(100, {life: new DryxLifeCycle()})",
+         "DryxLifeCylcle item 'life' of agent 'bug': Error: required key 'voltinism'"},
         {"makeAgent(100, {life: lifeCycle({spreadFilter: true})})", "Invalid input to a dynamic expression: 'true'"},
-        {item("DryxDispersal({kernel: '1', maxDistance: 99})"), "DryxDispersal item 'x': Invalid maximum distance"},
+        {item("DryxDispersal({kernel: '1', maxDistance: 99})"),
+         "DryxDispersal item 'x' of agent 'bug': Invalid maximum distance"},
         {item("DryxDispersal({kernel: '1', maxDistance: 1e12})"), "Invalid maximum distance"},
         {item("DryxDispersal({kernel: '1/x', maxDistance: 150})"), "Invalid dispersal kernel: the sum is not finite."},
-        {item("DryxDistribution({}), y: new DryxDistribution({})"), "item 'y': Variable 'dispersalGrid' (for a grid)"},
+        {item("DryxDistribution({}), y: new DryxDistribution({})"),
+         "item 'y' of agent 'bug': Variable 'dispersalGrid' (for a grid)"},
         {item("DryxDistribution({map: 'absent.asc'})"), "Cannot load the map file '"},
         {item("DryxDistribution({map: 'coarse.asc'})"), "4 x 2 cells of 50 m, but the agent has 2 x 1 cells of 100 m"},
         {item("DryxColonization({dispersalFilter: 1, initialAgentBiomass: 1})"), "'agentBiomass' variable is availab"},
         {item(growth + "growthIterations: 0})"), "Invalid value: growthIterations < 1!"},
         {item(growth + "growthIterations: 1, consumption: ''})"), "'consumption' is not a valid expression!"},
-        {item("DryxImpact({impact: {}})"), "DryxImpact item 'x': The 'impact' is no array."},
+        {item("DryxImpact({impact: {}})"), "DryxImpact item 'x' of agent 'bug': The 'impact' is no array."},
         {item("DryxImpact({impact: [{target: 'Tree'}]})"), "Invalid target: Tree"},
-        {item("DryxOutput({tableName: 't', columns: 'index'})"), "DryxOutput item 'x': The 'columns' is no array."},
+        {item("DryxOutput({tableName: 't', columns: 'index'})"),
+         "DryxOutput item 'x' of agent 'bug': The 'columns' is no array."},
         {item("DryxOutput({tableName: 'Tree', columns: []})"), "Invalid tableName 'Tree'."},
         {item("DryxOutput({tableName: 'runinfo', columns: []})"), "Invalid tableName 'runinfo'."},
         {item("DryxOutput({tableName: '../t', columns: []})"), "Invalid tableName '../t'."},

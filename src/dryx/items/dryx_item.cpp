@@ -23,8 +23,9 @@ bool DryxItem::setup(DryxAgent& agent)
         m_events.run(Event::Setup, m_thisJSObj);
         return true;
     } catch (const IException& error) {
-        const QString message =
-            QString("An error occured in the setup of %1 item '%2': %3").arg(typeName(), m_name, error.message());
+        // Two agents may have items of the same name, so the message names the agent too.
+        const QString message = QString("An error occured in the setup of %1 item '%2' of agent '%3': %4")
+                                    .arg(typeName(), m_name, agent.name(), error.message());
         qCInfo(dryxSetupLog).noquote() << message;
         agent.host().error(message);
         return false;
