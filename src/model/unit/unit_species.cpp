@@ -42,6 +42,11 @@ void UnitSpecies::calculate(bool fromEstablishment, bool hasLivingTrees)
     m_lastYear = year;
 }
 
+bool UnitSpecies::hasProductionOfThisYear() const
+{
+    return m_lastYear == GlobalSettings::instance().currentYear();
+}
+
 double UnitSpecies::leafAreaIndex() const
 {
     const double area = m_resourceUnit->stockableArea();

@@ -27,6 +27,9 @@ public:
     Species* species() const { return m_species; }
     ResourceUnit* resourceUnit() const { return m_resourceUnit; }
 
+    /// True when responses and production were computed in the current year. Otherwise they are cleared or still
+    /// hold those of an earlier year, as on a unit without trees in a year in which establishment did not ask.
+    bool hasProductionOfThisYear() const;
     const SpeciesResponse& response() const { return m_response; }
     const ProductionCalculator& prod3PG() const { return m_prod3PG; }
     Establishment& establishment() { return m_establishment; }

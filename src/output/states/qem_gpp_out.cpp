@@ -57,7 +57,8 @@ void QEMGPPOut::exec()
         const std::vector<const Species*>& species = speciesOfSet[unit->speciesSet()];
         QEMProduction gpp;
         std::transform(species.begin(), species.end(), gpp.begin(), [unit](const Species* one) {
-            return unit->constResourceUnitSpecies(one).prod3PG().gppPerYear();
+            const UnitSpecies& record = unit->constResourceUnitSpecies(one);
+            return record.hasProductionOfThisYear() ? record.prod3PG().gppPerYear() : 0.0;
         });
         write(*unit, gpp);
     }

@@ -4,7 +4,8 @@
 
 #include <array>
 
-/// The gross production of ten fixed species on a unit, kg biomass/m² a year.
+/// The gross production of ten fixed species on a unit, kg biomass/m² a year; 0 for a species whose production was not
+/// computed this year.
 using QEMProduction = std::array<double, 10>;
 
 /// The table "qemgpp": what climate and site allow ten fixed species to produce on each unit.

@@ -62,7 +62,7 @@ void ProductionOut::exec()
 
 void ProductionOut::execute(const UnitSpecies& record)
 {
-    if (record.prod3PG().gppPerYear() == 0.0)
+    if (!record.hasProductionOfThisYear() || record.prod3PG().gppPerYear() == 0.0)
         return;
     for (int month = 0; month < monthsPerYear; ++month)
         write(*record.resourceUnit(), *record.species(), {record, month});

@@ -20,5 +20,6 @@ public:
     void exec() override;
 
 private:
+    /// Twelve rows for a record that produced something this year, none for one whose production was not computed.
     void execute(const UnitSpecies& record);
 };
