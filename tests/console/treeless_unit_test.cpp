@@ -1,9 +1,8 @@
 // Runs of zarvoc on a landscape with a clearing: a unit without trees that the species of its neighbours reach by seed.
 
-#include "support/paths.h"
+#include "support/run_example.h"
 #include "support/table_checks.h"
 
-#include <QProcess>
 #include <gmock/gmock.h>
 
 namespace {
@@ -31,15 +30,6 @@ void addSpeciesOfQemgpp(TestProject& project)
         project.changeSpecies(
             QString("update species set shortName = '%1' where rowid = (select max(rowid) from species)").arg(id));
     }
-}
-
-void runZarvoc(const TestProject& project, int years)
-{
-    QProcess zarvoc;
-    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
-    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
-        << zarvoc.readAll().toStdString();
 }
 
 /// Species and units whose 12 production rows of a year equal, in every value, those of the year before.

@@ -27,6 +27,16 @@ inline void runProject(const QString& folder, int years, const TestProject& resu
         << zarvoc.readAll().toStdString();
 }
 
+/// Runs the console program on the project file of `project`, which has to succeed.
+inline void runZarvoc(const TestProject& project, int years)
+{
+    QProcess zarvoc;
+    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
+    zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
+    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
+        << zarvoc.readAll().toStdString();
+}
+
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
 {
     runProject("examples/" + name, years, results, overrides);

@@ -1,9 +1,7 @@
 #include "dryx/agent_project.h"
 
-#include "support/paths.h"
+#include "support/run_example.h"
 #include "support/table_checks.h"
-
-#include <QProcess>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -52,11 +50,7 @@ TEST(DryxCellOutput, NeedsNoEnabledElementInTheProjectFile)
     AgentProject project;
     project.define("makeAgent(100, {t: new DryxOutput({tableName: 'cells', columns: []})})");
     project.set({{"system.settings.logLevel", "debug"}, {"system.logging.logFile", "log.txt"}});
-    QProcess zarvoc;
-    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, {project.save(), "2"});
-    ASSERT_TRUE(zarvoc.waitForFinished(60000));
-    EXPECT_EQ(zarvoc.exitCode(), 0) << zarvoc.readAll().toStdString();
+    runZarvoc(project, 2);
 
     EXPECT_THAT(project.numbers("select year from cells"), ElementsAre(1, 2));
     const std::string log = project.read("log/log.txt").toStdString();
