@@ -222,8 +222,12 @@ void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
         if (hub.debugLists(-1, kind.flag).empty())
             continue;
         const QString fileName = prefix + kind.fileName;
+        // A file that has been removed or shortened since that save starts anew.
         const auto cleared = m_clearedDebugFileSizes.find(kind.flag);
-        const bool append = cleared != m_clearedDebugFileSizes.end() && QFile::resize(fileName, cleared->second);
+        const bool append = cleared != m_clearedDebugFileSizes.end() && QFileInfo(fileName).size() >= cleared->second &&
+                            QFile::resize(fileName, cleared->second);
+        if (!append)
+            m_clearedDebugFileSizes.erase(kind.flag);
         hub.debugDataTable(kind.flag, ";", fileName, append);
         if (clear)
             m_clearedDebugFileSizes[kind.flag] = QFileInfo(fileName).size();

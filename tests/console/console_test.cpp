@@ -276,19 +276,29 @@ TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
 
 TEST_F(Console, DebugRowsSavedEveryYearAreAllInTheFile)
 {
-    // In each year, the script saves and either clears the rows ('c') or keeps them ('k').
+    // In each year the script saves the rows and clears them ('c') or keeps them ('k'); 'e' empties the file and then
+    // keeps the rows, so that the file starts anew with the rows still held.
     project.setScript("function onAfterCreate() { Globals.startOutput('debug_performance'); }\n"
-                      "function onYearEnd() { Globals.saveDebugOutputs(clears[Globals.year - 1] == 'c'); }");
+                      "function onYearEnd() {\n"
+                      "    const step = steps[Globals.year - 1];\n"
+                      "    if (step == 'e')\n"
+                      "        Globals.saveTextFile(Globals.defaultDirectory('temp') + 'debug_performance.csv', '');\n"
+                      "    Globals.saveDebugOutputs(step == 'c');\n"
+                      "}");
     const QString file = project.save();
-    for (const char* clears : {"ccccc", "kkkkk", "cckkk", "kkcck"}) {
-        SCOPED_TRACE(clears);
+    const std::pair<const char*, int> cases[] = {
+        {"ccccc", 1}, {"kkkkk", 1}, {"cckkk", 1}, {"kkcck", 1}, {"cceck", 3},
+    };
+    for (const auto& [steps, firstYear] : cases) {
+        SCOPED_TRACE(steps);
         for (int run = 0; run < 2; ++run) { // the second starts the file anew
-            ASSERT_EQ(zarvoc({file, "5", QString("onCreate=clears='%1'").arg(clears)}).exitCode, 0);
+            ASSERT_EQ(zarvoc({file, "5", QString("onCreate=steps='%1'").arg(steps)}).exitCode, 0);
             const QList<QByteArray> lines = project.read("temp/debug_performance.csv").trimmed().split('\n');
-            ASSERT_EQ(lines.size(), 6);
+            ASSERT_EQ(lines.size(), 1 + 6 - firstYear);
             EXPECT_THAT(lines[0].toStdString(), StartsWith("id;type;year;treeCount;"));
-            for (int year = 1; year <= 5; ++year)
-                EXPECT_EQ(lines[year].split(';').mid(0, 3).join(';'), "0;512;" + QByteArray::number(year));
+            for (int year = firstYear; year <= 5; ++year)
+                EXPECT_EQ(lines[1 + year - firstYear].split(';').mid(0, 3).join(';'),
+                          "0;512;" + QByteArray::number(year));
         }
     }
 }
