@@ -18,13 +18,19 @@ inline void startProject(QProcess& zarvoc, const QString& folder, int years, con
     zarvoc.start(ZARVOC_PATH, arguments + overrides);
 }
 
+/// Waits for a run of the console program, which has to succeed.
+inline void expectSuccess(QProcess& zarvoc)
+{
+    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
+        << zarvoc.readAll().toStdString();
+}
+
 /// Like startProject(), but waits for the run, which has to succeed.
 inline void runProject(const QString& folder, int years, const TestProject& results, const QStringList& overrides)
 {
     QProcess zarvoc;
     startProject(zarvoc, folder, years, results, overrides);
-    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
-        << zarvoc.readAll().toStdString();
+    expectSuccess(zarvoc);
 }
 
 /// Runs the console program on the project file of `project`, which has to succeed.
@@ -33,8 +39,7 @@ inline void runZarvoc(const TestProject& project, int years)
     QProcess zarvoc;
     zarvoc.setProcessChannelMode(QProcess::MergedChannels);
     zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
-    ASSERT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit && zarvoc.exitCode() == 0)
-        << zarvoc.readAll().toStdString();
+    expectSuccess(zarvoc);
 }
 
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
