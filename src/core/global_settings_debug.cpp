@@ -22,7 +22,7 @@ QString joined(const DebugRow& row, const QString& separator)
     return texts.join(separator);
 }
 
-/// False when the file cannot be opened.
+/// False when the file cannot be opened or not all of it could be written.
 bool writeRows(const std::vector<const DebugRow*>& rows, const QString& captions, const QString& separator,
                const QString& fileName, bool append)
 {
@@ -35,8 +35,7 @@ bool writeRows(const std::vector<const DebugRow*>& rows, const QString& captions
         file.writeText(captions + '\n');
     for (const DebugRow* row : rows)
         file.writeText(joined(*row, separator) + '\n');
-    file.finish();
-    return true;
+    return file.finish();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace {
@@ -215,9 +216,12 @@ void ModelController::saveDebugOutputJs(bool do_clear)
 
 /// Each file holds all rows of the run: those that an earlier save has cleared, then those held now. So a file starts
 /// anew unless such a save has written to it, and what a save without clearing added after that is written again.
+/// Rows that could not be written are kept, all of them, so that the next save writes them again.
 void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 {
     GlobalSettings& hub = GlobalSettings::instance();
+    std::map<int, qint64> writtenSizes;
+    bool allWritten = true;
     for (const DebugOutputKind& kind : debugOutputKinds()) {
         if (hub.debugLists(-1, kind.flag).empty())
             continue;
@@ -228,10 +232,17 @@ void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
                             QFile::resize(fileName, cleared->second);
         if (!append)
             m_clearedDebugFileSizes.erase(kind.flag);
-        hub.debugDataTable(kind.flag, ";", fileName, append);
-        if (clear)
-            m_clearedDebugFileSizes[kind.flag] = QFileInfo(fileName).size();
+        if (hub.debugDataTable(kind.flag, ";", fileName, append).isEmpty()) {
+            writtenSizes[kind.flag] = QFileInfo(fileName).size();
+        } else {
+            qWarning().noquote()
+                << QString("The debug rows could not be written to '%1'; they are kept.").arg(fileName);
+            allWritten = false;
+        }
     }
-    if (clear)
-        hub.clearDebugLists();
+    if (!clear || !allWritten)
+        return;
+    for (const auto& [flag, size] : writtenSizes)
+        m_clearedDebugFileSizes[flag] = size;
+    hub.clearDebugLists();
 }

@@ -6,6 +6,7 @@
 #include "support/probe_module.h"
 #include "support/test_project.h"
 
+#include <QDir>
 #include <QFile>
 #include <gmock/gmock.h>
 
@@ -253,4 +254,24 @@ TEST_F(ModelControllerTest, DebugRowsThatStartLateReplaceTheFileOfAnEarlierRun)
     EXPECT_EQ(lines[1].split(';').at(2), "4");
     EXPECT_EQ(lines[2].split(';').at(2), "5");
     EXPECT_TRUE(QFile::exists(project.path("temp/debug_dynamic.csv")));
+}
+
+TEST_F(ModelControllerTest, DebugRowsThatCannotBeWrittenAreKeptForTheNextSave)
+{
+    project.set("system.settings.debugOutputAutoSave", true);
+    const QString file = project.path("temp/debug_performance.csv");
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder in the way of the file
+    create();
+    GlobalSettings::instance().setDebugOutput(DebugPerformance, true);
+    controller.run(3);
+    EXPECT_THAT(project.log().toStdString(),
+                HasSubstr("The debug rows could not be written to '" + file.toStdString() + "'; they are kept."));
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    controller.run(4);
+    const QList<QByteArray> lines = project.read(file).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_THAT(lines[0].toStdString(), StartsWith("id;type;year;"));
+    for (int year = 1; year <= 3; ++year)
+        EXPECT_EQ(lines[year].split(';').at(2), QByteArray::number(year));
 }
