@@ -131,6 +131,7 @@ private:
     void saveDebugOutputs(bool isFinal);
     /// Writes the debug rows to files whose names begin with `prefix`; with `clear` they are dropped afterwards.
     void writeDebugOutputs(const QString& prefix, bool clear);
+    bool writeDebugFile(int flag, const QString& fileName);
 
     std::unique_ptr<Model> m_model;
     QString m_projectFileName;

@@ -16,7 +16,6 @@
 #include <QTime>
 
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace {
@@ -216,27 +215,19 @@ void ModelController::saveDebugOutputJs(bool do_clear)
 
 /// Each file holds all rows of the run: those that an earlier save has cleared, then those held now. So a file starts
 /// anew unless such a save has written to it, and what a save without clearing added after that is written again.
-/// Rows that could not be written are kept, all of them, so that the next save writes them again.
+/// When a file cannot be written, all rows are kept, so that the next save writes them again.
 void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 {
-    GlobalSettings& hub = GlobalSettings::instance();
     std::map<int, qint64> writtenSizes;
     bool allWritten = true;
     for (const DebugOutputKind& kind : debugOutputKinds()) {
-        if (hub.debugLists(-1, kind.flag).empty())
+        if (GlobalSettings::instance().debugLists(-1, kind.flag).empty())
             continue;
         const QString fileName = prefix + kind.fileName;
-        // A file that has been removed or shortened since that save starts anew.
-        const auto cleared = m_clearedDebugFileSizes.find(kind.flag);
-        const bool append = cleared != m_clearedDebugFileSizes.end() && QFileInfo(fileName).size() >= cleared->second &&
-                            QFile::resize(fileName, cleared->second);
-        if (!append)
-            m_clearedDebugFileSizes.erase(kind.flag);
-        if (hub.debugDataTable(kind.flag, ";", fileName, append).isEmpty()) {
+        if (writeDebugFile(kind.flag, fileName)) {
             writtenSizes[kind.flag] = QFileInfo(fileName).size();
         } else {
-            qWarning().noquote()
-                << QString("The debug rows could not be written to '%1'; they are kept.").arg(fileName);
+            qWarning().noquote() << QString("The debug rows could not be written to '%1'.").arg(fileName);
             allWritten = false;
         }
     }
@@ -244,5 +235,18 @@ void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
         return;
     for (const auto& [flag, size] : writtenSizes)
         m_clearedDebugFileSizes[flag] = size;
-    hub.clearDebugLists();
+    GlobalSettings::instance().clearDebugLists();
+}
+
+/// Writes the rows held of one kind after those that clearing saves have written to the file. A file that has been
+/// removed or shortened since then starts anew. False when the file could not be written.
+bool ModelController::writeDebugFile(int flag, const QString& fileName)
+{
+    const auto cleared = m_clearedDebugFileSizes.find(flag);
+    const bool append = cleared != m_clearedDebugFileSizes.end() && QFileInfo(fileName).size() >= cleared->second;
+    if (append && !QFile::resize(fileName, cleared->second))
+        return false;
+    if (!append)
+        m_clearedDebugFileSizes.erase(flag);
+    return GlobalSettings::instance().debugDataTable(flag, ";", fileName, append).isEmpty();
 }

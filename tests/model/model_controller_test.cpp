@@ -265,7 +265,7 @@ TEST_F(ModelControllerTest, DebugRowsThatCannotBeWrittenAreKeptForTheNextSave)
     GlobalSettings::instance().setDebugOutput(DebugPerformance, true);
     controller.run(3);
     EXPECT_THAT(project.log().toStdString(),
-                HasSubstr("The debug rows could not be written to '" + file.toStdString() + "'; they are kept."));
+                HasSubstr("The debug rows could not be written to '" + file.toStdString() + "'."));
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     controller.run(4);
