@@ -1,7 +1,9 @@
 #include "core/csv_file.h"
 
+#include "core/exception.h"
 #include "core/file_writer.h"
 #include "core/helper.h"
+#include "core/input_number.h"
 #include "core/script/script_guard.h"
 
 #include <QDebug>
@@ -97,6 +99,7 @@ bool CSVFile::loadFile(const QString& fileName)
 {
     return guarded([&] {
         QByteArray content = asUtf8(Helper::loadFile(fileName));
+        m_fileName = fileName;
         if (content.isEmpty()) {
             qDebug() << "CSVFile::loadFile" << fileName << "does not exist or is empty.";
             return false;
@@ -107,7 +110,10 @@ bool CSVFile::loadFile(const QString& fileName)
 
 bool CSVFile::loadFromString(const QString& content)
 {
-    return guarded([&] { return load(content.toUtf8()); });
+    return guarded([&] {
+        m_fileName.clear();
+        return load(content.toUtf8());
+    });
 }
 
 bool CSVFile::load(QByteArray content)
@@ -164,6 +170,41 @@ int CSVFile::integer(int row, int column) const
     const std::string_view content = field(row, column).value_or("");
     int result = 0;
     return readBareNumber(content, result) ? result : toText(content).toInt();
+}
+
+double CSVFile::checkedNumber(int row, int column) const
+{
+    const std::string_view content = field(row, column).value_or("");
+    if (content.empty())
+        return 0.0;
+    if (const auto number = finiteNumber(content))
+        return *number;
+    throw IException(notANumberMessage(place(row, column), toText(content)));
+}
+
+int CSVFile::checkedInteger(int row, int column) const
+{
+    const std::string_view content = field(row, column).value_or("");
+    if (content.empty())
+        return 0;
+    if (const auto number = wholeNumber(content))
+        return *number;
+    throw IException(notAWholeNumberMessage(place(row, column), toText(content)));
+}
+
+QString CSVFile::place(int row, int column) const
+{
+    const QString file = m_fileName.isEmpty() ? QString("table") : QString("'%1'").arg(m_fileName);
+    const QString line = hasRow(row) ? QString(", line %1").arg(editorLine(row)) : QString();
+    return QString("%1%2, column '%3'").arg(file, line, columnName(column));
+}
+
+int CSVFile::editorLine(int row) const
+{
+    if (m_editedRows.count(row)) // not in the file's text: count the rows of the table instead
+        return row + (m_captions ? 2 : 1);
+    const char* begin = m_content.constData();
+    return 1 + static_cast<int>(std::count(begin, m_lines[row].data(), '\n'));
 }
 
 QJSValue CSVFile::jsValue(int row, int column) const

@@ -45,6 +45,14 @@ public:
     double number(int row, int column) const;
     int integer(int row, int column) const;
 
+    // The same for the model's own tables, in which a field that is not empty must be a finite number: text, NaN and
+    // infinity raise an IException that names the file, the line as an editor counts it, the column and the text.
+    // An empty or missing field gives 0.
+    double checkedNumber(int row, int column) const;
+    int checkedInteger(int row, int column) const;
+    /// The file, the row's line in it and the column, for a message: "'trees.csv', line 3, column 'dbh'".
+    QString place(int row, int column) const;
+
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;
     QStringList column(int column) const;
@@ -72,10 +80,13 @@ private:
     bool load(QByteArray content);
     void readColumnNames();
     bool hasRow(int row) const { return row >= 0 && row < m_rowCount; }
+    /// The line of the file, counted from 1, that holds the row.
+    int editorLine(int row) const;
     bool checkIndex(const char* complaint, int row, int column) const;
     const Fields& fields(int row) const;
     std::optional<std::string_view> field(int row, int column) const;
 
+    QString m_fileName; ///< empty for a table that came from a string
     bool m_captions = true;
     bool m_flat = false;
     char m_separator = ';';

@@ -1,4 +1,5 @@
 #include "core/csv_file.h"
+#include "core/exception.h"
 #include "core/helper.h"
 #include "support/log_capture.h"
 
@@ -77,4 +78,37 @@ TEST(CSVFile, ScriptsReadChangeAndSaveAFile)
         JSON.stringify([table.rowCount, table.value(0, 'name'), table.value(0, 1), table.jsValue(0, 1), table.row(1)]))");
     EXPECT_EQ(result.toString().toStdString(), R"([2,"Föhre","2.5",2.5,"larch,4"])");
     EXPECT_EQ(Helper::loadFile(directory.filePath("out.csv")).toStdString(), "name,size\nFöhre,2.5\nlarch,4\n");
+}
+
+TEST(CSVFile, CheckedGettersRefuseWhatIsNoNumberAndNameItsPlace)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath("trees.csv");
+    Helper::saveToTextFile(fileName, "# a note\nx;count\n\n1; +7 \n2;\n3;12x\n4;nan\n5;2.5\n6;1e3\n");
+    CSVFile table;
+    ASSERT_TRUE(table.loadFile(fileName));
+    ASSERT_EQ(table.rowCount(), 6);
+
+    EXPECT_EQ(table.checkedNumber(0, 1), 7.0);
+    EXPECT_EQ(table.checkedInteger(0, 1), 7);
+    EXPECT_EQ(table.checkedNumber(1, 1), 0.0); // an empty field keeps its old meaning
+    EXPECT_EQ(table.checkedInteger(1, 1), 0);
+    EXPECT_EQ(table.checkedNumber(4, 1), 2.5);
+    EXPECT_EQ(table.checkedInteger(5, 1), 1000);
+
+    const auto messageOf = [](const auto& read) {
+        try {
+            read();
+        } catch (const IException& error) {
+            return error.message();
+        }
+        return QString("no error");
+    };
+    // Lines as an editor counts them: the comment, the captions and the empty line come first.
+    EXPECT_EQ(messageOf([&] { table.checkedNumber(2, 1); }),
+              QString("'%1', line 6, column 'count': '12x' is not a number.").arg(fileName));
+    EXPECT_EQ(messageOf([&] { table.checkedNumber(3, 1); }),
+              QString("'%1', line 7, column 'count': 'nan' is not a number.").arg(fileName));
+    EXPECT_EQ(messageOf([&] { table.checkedInteger(4, 1); }),
+              QString("'%1', line 8, column 'count': '2.5' is not a whole number.").arg(fileName));
 }

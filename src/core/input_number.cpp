@@ -1,0 +1,76 @@
+#include "core/input_number.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr int longestShownInput = 60; // characters of a user's text that a message repeats
+
+/// The fast way for a field that holds a number and nothing else, not even a blank or a plus sign.
+template <class Number>
+std::optional<Number> bareNumber(std::string_view text)
+{
+    Number number{};
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, number);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<int> asWholeNumber(std::optional<double> number)
+{
+    if (!number || std::trunc(*number) != *number || *number < INT_MIN || *number > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+} // namespace
+
+std::optional<double> finiteNumber(QStringView text)
+{
+    bool converted = false;
+    const double number = text.toDouble(&converted);
+    if (!converted || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> finiteNumber(std::string_view text)
+{
+    if (const auto number = bareNumber<double>(text))
+        return std::isfinite(*number) ? number : std::nullopt;
+    return finiteNumber(QStringView(QString::fromUtf8(text.data(), static_cast<int>(text.size()))));
+}
+
+std::optional<int> wholeNumber(QStringView text)
+{
+    bool converted = false;
+    const int number = text.toInt(&converted);
+    return converted ? std::optional(number) : asWholeNumber(finiteNumber(text));
+}
+
+std::optional<int> wholeNumber(std::string_view text)
+{
+    if (const auto number = bareNumber<int>(text))
+        return number;
+    return asWholeNumber(finiteNumber(text));
+}
+
+QString quotedInput(QStringView text)
+{
+    if (text.size() <= longestShownInput)
+        return QString("'%1'").arg(text);
+    return QString("'%1...' (%2 characters)").arg(text.left(longestShownInput)).arg(text.size());
+}
+
+QString notANumberMessage(const QString& place, QStringView text)
+{
+    return QString("%1: %2 is not a number.").arg(place, quotedInput(text));
+}
+
+QString notAWholeNumberMessage(const QString& place, QStringView text)
+{
+    return QString("%1: %2 is not a whole number.").arg(place, quotedInput(text));
+}

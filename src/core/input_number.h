@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string_view>
+
+/// Numbers as users write them in tables, maps and settings. Text that is no number, and NaN or infinity, are no value
+/// that a forest can have: these functions tell them from numbers, and word the message that says where they stand.
+/// The conversion is the same in every locale.
+
+/// The text as a finite number. Blanks around it and a leading plus sign are allowed; other text, NaN and infinity
+/// give nothing.
+std::optional<double> finiteNumber(QStringView text);
+std::optional<double> finiteNumber(std::string_view text);
+
+/// The text as a whole number that an int holds; "12.0" counts as 12. Other text gives nothing.
+std::optional<int> wholeNumber(QStringView text);
+std::optional<int> wholeNumber(std::string_view text);
+
+/// A user's text for a message: in quotes, and cut when it is longer than a console line can show.
+QString quotedInput(QStringView text);
+
+/// The message for a text that is no number where `place` (a file with its line and column, or a key) wants one.
+QString notANumberMessage(const QString& place, QStringView text);
+/// The same for a text that is no whole number.
+QString notAWholeNumberMessage(const QString& place, QStringView text);
