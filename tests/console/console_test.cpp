@@ -1,4 +1,5 @@
 #include "support/paths.h"
+#include "support/run_example.h"
 #include "support/test_project.h"
 
 #include <QDir>
@@ -13,30 +14,6 @@ using testing::Not;
 using testing::StartsWith;
 
 namespace {
-
-struct Outcome
-{
-    int exitCode;
-    std::string output; ///< standard output
-    std::string errors; ///< the error stream
-};
-
-/// Runs a program from a directory that has nothing to do with the project.
-Outcome runProgram(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(QDir::rootPath());
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
-
-Outcome zarvoc(const QStringList& arguments)
-{
-    return runProgram(ZARVOC_PATH, arguments);
-}
 
 class Console : public testing::Test
 {

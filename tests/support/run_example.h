@@ -3,8 +3,37 @@
 #include "support/paths.h"
 #include "support/test_project.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <string>
+
+/// How a program ended, and what it printed.
+struct Outcome
+{
+    int exitCode;
+    std::string output; ///< standard output
+    std::string errors; ///< the error stream
+};
+
+/// Runs a program from a directory that has nothing to do with the project.
+inline Outcome runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(QDir::rootPath());
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+/// Runs the console program with these arguments, whatever its end.
+inline Outcome zarvoc(const QStringList& arguments)
+{
+    return runProgram(ZARVOC_PATH, arguments);
+}
 
 /// Starts the console program on the project in a folder of the build directory, with its results in the directory of
 /// `results`. `overrides` are key=value pairs.
