@@ -13,7 +13,7 @@ WorldTransformation transformation;
 bool GisGrid::loadFromFile(const QString& fileName)
 {
     *this = GisGrid();
-    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file ");
+    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file " + fileName);
     if (!raster)
         return false;
 
