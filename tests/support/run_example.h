@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <string>
+
 /// Starts the console program on the project in a folder of the build directory, with its results in the directory of
 /// `results`. `overrides` are key=value pairs.
 inline void startProject(QProcess& zarvoc, const QString& folder, int years, const TestProject& results,
@@ -40,6 +42,23 @@ inline void runZarvoc(const TestProject& project, int years)
     zarvoc.setProcessChannelMode(QProcess::MergedChannels);
     zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
     expectSuccess(zarvoc);
+}
+
+/// What a run of the console program gave.
+struct ZarvocOutcome
+{
+    int exitCode;
+    std::string output; ///< all that it printed
+};
+
+/// Like runZarvoc(), but the run may fail.
+inline ZarvocOutcome tryZarvoc(const TestProject& project, int years)
+{
+    QProcess zarvoc;
+    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
+    zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
+    EXPECT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit);
+    return {zarvoc.exitCode(), zarvoc.readAll().toStdString()};
 }
 
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
