@@ -208,6 +208,8 @@ TEST_F(BadSnapshots, AValueThatNoForestHasStopsTheRun)
          tree + "column 'dbh': a tree's dbh must be above 0, not -30."},
         {"update trees set ID = 7, height = 0 where species = 'piab'",
          tree + "column 'height': a tree's height must be above 0, not 0."},
+        {"update trees set ID = 7, species = 'oak' where species = 'fasy'",
+         "Snapshot::loadTrees: Invalid species 'oak'. Snapshot '%1', table 'trees', row ID 7, column 'species'."},
         {"update soil set SOMC = null", "Snapshot '%1', table 'soil', row RUindex 0, column 'SOMC' is NULL, where a "
                                         "number is wanted."},
         {"update snag set dbh2 = 'thick'",

@@ -1,8 +1,10 @@
 #include "output/snapshot/plant_tables.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "model/model.h"
 #include "model/species/species.h"
+#include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "output/snapshot/unit_map.h"
 #include "processes/regeneration/saplings.h"
@@ -180,7 +182,11 @@ PendingTrees loadTrees(const QSqlDatabase& database, const Model& model, const U
             ++dropped.outsideProjectArea;
             return;
         }
-        trees.add(*unit, tree, row.value(TreeSpecies).toString());
+        const QString speciesId = row.value(TreeSpecies).toString();
+        if (!unit->speciesSet()->species(speciesId))
+            throw IException(QString("Snapshot::loadTrees: Invalid species %1. %2.")
+                                 .arg(quotedInput(speciesId), values.place(row, TreeSpecies)));
+        trees.add(*unit, tree, speciesId);
         reportProgress(trees.count(), loadingInterval(trees.count()), "trees loaded...");
     };
 
@@ -204,8 +210,11 @@ bool checkSaplings(const QSqlDatabase& database, const UnitMap& units)
     forEachRow(database, "select distinct RUindex, species_index from saplings",
                "Snapshot::loadSaplings: select:", [&](const QSqlQuery& row) {
                    const int speciesIndex = values.number(row, 1).toInt();
-                   if (const ResourceUnit* unit = units.unitFor(values.number(row, 0).toInt()))
-                       checkSaplingSpecies(*unit, speciesIndex);
+                   const ResourceUnit* unit = units.unitFor(values.number(row, 0).toInt());
+                   if (unit && !unit->speciesSet()->species(speciesIndex))
+                       throw IException(QString("Snapshot::loadSaplings: Invalid species %1. %2.")
+                                            .arg(speciesIndex)
+                                            .arg(values.place(row, 1)));
                });
     return true;
 }

@@ -71,10 +71,10 @@ public:
     QVariant number(const QSqlQuery& row, int column) const;
     /// Raises IException: the place of the value, followed directly by `problem`.
     [[noreturn]] void refuse(const QSqlQuery& row, int column, const QString& problem) const;
-
-private:
+    /// "Snapshot 'state.sqlite', table 'trees', row ID 7, column 'dbh'"
     QString place(const QSqlQuery& row, int column) const;
 
+private:
     QString m_fileName;
     QString m_table;
     std::vector<int> m_keyColumns;
