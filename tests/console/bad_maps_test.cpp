@@ -7,6 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 using testing::HasSubstr;
 using testing::Not;
 
