@@ -48,6 +48,22 @@ bool isMultipleOf(double length, double step)
     return length >= 0.0 && std::fmod(length, step) == 0.0;
 }
 
+/// A map smaller than the world shrinks the project area, which a user may want but ought to know of.
+void warnOfSmallStandGrid(const MapGrid& standGrid, const QRectF& world)
+{
+    const int cellsBeyond = standGrid.cellsBeyondSource();
+    if (cellsBeyond == 0)
+        return;
+    const double worldArea = world.width() * world.height() / squareMetresPerHectare;
+    const double beyondArea = cellsBeyond * heightCellArea / squareMetresPerHectare;
+    qWarning().noquote() << QString("The stand grid '%1' is smaller than the world: %2 cells of 10 m (%3 of %4 ha) "
+                                    "lie outside it and are not part of the project area.")
+                                .arg(standGrid.name())
+                                .arg(cellsBeyond)
+                                .arg(beyondArea)
+                                .arg(worldArea);
+}
+
 void setupLocation()
 {
     if (!project().hasNode("model.world.location")) {
@@ -192,6 +208,7 @@ void Model::outlineProjectArea()
         if (!m_standGrid->isValid())
             throw IException(QString("The stand grid '%1' does not exist or is empty.").arg(fileName));
         outlineFromStands(m_heightGrid, m_standGrid->grid());
+        warnOfSmallStandGrid(*m_standGrid, m_extent);
     } else if (!ModelSettings::current().torus) {
         surroundWithForest(m_heightGrid, m_extent);
     }

@@ -71,6 +71,12 @@ inline void runZarvoc(const TestProject& project, int years)
     expectSuccess(zarvoc);
 }
 
+/// Runs the console program on the project file of `project` with key=value `overrides`, whatever its end.
+inline Outcome tryZarvoc(const TestProject& project, int years, const QStringList& overrides = {})
+{
+    return zarvoc(QStringList{project.save(), QString::number(years)} + overrides);
+}
+
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
 {
     runProject("examples/" + name, years, results, overrides);

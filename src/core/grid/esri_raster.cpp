@@ -1,6 +1,7 @@
 #include "core/grid/esri_raster.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 
 #include <QDebug>
 #include <QFile>
@@ -23,12 +24,19 @@ struct Header
     double noDataValue = EsriRaster::defaultNoDataValue;
 
     void set(const QString& key, double value);
+    bool hasSize() const { return cols >= 1.0 && rows >= 1.0; }
     bool isValid() const
     {
-        return cols >= 1.0 && rows >= 1.0 && cols * rows <= std::numeric_limits<int>::max() && cellSize > 0.0 &&
+        return hasSize() && cols * rows <= std::numeric_limits<int>::max() && cellSize > 0.0 &&
                std::isfinite(west + south + cellSize);
     }
 };
+
+bool isHeaderKey(const QString& key)
+{
+    return key == "ncols" || key == "nrows" || key == "xllcorner" || key == "yllcorner" || key == "cellsize" ||
+           key == "nodata_value";
+}
 
 void Header::set(const QString& key, double value)
 {
@@ -42,15 +50,18 @@ void Header::set(const QString& key, double value)
         south = value;
     else if (key == "cellsize")
         cellSize = value;
-    else if (key == "nodata_value")
-        noDataValue = value;
     else
-        throw IException(QString("GISGrid: invalid key %1.").arg(key));
+        noDataValue = value;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\r' || c == '\t';
 }
 
 bool isSeparator(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    return isBlank(c) || c == '\n';
 }
 
 bool startsData(char c)
@@ -58,45 +69,69 @@ bool startsData(char c)
     return c == '-' || (c >= '0' && c <= '9');
 }
 
-/// The number at the start of a token; 0 if there is none.
-double leadingNumber(const char* token, const char* end)
+/// The number that starts at `token` and fills it up to the next separator; a plus sign may lead. Moves `token` past
+/// the number, which the caller checks against the separator; leaves it where it was when no number starts there.
+double numberAt(const char*& token, const char* end)
 {
+    const char* first = *token == '+' && token + 1 != end && token[1] != '-' ? token + 1 : token;
     double value = 0.0;
-    std::from_chars(*token == '+' ? token + 1 : token, end, value);
+    const auto [rest, error] = std::from_chars(first, end, value);
+    if (error == std::errc())
+        token = rest;
     return value;
 }
 
-/// Reads through the bytes of a raster file once.
+/// Reads through the bytes of a raster file once, the northern row first. Lines, rows and columns are counted from 1 in
+/// messages, as an editor and a GIS count them.
 class Parser
 {
 public:
-    explicit Parser(std::string& text) : m_position(text.data()), m_end(text.data() + text.size()) {}
+    Parser(std::string& text, const QString& fileName)
+        : m_position(text.data()), m_end(text.data() + text.size()), m_fileName(fileName)
+    {}
 
     /// Nothing if no data follow the header.
     std::optional<Header> readHeader();
     Grid<double> readCells(const GridGeometry& geometry);
 
 private:
-    bool skipSeparators()
+    /// Skips blanks and line ends; false at the end of the text.
+    bool skipToToken()
     {
-        m_position = std::find_if_not(m_position, m_end, isSeparator);
+        for (; m_position != m_end && isSeparator(*m_position); ++m_position)
+            m_line += *m_position == '\n';
         return m_position != m_end;
     }
+    QString line() const { return QString("'%1', line %2").arg(m_fileName).arg(m_line); }
 
     char* m_position;
     char* m_end;
+    int m_line = 1;
+    const QString& m_fileName;
 };
 
 std::optional<Header> Parser::readHeader()
 {
     Header header;
-    while (skipSeparators()) {
+    while (skipToToken()) {
         if (startsData(*m_position))
             return header;
         char* lineEnd = std::find(m_position, m_end, '\n');
-        const QString line = QString::fromLatin1(m_position, int(lineEnd - m_position)).simplified();
-        if (!line.isEmpty() && !line.startsWith('#'))
-            header.set(line.section(' ', 0, 0).toLower(), line.section(' ', 1).toDouble());
+        const QString text = QString::fromLatin1(m_position, int(lineEnd - m_position)).simplified();
+        const QString key = text.section(' ', 0, 0).toLower();
+        const QString value = text.section(' ', 1);
+        if (isHeaderKey(key)) {
+            const std::optional<double> number = finiteNumber(value);
+            if (!number)
+                throw IException(notANumberMessage(QString("%1, key '%2'").arg(line(), key), value));
+            header.set(key, *number);
+        } else if (!text.startsWith('#')) {
+            // A header line is a key and a value; a line of other length that follows the size is the first row of
+            // data, whatever its first cell holds.
+            if (header.hasSize() && text.count(' ') != 1)
+                return header;
+            throw IException(QString("GISGrid: invalid key %1. (%2)").arg(key, line()));
+        }
         m_position = lineEnd;
     }
     return std::nullopt;
@@ -104,23 +139,44 @@ std::optional<Header> Parser::readHeader()
 
 Grid<double> Parser::readCells(const GridGeometry& geometry)
 {
-    const auto endOfFile = [] { return IException("GISGrid: Unexpected End of File!"); };
-
     // A value and its separator take two bytes, so a damaged header cannot claim more memory than the file justifies.
     if (geometry.count() > (m_end - m_position + 1) / 2)
-        throw endOfFile();
+        throw IException(QString("GISGrid: Unexpected End of File! '%1' is too short for %2 rows (nrows) of %3 "
+                                 "values (ncols).")
+                             .arg(m_fileName)
+                             .arg(geometry.sizeY())
+                             .arg(geometry.sizeX()));
 
     std::replace(m_position, m_end, ',', '.');
     Grid<double> cells(geometry);
-    for (int y = cells.sizeY() - 1; y >= 0; --y) {
-        for (int x = 0; x < cells.sizeX(); ++x) {
-            if (!skipSeparators())
-                throw endOfFile();
+    const int cols = cells.sizeX();
+    const int rows = cells.sizeY();
+    // Values may run on across lines: what must fit the header is their number.
+    for (int y = rows - 1; y >= 0; --y) {
+        for (int x = 0; x < cols; ++x) {
+            if (!skipToToken())
+                throw IException(QString("GISGrid: Unexpected End of File! '%1' holds %2 values of data, but nrows %3 "
+                                         "times ncols %4 is %5.")
+                                     .arg(m_fileName)
+                                     .arg(qint64(rows - 1 - y) * cols + x)
+                                     .arg(rows)
+                                     .arg(cols)
+                                     .arg(geometry.count()));
             const char* token = m_position;
-            m_position = std::find_if(m_position, m_end, isSeparator);
-            cells.valueAtIndex(x, y) = leadingNumber(token, m_position);
+            const char* numberEnd = token;
+            const double value = numberAt(numberEnd, m_end);
+            if (numberEnd == token || (numberEnd != m_end && !isSeparator(*numberEnd))) {
+                m_position = std::find_if(m_position, m_end, isSeparator);
+                const QString place = QString("%1, row %2, column %3").arg(line()).arg(rows - y).arg(x + 1);
+                throw IException(notANumberMessage(place, QString::fromLatin1(token, int(m_position - token))));
+            }
+            m_position += numberEnd - token;
+            cells.valueAtIndex(x, y) = value;
         }
     }
+    if (skipToToken())
+        throw IException(
+            QString("%1: more values of data than nrows %2 times ncols %3.").arg(line()).arg(rows).arg(cols));
     return cells;
 }
 
@@ -145,7 +201,7 @@ std::optional<EsriRaster> EsriRaster::read(const QString& fileName, const QStrin
         return std::nullopt;
     }
 
-    Parser parser(text);
+    Parser parser(text, fileName);
     const std::optional<Header> header = parser.readHeader();
     if (!header)
         throw IException(onlyHeaderMessage);

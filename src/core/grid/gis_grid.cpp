@@ -13,7 +13,7 @@ WorldTransformation transformation;
 bool GisGrid::loadFromFile(const QString& fileName)
 {
     *this = GisGrid();
-    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file ");
+    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file " + fileName);
     if (!raster)
         return false;
 
@@ -39,13 +39,21 @@ double GisGrid::value(int col, int row) const
 
 double GisGrid::value(const QPointF& modelPoint) const
 {
+    const std::optional<QPoint> cell = cellUnder(modelPoint);
+    if (!cell)
+        return missing;
+    const double value = m_raster.cells.valueAtIndex(*cell);
+    return isNoData(value) ? missing : value;
+}
+
+std::optional<QPoint> GisGrid::cellUnder(const QPointF& modelPoint) const
+{
     const QPointF offset = modelToWorld(modelPoint) - origin();
     const double col = offset.x() / cellSize();
     const double row = offset.y() / cellSize();
     if (!(col >= 0.0 && col < cols() && row >= 0.0 && row < rows()))
-        return missing;
-    const double cell = m_raster.cells.valueAtIndex(int(col), int(row));
-    return isNoData(cell) ? missing : cell;
+        return std::nullopt;
+    return QPoint(int(col), int(row));
 }
 
 Vector3D GisGrid::coord(int col, int row) const

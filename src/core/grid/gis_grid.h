@@ -3,8 +3,11 @@
 #include "core/grid/esri_raster.h"
 #include "core/grid/world_transformation.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QString>
+
+#include <optional>
 
 /// A raster as its file gives it, in world coordinates, that tells which value lies under a point of the model.
 /// Loaders keep one just long enough to resample it onto a grid of their own.
@@ -34,6 +37,8 @@ public:
     /// The value under a point in model coordinates, or `missing`.
     double value(const QPointF& modelPoint) const;
     double value(double x, double y) const { return value(QPointF(x, y)); }
+    /// Whether a point in model coordinates lies on a cell of the raster, whether that holds data or not.
+    bool covers(const QPointF& modelPoint) const { return cellUnder(modelPoint).has_value(); }
     /// The centre of a cell in model coordinates.
     Vector3D coord(int col, int row) const;
 
@@ -45,6 +50,8 @@ public:
 
 private:
     static constexpr double rangeStart = 1e9;
+
+    std::optional<QPoint> cellUnder(const QPointF& modelPoint) const;
 
     EsriRaster m_raster;
     double m_minValue = rangeStart;

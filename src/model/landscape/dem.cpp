@@ -50,6 +50,11 @@ bool DEM::loadFromFile(const QString& fileName)
     initialize(noHeight);
     if (source.cellSize() <= cellsize())
         sample(source, model->extent());
+    else if (std::fmod(source.cellSize(), cellsize()) != 0.0)
+        throw IException(QString("DEM: bilinear approximation: this requires a DEM with a resolution of a multiple of "
+                                 "10. '%1' has cells of %2 m.")
+                             .arg(fileName)
+                             .arg(source.cellSize()));
     else
         refine(source, model->extent());
 
@@ -70,8 +75,6 @@ void DEM::sample(const GisGrid& source, const QRectF& projectArea)
 /// Puts each height of a coarse raster into the cell under its centre, then fills the blocks between them.
 void DEM::refine(const GisGrid& source, const QRectF& projectArea)
 {
-    if (std::fmod(source.cellSize(), cellsize()) != 0.0)
-        throw IException("DEM: bilinear approximation: this requires a DEM with a resolution of a multiple of 10.");
     qDebug() << "DEM: built-in bilinear interpolation from cell size" << source.cellSize();
 
     QRect centres;

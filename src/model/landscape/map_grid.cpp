@@ -59,9 +59,12 @@ bool MapGrid::loadFromGrid(const GisGrid& source, bool createIndex)
         throw IException("GisGrid::create10mGrid: no valid height grid to copy grid size.");
 
     m_grid.setup(model->heightGrid());
+    m_cellsBeyondSource = 0;
     for (int index = 0; index < m_grid.count(); ++index) {
         const QPointF centre = m_grid.cellCenterPoint(index);
-        m_grid.valueAtIndex(index) = model->extent().contains(centre) ? toStandId(source.value(centre)) : noStand;
+        const bool inProjectArea = model->extent().contains(centre);
+        m_grid.valueAtIndex(index) = inProjectArea ? toStandId(source.value(centre)) : noStand;
+        m_cellsBeyondSource += inProjectArea && !source.covers(centre);
     }
 
     m_stands.clear();

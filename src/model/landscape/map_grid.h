@@ -44,6 +44,8 @@ public:
     const QString& name() const { return m_name; }
     Grid<int>& grid() { return m_grid; }
     const Grid<int>& grid() const { return m_grid; }
+    /// The cells of the project area that the raster of the last load did not reach: they hold no stand.
+    int cellsBeyondSource() const { return m_cellsBeyondSource; }
 
     int standIdFromLightCell(const QPoint& lightIndex) const { return m_grid.valueAtIndex(heightCellOf(lightIndex)); }
 
@@ -86,6 +88,7 @@ private:
 
     QString m_name;
     Grid<int> m_grid;
+    int m_cellsBeyondSource = 0;
     std::map<int, Stand> m_stands;
     mutable std::unordered_map<int, std::vector<int>> m_neighbours;
 };

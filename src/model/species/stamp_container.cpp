@@ -57,10 +57,11 @@ bool isIndex(int index, int count)
     return index >= 0 && index < count;
 }
 
-void requireValidFile(bool valid)
+void requireValidFile(bool valid, const QString& fileName)
 {
     if (!valid)
-        throw IException("StampContainer: invalid file type!");
+        throw IException(
+            QString("StampContainer: invalid file type! '%1' is no stamp file, or it is damaged.").arg(fileName));
 }
 
 QString identifier(const Stamp* stamp)
@@ -92,19 +93,19 @@ void StampContainer::load(const QString& fileName)
     quint32 magic = 0;
     quint16 version = 0;
     in >> magic >> version;
-    requireValidFile(in.status() == QDataStream::Ok && magic == fileMagic);
+    requireValidFile(in.status() == QDataStream::Ok && magic == fileMagic, fileName);
     if (version != fileVersion)
-        throw IException(QString("StampContainer: invalid file version: %1").arg(version));
+        throw IException(QString("StampContainer: invalid file version: %1 ('%2')").arg(version).arg(fileName));
 
     qint32 count = 0;
     in >> count >> m_description;
-    requireValidFile(in.status() == QDataStream::Ok && count >= 0);
+    requireValidFile(in.status() == QDataStream::Ok && count >= 0, fileName);
     if (GlobalSettings::logLevelDebug()) {
         qDebug() << count << "stamps to read";
         qDebug() << "Stamp notes:" << m_description;
     }
     if (count == 0)
-        throw IException("no stamps loaded!");
+        throw IException(QString("no stamps loaded! '%1' holds no stamps.").arg(fileName));
 
     for (int i = 0; i < count; ++i)
         readRecord(in);
@@ -121,7 +122,8 @@ void StampContainer::readRecord(QDataStream& in)
     in >> size >> dbh >> hd >> crownRadius >> offset;
     const qint64 cellCount = qint64(size) * size;
     requireValidFile(in.status() == QDataStream::Ok && size >= 1 && offset >= 0 && offset <= (size - 1) / 2 &&
-                     cellCount <= in.device()->bytesAvailable() / qint64(sizeof(float)));
+                         cellCount <= in.device()->bytesAvailable() / qint64(sizeof(float)),
+                     m_fileName);
 
     std::vector<float> values(cellCount);
     for (float& value : values)
@@ -136,8 +138,10 @@ void StampContainer::readRecord(QDataStream& in)
 void StampContainer::addStamp(Item item, int column, int row)
 {
     if (!isIndex(column, columnCount) || !isIndex(row, rowCount))
-        throw IException(
-            QString("StampContainer::addStamp: Stamp out of range. dbh=%1 hd=%2.").arg(item.dbh).arg(item.hd));
+        throw IException(QString("StampContainer::addStamp: Stamp out of range. dbh=%1 hd=%2. ('%3')")
+                             .arg(item.dbh)
+                             .arg(item.hd)
+                             .arg(m_fileName));
     m_lookup[column][row] = item.stamp.get();
     m_maxOffset = std::max(m_maxOffset, item.stamp->offset());
     m_items.push_back(std::move(item));

@@ -97,11 +97,11 @@ void writeFields(RowWriter& writer, const ResourceUnit& unit, const Fields& fiel
     writer.writeRow();
 }
 
-void readFields(const QSqlQuery& query, const Fields& fields)
+void readFields(const QSqlQuery& query, const Fields& fields, const SnapshotValues& values)
 {
     int column = 1;
     for (const Field& field : fields)
-        *field.value = query.value(column++).toDouble();
+        *field.value = values.number(query, column++).toDouble();
 }
 
 void saveSoilRU(ResourceUnit& unit, RowWriter& writer)
@@ -185,13 +185,14 @@ void PendingCarbon::loadSoil(const QSqlDatabase& database, const UnitMap& units)
     SavedSoil row;
     const Fields fields = fieldsOf(row, m_hasPermafrost);
     const QString selection = tableOf("soil", "RUindex", fields).selectStatement();
+    const SnapshotValues values(database, "soil", {0});
     forEachRow(database, selection, "Snapshot::loadSoil: select:", [&](const QSqlQuery& query) {
-        row.unit = units.unitFor(query.value(0).toInt());
+        row.unit = units.unitFor(values.number(query, 0).toInt());
         if (!row.unit)
             return;
         if (!row.unit->soil())
             throw IException("Snapshot::loadSoil: trying to load soil data but soil module is disabled.");
-        readFields(query, fields);
+        readFields(query, fields, values);
         m_soils.push_back(row);
         reportProgress(static_cast<int>(m_soils.size()), progressInterval, "soil units loaded...");
     });
@@ -201,12 +202,13 @@ void PendingCarbon::loadSnags(const QSqlDatabase& database, const UnitMap& units
 {
     SavedSnags row;
     const Fields fields = fieldsOf(row);
+    const SnapshotValues values(database, "snag", {0});
     forEachRow(database, snagTable().selectStatement(), "Snapshot::loadSnags: select:", [&](const QSqlQuery& query) {
-        row.unit = units.unitFor(query.value(0).toInt());
+        row.unit = units.unitFor(values.number(query, 0).toInt());
         if (!row.unit || !row.unit->snag())
             return;
         row.snags = row.unit->snag()->state(); // for the decomposition rates, which are not stored
-        readFields(query, fields);
+        readFields(query, fields, values);
         if (!(row.branchIndex >= 0.0 && row.branchIndex < otherWoodPoolCount))
             throw IException("Snapshot::loadSnags: invalid branchIndex");
         row.snags.branchCounter = static_cast<int>(row.branchIndex);

@@ -1,8 +1,10 @@
 #include "output/snapshot/plant_tables.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "model/model.h"
 #include "model/species/species.h"
+#include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "output/snapshot/unit_map.h"
 #include "processes/regeneration/saplings.h"
@@ -62,28 +64,54 @@ void saveCellRow(const ResourceUnit& unit, int row, RowWriter& writer)
     }
 }
 
-SavedTree readTree(const QSqlQuery& row, const ResourceUnit& unit)
+/// The table's values of a tree, checked; the position is still that in the saved landscape.
+SavedTree readTree(const QSqlQuery& row, const SnapshotValues& values)
 {
     SavedTree tree;
-    tree.id = row.value(TreeId).toInt();
-    tree.age = row.value(TreeAge).toInt();
-    tree.lightCell = lightCellIn(unit, {row.value(TreeX).toInt(), row.value(TreeY).toInt()});
-    int column = FirstTreeValue;
-    for (float& value : tree.values)
-        value = row.value(column++).toFloat();
+    tree.id = values.number(row, TreeId).toInt();
+    tree.age = values.number(row, TreeAge).toInt();
+    tree.lightCell = {values.number(row, TreeX).toInt(), values.number(row, TreeY).toInt()};
+    for (std::size_t i = 0; i < storedTreeValues.size(); ++i) {
+        const int column = FirstTreeValue + static_cast<int>(i);
+        const float value = values.number(row, column).toFloat();
+        const StoredTreeValue& stored = storedTreeValues[i];
+        if ((stored.field == &Tree::dbh || stored.field == &Tree::height) && !(value > 0.f))
+            values.refuse(row, column, QString(": a tree's %1 must be above 0, not %2.").arg(stored.column).arg(value));
+        tree.values[i] = value;
+    }
     return tree;
 }
 
-SaplingCohort readCohort(const QSqlQuery& row)
+SaplingCohort readCohort(const QSqlQuery& row, const SnapshotValues& values)
 {
     SaplingCohort cohort;
-    cohort.species_index = static_cast<std::int16_t>(row.value(CohortSpecies).toInt());
-    cohort.age = static_cast<std::uint16_t>(row.value(CohortAge).toInt());
-    cohort.height = row.value(CohortHeight).toFloat();
-    cohort.stress_years = static_cast<std::uint8_t>(row.value(CohortStress).toInt());
-    cohort.flags = static_cast<std::uint8_t>(row.value(CohortFlags).toInt());
+    cohort.species_index = static_cast<std::int16_t>(values.number(row, CohortSpecies).toInt());
+    cohort.age = static_cast<std::uint16_t>(values.number(row, CohortAge).toInt());
+    cohort.height = values.number(row, CohortHeight).toFloat();
+    cohort.stress_years = static_cast<std::uint8_t>(values.number(row, CohortStress).toInt());
+    cohort.flags = static_cast<std::uint8_t>(values.number(row, CohortFlags).toInt());
     return cohort;
 }
+
+/// Trees of a snapshot that the landscape has no place for.
+struct DroppedTrees
+{
+    int withoutUnit = 0;
+    int outsideProjectArea = 0;
+
+    void report(const QString& fileName, int rows) const
+    {
+        if (withoutUnit + outsideProjectArea == 0)
+            return;
+        qWarning().noquote() << QString("Snapshot '%1': %2 of its %3 trees are not loaded: %4 stand on resource units "
+                                        "that the landscape does not have, %5 outside the project area.")
+                                    .arg(fileName)
+                                    .arg(withoutUnit + outsideProjectArea)
+                                    .arg(rows)
+                                    .arg(withoutUnit)
+                                    .arg(outsideProjectArea);
+    }
+};
 
 } // namespace
 
@@ -139,21 +167,33 @@ void saveSaplings(const QSqlDatabase& database, const Model& model)
 
 PendingTrees loadTrees(const QSqlDatabase& database, const Model& model, const UnitMap& units)
 {
+    const SnapshotValues values(database, "trees", {TreeId});
     PendingTrees trees;
+    DroppedTrees dropped;
     const auto readRow = [&](const QSqlQuery& row) {
-        ResourceUnit* unit = units.unitFor(row.value(TreeUnit).toInt());
-        if (!unit)
+        SavedTree tree = readTree(row, values);
+        ResourceUnit* unit = units.unitFor(values.number(row, TreeUnit).toInt());
+        if (!unit) {
+            ++dropped.withoutUnit;
             return;
-        const SavedTree tree = readTree(row, *unit);
-        if (!model.heightGrid().valueAtIndex(heightCellOf(tree.lightCell)).isInProjectArea())
+        }
+        tree.lightCell = lightCellIn(*unit, tree.lightCell);
+        if (!model.heightGrid().valueAtIndex(heightCellOf(tree.lightCell)).isInProjectArea()) {
+            ++dropped.outsideProjectArea;
             return;
-        trees.add(*unit, tree, row.value(TreeSpecies).toString());
+        }
+        const QString speciesId = row.value(TreeSpecies).toString();
+        if (!unit->speciesSet()->species(speciesId))
+            throw IException(QString("Snapshot::loadTrees: Invalid species %1. %2.")
+                                 .arg(quotedInput(speciesId), values.place(row, TreeSpecies)));
+        trees.add(*unit, tree, speciesId);
         reportProgress(trees.count(), loadingInterval(trees.count()), "trees loaded...");
     };
 
     try {
         const int rows = forEachRow(database, treeTable().selectStatement(), "Snapshot::loadTrees: select:", readRow);
         qDebug() << "Snapshot: finished trees. N=" << trees.count() << "from trees in snapshot:" << rows;
+        dropped.report(database.databaseName(), rows);
     } catch (const std::bad_alloc&) {
         throw IException(QString("bad_alloc exception after %1 trees!!!!").arg(trees.count()));
     }
@@ -166,10 +206,15 @@ bool checkSaplings(const QSqlDatabase& database, const UnitMap& units)
         qDebug() << "Error when loading from saplings table...." << query.lastError().text();
         return false;
     }
+    const SnapshotValues values(database, "saplings", {0});
     forEachRow(database, "select distinct RUindex, species_index from saplings",
-               "Snapshot::loadSaplings: select:", [&units](const QSqlQuery& row) {
-                   if (const ResourceUnit* unit = units.unitFor(row.value(0).toInt()))
-                       checkSaplingSpecies(*unit, row.value(1).toInt());
+               "Snapshot::loadSaplings: select:", [&](const QSqlQuery& row) {
+                   const int speciesIndex = values.number(row, 1).toInt();
+                   const ResourceUnit* unit = units.unitFor(values.number(row, 0).toInt());
+                   if (unit && !unit->speciesSet()->species(speciesIndex))
+                       throw IException(QString("Snapshot::loadSaplings: Invalid species %1. %2.")
+                                            .arg(speciesIndex)
+                                            .arg(values.place(row, 1)));
                });
     return true;
 }
@@ -177,14 +222,16 @@ bool checkSaplings(const QSqlDatabase& database, const UnitMap& units)
 void loadSaplings(const QSqlDatabase& database, Model& model, const UnitMap& units)
 {
     model.saplings()->clearAllSaplings();
+    const SnapshotValues values(database, "saplings", {CohortUnit, CohortX, CohortY});
     int loaded = 0;
     const auto readRow = [&](const QSqlQuery& row) {
-        const ResourceUnit* unit = units.unitFor(row.value(CohortUnit).toInt());
+        const SaplingCohort cohort = readCohort(row, values);
+        const QPoint savedCell(values.number(row, CohortX).toInt(), values.number(row, CohortY).toInt());
+        const ResourceUnit* unit = units.unitFor(values.number(row, CohortUnit).toInt());
         if (!unit)
             return;
-        SaplingCell& cell =
-            unit->saplingCell(lightCellIn(*unit, {row.value(CohortX).toInt(), row.value(CohortY).toInt()}));
-        if (!cell.isValid() || !restoreCohort(cell, readCohort(row)))
+        SaplingCell& cell = unit->saplingCell(lightCellIn(*unit, savedCell));
+        if (!cell.isValid() || !restoreCohort(cell, cohort))
             return;
         ++loaded;
         reportProgress(loaded, loadingInterval(loaded), "saplings loaded...");

@@ -1,13 +1,16 @@
 #include "output/snapshot/snapshot_table.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "core/sql.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
+#include <cmath>
 #include <utility>
 
 bool SnapshotTable::recreate(const QSqlDatabase& database, bool keyed) const
@@ -60,6 +63,37 @@ void RowWriter::writeRow()
     if (!m_query.exec())
         throw IException(m_executeError + m_query.lastError().text());
     ++m_rowCount;
+}
+
+SnapshotValues::SnapshotValues(const QSqlDatabase& database, QString table, std::vector<int> keyColumns)
+    : m_fileName(database.databaseName()), m_table(std::move(table)), m_keyColumns(std::move(keyColumns))
+{}
+
+QVariant SnapshotValues::number(const QSqlQuery& row, int column) const
+{
+    const QVariant value = row.value(column);
+    if (value.userType() == QMetaType::LongLong || value.userType() == QMetaType::Int)
+        return value; // whole numbers as they are, so that ids keep every digit
+    if (const std::optional<double> number = finiteField(value))
+        return *number;
+    throw IException(notANumberFieldMessage(place(row, column), value));
+}
+
+void SnapshotValues::refuse(const QSqlQuery& row, int column, const QString& problem) const
+{
+    throw IException(place(row, column) + problem);
+}
+
+QString SnapshotValues::place(const QSqlQuery& row, int column) const
+{
+    const QSqlRecord record = row.record();
+    QStringList keys;
+    for (const int key : m_keyColumns) {
+        const QVariant value = row.value(key);
+        keys << QString("%1 %2").arg(record.fieldName(key), value.isNull() ? QString("NULL") : value.toString());
+    }
+    return QString("Snapshot '%1', table '%2', row %3, column '%4'")
+        .arg(m_fileName, m_table, keys.join(", "), record.fieldName(column));
 }
 
 int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,

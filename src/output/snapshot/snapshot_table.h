@@ -58,6 +58,28 @@ private:
     int m_rowCount = 0;
 };
 
+/// Checks the values of a table's rows as they are read: a numeric column must hold a finite number, not NULL (which
+/// is also what SQLite makes of NaN), text or infinity. A message names the snapshot file, the table, the row by its
+/// key columns and the column.
+class SnapshotValues
+{
+public:
+    /// `keyColumns` are the columns of a selection that tell its rows apart.
+    SnapshotValues(const QSqlDatabase& database, QString table, std::vector<int> keyColumns);
+
+    /// The value of a numeric column; raises IException unless it is a finite number.
+    QVariant number(const QSqlQuery& row, int column) const;
+    /// Raises IException: the place of the value, followed directly by `problem`.
+    [[noreturn]] void refuse(const QSqlQuery& row, int column, const QString& problem) const;
+    /// "Snapshot 'state.sqlite', table 'trees', row ID 7, column 'dbh'"
+    QString place(const QSqlQuery& row, int column) const;
+
+private:
+    QString m_fileName;
+    QString m_table;
+    std::vector<int> m_keyColumns;
+};
+
 /// Hands the rows of a selection to `readRow`, without keeping them, and returns their number.
 int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,
                const std::function<void(const QSqlQuery&)>& readRow);

@@ -74,30 +74,43 @@ TEST_F(Raster, IsReadWhateverItsLayout)
 {
     Grid<double> grid;
     ASSERT_TRUE(loadGridFromFile(grid, fileWith("# a comment\r\n\r\n  NCOLS \t 3.9\r\nnRows 2\nxllcorner 500\n"
-                                                "yllcorner -20\ncellsize 5\n-9999\t1,5\r\n\n+2e1 4m\nx 6 7 ignored")));
+                                                "yllcorner -20\ncellsize 5\n-9999\t1,5\r\n\n  +2e1 4\n6 7 \r\n\n")));
     EXPECT_EQ(grid.metricRect(), QRectF(500, -20, 15, 10));
-    EXPECT_THAT(std::vector(grid.begin(), grid.end()), ElementsAre(4, 0, 6, -9999, 1.5, 20));
+    EXPECT_THAT(std::vector(grid.begin(), grid.end()), ElementsAre(4, 6, 7, -9999, 1.5, 20));
+
+    // The first row of data may begin with what no header line begins with.
+    ASSERT_TRUE(loadGridFromFile(grid, fileWith("ncols 1\nnrows 2\ncellsize 1\n.5\n+.25\n")));
+    EXPECT_THAT(std::vector(grid.begin(), grid.end()), ElementsAre(0.25, 0.5));
 }
 
-TEST_F(Raster, BadFilesAreRefused)
+TEST_F(Raster, BadFilesAreRefusedWithTheirLineRowAndColumn)
 {
+    const std::string file = "'" + path.toStdString() + "'";
     const QString invalidHeader = QString("GISGrid: invalid header in file %1.").arg(path);
-    const QString endOfData = "GISGrid: Unexpected End of File!";
-    const std::pair<QString, QString> cases[] = {
-        {"ncols 1\nXLLCENTER 5\n1", "GISGrid: invalid key xllcenter."},
-        {"ncols 1\nnrows 1\ncellsize 1\n.5", "GISGrid: invalid key .5."},
-        {"ncols 1\nnrows 1\ncellsize 1\n", "GISGrid: unexpected end of file "},
-        {"ncols 2\nnrows 1\ncellsize 1\n1000 \n", endOfData},
-        {"ncols 46000\nnrows 46000\ncellsize 1\n1", endOfData},
-        {"ncols 47000\nnrows 47000\ncellsize 1\n1", invalidHeader},
-        {"ncols 1\ncellsize 1\n1", invalidHeader},
-        {"ncols -1\nnrows -1\ncellsize 1\n1", invalidHeader},
-        {"ncols 1\nnrows 1\ncellsize 0\n1", invalidHeader},
-        {"ncols nan\nnrows 1\ncellsize 1\n1", invalidHeader},
+    const QString header = "ncols 3\nnrows 2\ncellsize 1\n";
+    const std::pair<QString, std::string> cases[] = {
+        {"ncols 1\nXLLCENTER 5\n1", "GISGrid: invalid key xllcenter. (" + file + ", line 2)"},
+        {"ncols 1\nnrows 1\ncellsize 1\n", "GISGrid: unexpected end of file " + path.toStdString()},
+        {"ncols nan\nnrows 1\ncellsize 1\n1", file + ", line 1, key 'ncols': 'nan' is not a number."},
+        {"ncols 1\nnrows 1\n\ncellsize 10m\n1", file + ", line 4, key 'cellsize': '10m' is not a number."},
+        {header + "1 2 3\n4 12x 6\n", file + ", line 5, row 2, column 2: '12x' is not a number."},
+        {header + "x 2 3\n4 5 6\n", file + ", line 4, row 1, column 1: 'x' is not a number."},
+        {header + "1 - 3\n4 5 6\n", file + ", line 4, row 1, column 2: '-' is not a number."},
+        {header + "1 2 3\n\n4 5 +-6\n", file + ", line 6, row 2, column 3: '+-6' is not a number."},
+        {header + "1 2 3 4 5\n6 7 8\n", file + ", line 5: more values of data than nrows 2 times ncols 3."},
+        {header + "1 2 3\n4 5 6\n\n7 8 9\n", file + ", line 7: more values of data than nrows 2 times ncols 3."},
+        {header + "100 200 300\n4\n",
+         "GISGrid: Unexpected End of File! " + file + " holds 4 values of data, but nrows 2 times ncols 3 is 6."},
+        {"ncols 46000\nnrows 46000\ncellsize 1\n1",
+         "GISGrid: Unexpected End of File! " + file + " is too short for 46000 rows (nrows) of 46000 values (ncols)."},
+        {"ncols 47000\nnrows 47000\ncellsize 1\n1", invalidHeader.toStdString()},
+        {"ncols 1\ncellsize 1\n1", invalidHeader.toStdString()},
+        {"ncols -1\nnrows -1\ncellsize 1\n1", invalidHeader.toStdString()},
+        {"ncols 1\nnrows 1\ncellsize 0\n1", invalidHeader.toStdString()},
     };
     for (const auto& [text, message] : cases) {
         fileWith(text);
-        EXPECT_EQ(raisedMessage([&] { GisGrid().loadFromFile(path); }), message.toStdString()) << qPrintable(text);
+        EXPECT_EQ(raisedMessage([&] { GisGrid().loadFromFile(path); }), message) << qPrintable(text);
     }
 
     Grid<double> grid;

@@ -62,6 +62,7 @@ TEST(DEM, RefusesUnusableFiles)
 {
     TestProject project;
     EXPECT_EQ(raisedMessage([&] { loadTerrain(project, 25, [](double, double) { return 100; }); }),
-              "DEM: bilinear approximation: this requires a DEM with a resolution of a multiple of 10.");
+              "DEM: bilinear approximation: this requires a DEM with a resolution of a multiple of 10. '" +
+                  project.path("dem.asc").toStdString() + "' has cells of 25 m.");
     EXPECT_EQ(raisedMessage([] { DEM("absent.asc"); }), "Unable to load DEM file absent.asc");
 }

@@ -15,7 +15,7 @@ class StampContainerTest : public testing::Test
 protected:
     StampContainer load(const QByteArray& bytes) const
     {
-        QFile file(m_directory.filePath("stamps.bin"));
+        QFile file(path());
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
@@ -34,6 +34,8 @@ protected:
         }
         return {};
     }
+
+    QString path() const { return m_directory.filePath("stamps.bin"); }
 
 private:
     LogCapture m_log;
@@ -64,12 +66,13 @@ TEST_F(StampContainerTest, RefusesDamagedFiles)
 {
     const QByteArray header = "feed0001 0064 00000001 ffffffff";
     const QByteArray tree = "41a00000 42a00000 40000000";
-    const char* invalid = "StampContainer: invalid file type!";
-    const std::pair<QByteArray, const char*> cases[] = {
+    const std::string file = path().toStdString();
+    const std::string invalid = "StampContainer: invalid file type! '" + file + "' is no stamp file, or it is damaged.";
+    const std::pair<QByteArray, std::string> cases[] = {
         {"", invalid},
         {"feed0002 0064 00000000 ffffffff", invalid},
-        {"feed0001 0065", "StampContainer: invalid file version: 101"},
-        {"feed0001 0064 00000000 ffffffff", "no stamps loaded!"},
+        {"feed0001 0065", "StampContainer: invalid file version: 101 ('" + file + "')"},
+        {"feed0001 0064 00000000 ffffffff", "no stamps loaded! '" + file + "' holds no stamps."},
         {header, invalid},
         {header + "00000001" + tree + "00000000 3f80", invalid},     // cut off
         {header + "7fffffff" + tree + "00000000 3f800000", invalid}, // far larger than the file
@@ -77,7 +80,7 @@ TEST_F(StampContainerTest, RefusesDamagedFiles)
         {header + "00000001" + tree + "ffffffff 3f800000", invalid}, // negative offset
         {header + "00000001" + tree + "00000001 3f800000", invalid}, // pattern wider than its cells
         {header + "00000001 43960000 42a00000 40000000 00000000 3f800000",
-         "StampContainer::addStamp: Stamp out of range. dbh=300 hd=80."},
+         "StampContainer::addStamp: Stamp out of range. dbh=300 hd=80. ('" + file + "')"},
     };
     for (const auto& [hex, message] : cases)
         EXPECT_EQ(errorOf([this, bytes = QByteArray::fromHex(hex)] { load(bytes); }), message) << hex.data();
