@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/input_number.h"
 
 #include <QDebug>
 
@@ -35,6 +36,16 @@ bool changeSetting(const QString& key, const QString& value)
     return changed;
 }
 
+/// The row's year, which is a whole number from 1 on: an event of another year would never happen.
+int yearOf(const CSVFile& table, int row, int yearColumn)
+{
+    const int year = table.checkedInteger(row, yearColumn);
+    if (year < 1)
+        throw IException(QString("%1: %2 is no year of the simulation, whose first year is 1.")
+                             .arg(table.place(row, yearColumn), quotedInput(table.text(row, yearColumn))));
+    return year;
+}
+
 } // namespace
 
 bool TimeEvents::loadFromFile(const QString& fileName)
@@ -49,25 +60,34 @@ bool TimeEvents::loadFromFile(const QString& fileName)
 bool TimeEvents::loadFromString(const QString& source)
 {
     CSVFile table;
-    table.loadFromString(source);
+    table.loadFromString(source, m_fileName);
     const int yearColumn = table.columnIndex("year");
     if (yearColumn < 0)
         throw IException(QString("TimeEvents: input file '%1' has no 'year' column.").arg(m_fileName));
-    // An event whose key is not there would silently not happen.
+    // An event whose key is not there would silently not happen; text for a key that holds a number would read as 0.
     const ProjectXml& settings = GlobalSettings::instance().settings();
-    for (const QString& key : table.columnNames())
-        if (key != "year" && !isScript(key))
-            settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
+    std::vector<bool> wantsNumber(static_cast<std::size_t>(table.colCount()), false);
+    for (int column = 0; column < table.colCount(); ++column) {
+        const QString key = table.columnName(column);
+        if (column == yearColumn || isScript(key))
+            continue;
+        settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
+        wantsNumber[column] = settings.holdsNumber(key);
+    }
 
     int itemCount = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QVariantList cells = table.values(row);
         if (cells.size() != table.colCount())
-            throw IException("TimeEvents: invalid file (number of data columns different than head columns)");
-        std::vector<Item>& items = m_itemsByYear[table.integer(row, yearColumn)];
+            throw IException(
+                QString("TimeEvents: invalid file (number of data columns different than head columns): %1")
+                    .arg(table.place(row)));
+        std::vector<Item>& items = m_itemsByYear[yearOf(table, row, yearColumn)];
         for (int column = 0; column < table.colCount(); ++column) {
             if (column == yearColumn)
                 continue;
+            if (wantsNumber[column])
+                table.checkedNumber(row, column); // an empty field leaves the key to its default
             items.push_back({table.columnName(column), table.text(row, column)});
             ++itemCount;
         }
