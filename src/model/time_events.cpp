@@ -36,14 +36,30 @@ bool changeSetting(const QString& key, const QString& value)
     return changed;
 }
 
-/// The row's year, which is a whole number from 1 on: an event of another year would never happen.
+/// The row's year, a whole number from 0 on: an event of an earlier year would never happen.
 int yearOf(const CSVFile& table, int row, int yearColumn)
 {
     const int year = table.checkedInteger(row, yearColumn);
-    if (year < 1)
+    if (year < 0)
         throw IException(QString("%1: %2 is no year of the simulation, whose first year is 1.")
                              .arg(table.place(row, yearColumn), quotedInput(table.text(row, yearColumn))));
     return year;
+}
+
+/// The keys whose value of year 0 acts: the climate shifts the weather that it loads with the project by them. Other
+/// events apply at the start of their year, from year 1 on.
+bool actsInYearZero(const QString& key)
+{
+    return key == "model.climate.temperatureShift" || key == "model.climate.precipitationShift";
+}
+
+/// An event that never happens is a mistake in the table.
+void requireThatItHappens(const CSVFile& table, int row, int column, int year)
+{
+    if (year == 0 && !actsInYearZero(table.columnName(column)) && !table.text(row, column).isEmpty())
+        throw IException(QString("%1: the event of year 0 never happens: events apply from year 1 on (in year 0 only "
+                                 "the climate's temperature and precipitation shifts act).")
+                             .arg(table.place(row, column)));
 }
 
 } // namespace
@@ -82,10 +98,12 @@ bool TimeEvents::loadFromString(const QString& source)
             throw IException(
                 QString("TimeEvents: invalid file (number of data columns different than head columns): %1")
                     .arg(table.place(row)));
-        std::vector<Item>& items = m_itemsByYear[yearOf(table, row, yearColumn)];
+        const int year = yearOf(table, row, yearColumn);
+        std::vector<Item>& items = m_itemsByYear[year];
         for (int column = 0; column < table.colCount(); ++column) {
             if (column == yearColumn)
                 continue;
+            requireThatItHappens(table, row, column, year);
             if (wantsNumber[column])
                 table.checkedNumber(row, column); // an empty field leaves the key to its default
             items.push_back({table.columnName(column), table.text(row, column)});
