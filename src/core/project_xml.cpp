@@ -281,6 +281,13 @@ QString ProjectXml::placeOfKey(const QString& fullKey) const
     return QString("%1, key '%2'").arg(file, fullKey);
 }
 
+double ProjectXml::numberIn(const QString& key, const QString& part) const
+{
+    if (const auto number = finiteNumber(part))
+        return *number;
+    throw IException(notANumberMessage(place(key), part));
+}
+
 double ProjectXml::number(const QDomElement& element, const QString& text) const
 {
     if (const auto number = finiteNumber(text))

@@ -74,6 +74,9 @@ public:
     QString fullName(const QString& key) const;
     /// The file and the key, for a message: "'project.xml', key 'model.world.width'".
     QString place(const QString& key) const;
+    /// A part of the key's text that has to be a finite number, such as one of a list; raises IException with the
+    /// file, the key and the part for any other text.
+    double numberIn(const QString& key, const QString& part) const;
     void resetWarnings();
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;

@@ -65,6 +65,13 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {{"model.climate.co2concentration=nan"}, {settingsFile + "'model.climate.co2concentration': 'nan' is not"}},
         {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
         {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
+        // Numbers in lists of the project file.
+        {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piab half"},
+         {settingsFile + "'model.species.sprouting.adultSproutProbability': 'half' is not a number."}},
+        {{"output.landscape_removed.enabled=true", "output.landscape_removed.dbhClasses=10,2O,30"},
+         {settingsFile + "'output.landscape_removed.dbhClasses': '2O' is not a number."}},
+        {{"model.climate.randomSamplingEnabled=true", "model.climate.randomSamplingList=0 nine"},
+         {settingsFile + "'model.climate.randomSamplingList': 'nine' is not a whole number."}},
         // Time events: the value of a key that holds a number, and the year.
         {events("co2.csv", "year,model.climate.co2concentration\n3,abc\n"),
          {"co2.csv', line 2, column 'model.climate.co2concentration': 'abc' is not a number."}},
