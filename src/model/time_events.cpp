@@ -85,7 +85,7 @@ bool TimeEvents::loadFromString(const QString& source)
     std::vector<bool> wantsNumber(static_cast<std::size_t>(table.colCount()), false);
     for (int column = 0; column < table.colCount(); ++column) {
         const QString key = table.columnName(column);
-        if (column == yearColumn || isScript(key))
+        if (key == "year" || isScript(key))
             continue;
         settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
         wantsNumber[column] = settings.holdsNumber(key);
