@@ -110,8 +110,13 @@ bool CSVFile::loadFile(const QString& fileName)
 
 bool CSVFile::loadFromString(const QString& content)
 {
+    return loadFromString(content, {});
+}
+
+bool CSVFile::loadFromString(const QString& content, const QString& fileName)
+{
     return guarded([&] {
-        m_fileName.clear();
+        m_fileName = fileName;
         return load(content.toUtf8());
     });
 }
@@ -196,6 +201,8 @@ QString CSVFile::place(int row, int column) const
 {
     const QString file = m_fileName.isEmpty() ? QString("table") : QString("'%1'").arg(m_fileName);
     const QString line = hasRow(row) ? QString(", line %1").arg(editorLine(row)) : QString();
+    if (column < 0)
+        return file + line;
     return QString("%1%2, column '%3'").arg(file, line, columnName(column));
 }
 

@@ -50,8 +50,12 @@ public:
     // An empty or missing field gives 0.
     double checkedNumber(int row, int column) const;
     int checkedInteger(int row, int column) const;
-    /// The file, the row's line in it and the column, for a message: "'trees.csv', line 3, column 'dbh'".
-    QString place(int row, int column) const;
+    /// The file, the row's line in it and the column, for a message: "'trees.csv', line 3, column 'dbh'". Without a
+    /// column: "'trees.csv', line 3".
+    QString place(int row, int column = -1) const;
+
+    /// loadFromString() for the text of a file that was read elsewhere: the file's name is for the messages.
+    bool loadFromString(const QString& content, const QString& fileName);
 
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/helper.h"
+#include "core/input_number.h"
 #include "core/numeric.h"
 
 #include <QDebug>
@@ -58,6 +59,15 @@ bool hasChildElements(const QDomElement& element)
     return !element.firstChildElement().isNull();
 }
 
+/// The key of an element as seen from the root of the project file: the tag names up to, not including, "project".
+QString keyOf(QDomElement element)
+{
+    QStringList names;
+    for (; !element.isNull() && element.tagName() != "project"; element = element.parentNode().toElement())
+        names.prepend(element.tagName());
+    return names.join('.');
+}
+
 void dumpElement(const QDomElement& element, const QString& path, QStringList& lines)
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
@@ -82,6 +92,7 @@ void ProjectXml::loadFromFile(const QString& fileName)
         failOnXml(line, column, message);
     m_current = m_top = document.documentElement();
     m_document = document;
+    m_fileName = fileName;
 }
 
 QDomElement ProjectXml::node(const QString& key) const
@@ -115,8 +126,9 @@ bool ProjectXml::valueBool(const QString& key, bool defaultValue) const
 
 double ProjectXml::valueDouble(const QString& key, double defaultValue) const
 {
-    const QString text = value(key);
-    return text.isEmpty() ? defaultValue : text.toDouble();
+    const QDomElement element = requestedNode(key);
+    const QString text = element.text();
+    return text.isEmpty() ? defaultValue : number(element, text);
 }
 
 int ProjectXml::valueInt(const QString& key, int defaultValue) const
@@ -128,7 +140,10 @@ int ProjectXml::valueInt(const QString& key, int defaultValue) const
 double ProjectXml::paramValue(const QString& name, double defaultValue) const
 {
     const QDomElement element = parameter(name);
-    return element.isNull() ? defaultValue : element.text().toDouble();
+    if (element.isNull())
+        return defaultValue;
+    const QString text = element.text();
+    return text.isEmpty() ? 0.0 : number(element, text);
 }
 
 bool ProjectXml::paramValueBool(const QString& name, bool defaultValue) const
@@ -144,6 +159,11 @@ QString ProjectXml::paramValueString(const QString& name, const QString& default
 {
     const QDomElement element = parameter(name);
     return element.isNull() ? defaultValue : element.text();
+}
+
+bool ProjectXml::holdsNumber(const QString& key) const
+{
+    return finiteNumber(node(key).text()).has_value();
 }
 
 bool ProjectXml::setNodeValue(const QString& key, const QString& text)
@@ -205,12 +225,11 @@ QString ProjectXml::fullName(const QString& key) const
 {
     if (!key.startsWith('.'))
         return key;
-    QString name = key.mid(1);
+    const QString name = key.mid(1);
     if (m_current.isNull() && !m_currentName.isEmpty())
         return m_currentName + '.' + name;
-    for (QDomElement e = m_current; !e.isNull() && e.tagName() != "project"; e = e.parentNode().toElement())
-        name.prepend(e.tagName() + '.');
-    return name;
+    const QString parent = keyOf(m_current);
+    return parent.isEmpty() ? name : parent + '.' + name;
 }
 
 void ProjectXml::resetWarnings()
@@ -248,6 +267,32 @@ QDomElement ProjectXml::requestedNode(const QString& key) const
     else if (count == maxWarnings)
         qDebug() << "Warning: xml: node" << name << "is not present (3rd occurrence, suppressed in the future).";
     return element;
+}
+
+QString ProjectXml::place(const QString& key) const
+{
+    const QDomElement element = node(key);
+    return placeOfKey(element.isNull() ? fullName(key) : keyOf(element));
+}
+
+QString ProjectXml::placeOfKey(const QString& fullKey) const
+{
+    const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
+    return QString("%1, key '%2'").arg(file, fullKey);
+}
+
+double ProjectXml::numberIn(const QString& key, const QString& part) const
+{
+    if (const auto number = finiteNumber(part))
+        return *number;
+    throw IException(notANumberMessage(place(key), part));
+}
+
+double ProjectXml::number(const QDomElement& element, const QString& text) const
+{
+    if (const auto number = finiteNumber(text))
+        return *number;
+    throw IException(notANumberMessage(placeOfKey(keyOf(element)), text));
 }
 
 /// Read from the document each time, so that a changed parameter is seen through every copy. The last namesake holds.

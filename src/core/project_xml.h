@@ -16,11 +16,16 @@ class ProjectXml
 {
 public:
     ProjectXml() = default;
-    /// A view of a part of a document, with `element` as both top and current element.
-    explicit ProjectXml(const QDomElement& element) : m_current(element), m_top(element) {}
+    /// A view of a part of a document, with `element` as both top and current element. `fileName` is the file that
+    /// the document came from, for messages.
+    explicit ProjectXml(const QDomElement& element, const QString& fileName = {})
+        : m_fileName(fileName), m_current(element), m_top(element)
+    {}
 
     /// Raises IException for a missing, empty or malformed file.
     void loadFromFile(const QString& fileName);
+    /// The file that the document came from; empty when it is not known.
+    const QString& fileName() const { return m_fileName; }
 
     /// A null element when the key does not resolve. The empty key gives the top element.
     QDomElement node(const QString& key) const;
@@ -37,15 +42,20 @@ public:
     QString value(const QString& key, const QString& defaultValue = {}) const;
     /// True for exactly "true", "True" and "1". An empty element is false.
     bool valueBool(const QString& key, bool defaultValue = false) const;
-    /// An empty element gives the default, a text that is no number 0.
+    /// An empty element gives the default. A text that is no finite number raises IException with the file, the key
+    /// and the text.
     double valueDouble(const QString& key, double defaultValue = 0.0) const;
     /// valueDouble() truncated toward zero.
     int valueInt(const QString& key, int defaultValue = 0) const;
 
     // The free parameters below "model.parameter", by name. Missing ones are not reported.
+    /// An empty element gives 0; a text that is no finite number raises IException, as valueDouble() does.
     double paramValue(const QString& name, double defaultValue = 0.0) const;
     bool paramValueBool(const QString& name, bool defaultValue = false) const;
     QString paramValueString(const QString& name, const QString& defaultValue = {}) const;
+
+    /// Whether the key's text is a finite number, so that a value given to it from a table must be a number too.
+    bool holdsNumber(const QString& key) const;
 
     /// Replaces the text of an element. False when it does not exist or has child elements.
     bool setNodeValue(const QString& key, const QString& text);
@@ -62,6 +72,11 @@ public:
 
     /// The key as seen from the root of the project file.
     QString fullName(const QString& key) const;
+    /// The file and the key, for a message: "'project.xml', key 'model.world.width'".
+    QString place(const QString& key) const;
+    /// A part of the key's text that has to be a finite number, such as one of a list; raises IException with the
+    /// file, the key and the part for any other text.
+    double numberIn(const QString& key, const QString& part) const;
     void resetWarnings();
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;
@@ -69,7 +84,11 @@ public:
 private:
     QDomElement requestedNode(const QString& key) const;
     QDomElement parameter(const QString& name) const;
+    QString placeOfKey(const QString& fullKey) const;
+    /// The text of the element as a finite number; raises IException for any other text.
+    double number(const QDomElement& element, const QString& text) const;
 
+    QString m_fileName;
     QDomDocument m_document;
     QDomElement m_current;
     QString m_currentName; ///< the key of the current element, which names the keys below it when it is missing

@@ -91,7 +91,7 @@ void Environment::handOver(std::vector<std::unique_ptr<Climate>>& climates,
 void Environment::readTable(const QString& source)
 {
     m_table = std::make_unique<CSVFile>();
-    m_table->loadFromString(source);
+    m_table->loadFromString(source, m_fileName);
     m_keys = m_table->columnNames();
 
     m_rowIndex.clear();
@@ -100,14 +100,23 @@ void Environment::readTable(const QString& source)
     m_climatesByTable.clear();
     m_speciesSetsByTable.clear();
     m_currentId = 0;
+    m_pointsWithoutId = 0;
 }
 
-/// A column whose key is not there would give its units nothing of what it holds.
-void Environment::checkKeys() const
+/// A column whose key is not there would give its units nothing of what it holds, and text for a key that holds a
+/// number would read as 0.
+void Environment::checkKeys()
 {
-    for (const QString& key : m_keys)
-        if (!isPlaceColumn(key))
-            projectSettings().requireSettable(key, QString("The environment file '%1'").arg(m_fileName));
+    m_wantsNumber.assign(static_cast<std::size_t>(m_keys.size()), false);
+    for (int column = 0; column < m_keys.size(); ++column) {
+        const QString& key = m_keys.at(column);
+        if (isPlaceColumn(key)) { // "x" and "y" are read in matrix mode only
+            m_wantsNumber[column] = key == "id" || !m_idGrid;
+            continue;
+        }
+        projectSettings().requireSettable(key, QString("The environment file '%1'").arg(m_fileName));
+        m_wantsNumber[column] = projectSettings().holdsNumber(key);
+    }
 }
 
 void Environment::indexRows()
@@ -120,8 +129,24 @@ void Environment::indexRows()
     if (!m_idGrid && (x < 0 || y < 0))
         throw IException("Environment:: (matrix mode) input file has no x/y coordinates!");
 
-    for (int row = 0; row < m_table->rowCount(); ++row)
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        checkNumbers(row);
         m_rowIndex[m_idGrid ? m_table->text(row, id) : m_table->text(row, x) + '_' + m_table->text(row, y)] = row;
+    }
+}
+
+/// The columns that place a row hold whole numbers, and those of keys that hold a number numbers. An empty field is
+/// left as it is: it gives its key the default.
+void Environment::checkNumbers(int row) const
+{
+    for (int column = 0; column < m_keys.size(); ++column) {
+        if (!m_wantsNumber[column])
+            continue;
+        if (isPlaceColumn(m_keys.at(column)))
+            m_table->checkedInteger(row, column);
+        else
+            m_table->checkedNumber(row, column);
+    }
 }
 
 void Environment::createSpeciesSets()
@@ -212,8 +237,10 @@ std::optional<int> Environment::rowByGridId(const QPointF& point)
 {
     m_currentId = static_cast<int>(m_idGrid->value(point));
     const bool hasId = m_currentId != GisGrid::missing;
-    if (!hasId && m_currentClimate && m_currentSpeciesSet)
+    if (!hasId && m_currentClimate && m_currentSpeciesSet) {
+        ++m_pointsWithoutId;
         return std::nullopt;
+    }
 
     const int row = hasId ? m_rowIndex.value(QString::number(m_currentId), -1) : -1;
     if (row < 0)
@@ -248,7 +275,7 @@ void Environment::applyRow(int row)
     for (int column = 0; column < m_keys.size(); ++column) {
         const QString& key = m_keys.at(column);
         if (key == "id")
-            m_currentId = m_table->integer(row, column);
+            m_currentId = m_table->checkedInteger(row, column);
         if (isPlaceColumn(key))
             continue;
 

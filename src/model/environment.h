@@ -37,6 +37,8 @@ public:
     /// Applies the row of the unit at `point` (m), and creates its climate if it is the first to need it.
     void setPosition(const QPointF& point);
     int currentId() const { return m_currentId; }
+    /// How many of the points positioned so far lie outside the id grid or on a cell without an id.
+    int pointsWithoutId() const { return m_pointsWithoutId; }
     Climate* currentClimate() const { return m_currentClimate; }
     SpeciesSet* currentSpeciesSet() const { return m_currentSpeciesSet; }
 
@@ -49,8 +51,9 @@ public:
 
 private:
     void readTable(const QString& source);
-    void checkKeys() const;
+    void checkKeys();
     void indexRows();
+    void checkNumbers(int row) const;
     void createSpeciesSets();
     void prepareClimates();
     SpeciesSet* createSpeciesSet();
@@ -66,11 +69,13 @@ private:
     std::unique_ptr<CSVFile> m_table;
     std::unique_ptr<GisGrid> m_idGrid; ///< only in grid mode
     QStringList m_keys;
-    QHash<QString, int> m_rowIndex; ///< by "x_y", or by id in grid mode
+    std::vector<bool> m_wantsNumber; ///< for each column: whether its key holds a number in the project file
+    QHash<QString, int> m_rowIndex;  ///< by "x_y", or by id in grid mode
     QString m_lastError;
     QString m_fileName; ///< for messages
 
     int m_currentId = 0;
+    int m_pointsWithoutId = 0;
     Climate* m_currentClimate = nullptr;
     SpeciesSet* m_currentSpeciesSet = nullptr;
 

@@ -99,6 +99,19 @@ void correctInvalidId(ResourceUnit& unit)
     unit.setId(0);
 }
 
+/// Such units are made where the stand grid or the world reaches beyond the environment grid; users may mean it.
+void warnOfUnitsWithoutEnvironment(int count, std::size_t unitCount)
+{
+    if (count == 0)
+        return;
+    qWarning().noquote() << QString("Warning: %1 of %2 resource units lie outside the environment grid '%3' or on its "
+                                    "cells without an id. They keep the settings of the unit set up before them, or "
+                                    "those of the project file, and get the id 0.")
+                                .arg(count)
+                                .arg(unitCount)
+                                .arg(GlobalSettings::instance().settings().value("model.world.environmentGrid"));
+}
+
 void logClimates(const std::vector<std::unique_ptr<Climate>>& climates, std::size_t createdByEnvironment)
 {
     constexpr std::size_t maxListed = 6;
@@ -223,6 +236,7 @@ void Model::createUnits()
     }
     if (m_units.empty())
         throw IException(noUnitsMessage);
+    warnOfUnitsWithoutEnvironment(m_environment->pointsWithoutId(), m_units.size());
 
     m_environment->handOver(m_climates, m_speciesSets);
     logClimates(m_climates, m_environment->climates().size());

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/random/random_generator.h"
 #include "model/init/stand_loader.h"
 #include "model/model_settings.h"
@@ -13,6 +14,7 @@
 #include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "processes/climate/climate.h"
+#include "processes/production/production_calculator.h"
 #include "processes/soil/snag.h"
 
 #include <QDebug>
@@ -36,7 +38,11 @@ void forgetEarlierProject()
 void applySystemSettings(const ProjectXml& xml)
 {
     DebugTimer::setResponsive(xml.valueBool("system.settings.responsive"));
-    RandomGenerator::seed(xml.value("system.settings.randomSeed", "0").toUInt());
+    const QString seedKey = "system.settings.randomSeed";
+    const QString seed = xml.value(seedKey, "0");
+    if (!finiteNumber(seed))
+        throw IException(notANumberMessage(xml.place(seedKey), seed));
+    RandomGenerator::seed(seed.toUInt());
 
     const bool linearize = xml.valueBool("system.settings.expressionLinearizationEnabled");
     Expression::setLinearizationEnabled(linearize);
@@ -58,6 +64,8 @@ void applyModelSettings(const ProjectXml& xml)
     settings.regenerationEnabled = xml.valueBool("model.settings.regenerationEnabled");
     Snag::setupThresholds(xml.valueDouble("model.settings.soil.swdDBHClass12"),
                           xml.valueDouble("model.settings.soil.swdDBHClass23"));
+    ProductionCalculator::readFixedProduction(); // again each year; here, so that a value that is no number stops the
+                                                 // set-up
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/input_number.h"
 
 #include <QDebug>
 
@@ -35,6 +36,32 @@ bool changeSetting(const QString& key, const QString& value)
     return changed;
 }
 
+/// The row's year, a whole number from 0 on: an event of an earlier year would never happen.
+int yearOf(const CSVFile& table, int row, int yearColumn)
+{
+    const int year = table.checkedInteger(row, yearColumn);
+    if (year < 0)
+        throw IException(QString("%1: %2 is no year of the simulation, whose first year is 1.")
+                             .arg(table.place(row, yearColumn), quotedInput(table.text(row, yearColumn))));
+    return year;
+}
+
+/// The keys whose value of year 0 acts: the climate shifts the weather that it loads with the project by them. Other
+/// events apply at the start of their year, from year 1 on.
+bool actsInYearZero(const QString& key)
+{
+    return key == "model.climate.temperatureShift" || key == "model.climate.precipitationShift";
+}
+
+/// An event that never happens is a mistake in the table.
+void requireThatItHappens(const CSVFile& table, int row, int column, int year)
+{
+    if (year == 0 && !actsInYearZero(table.columnName(column)) && !table.text(row, column).isEmpty())
+        throw IException(QString("%1: the event of year 0 never happens: events apply from year 1 on (in year 0 only "
+                                 "the climate's temperature and precipitation shifts act).")
+                             .arg(table.place(row, column)));
+}
+
 } // namespace
 
 bool TimeEvents::loadFromFile(const QString& fileName)
@@ -49,25 +76,36 @@ bool TimeEvents::loadFromFile(const QString& fileName)
 bool TimeEvents::loadFromString(const QString& source)
 {
     CSVFile table;
-    table.loadFromString(source);
+    table.loadFromString(source, m_fileName);
     const int yearColumn = table.columnIndex("year");
     if (yearColumn < 0)
         throw IException(QString("TimeEvents: input file '%1' has no 'year' column.").arg(m_fileName));
-    // An event whose key is not there would silently not happen.
+    // An event whose key is not there would silently not happen; text for a key that holds a number would read as 0.
     const ProjectXml& settings = GlobalSettings::instance().settings();
-    for (const QString& key : table.columnNames())
-        if (key != "year" && !isScript(key))
-            settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
+    std::vector<bool> wantsNumber(static_cast<std::size_t>(table.colCount()), false);
+    for (int column = 0; column < table.colCount(); ++column) {
+        const QString key = table.columnName(column);
+        if (key == "year" || isScript(key))
+            continue;
+        settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
+        wantsNumber[column] = settings.holdsNumber(key);
+    }
 
     int itemCount = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QVariantList cells = table.values(row);
         if (cells.size() != table.colCount())
-            throw IException("TimeEvents: invalid file (number of data columns different than head columns)");
-        std::vector<Item>& items = m_itemsByYear[table.integer(row, yearColumn)];
+            throw IException(
+                QString("TimeEvents: invalid file (number of data columns different than head columns): %1")
+                    .arg(table.place(row)));
+        const int year = yearOf(table, row, yearColumn);
+        std::vector<Item>& items = m_itemsByYear[year];
         for (int column = 0; column < table.colCount(); ++column) {
             if (column == yearColumn)
                 continue;
+            requireThatItHappens(table, row, column, year);
+            if (wantsNumber[column])
+                table.checkedNumber(row, column); // an empty field leaves the key to its default
             items.push_back({table.columnName(column), table.text(row, column)});
             ++itemCount;
         }

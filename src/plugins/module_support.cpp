@@ -7,7 +7,8 @@
 
 ProjectXml moduleSettings(const QString& name)
 {
-    return ProjectXml(GlobalSettings::instance().settings().node("modules." + name));
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    return ProjectXml(settings.node("modules." + name), settings.fileName());
 }
 
 void replaceOutput(std::unique_ptr<Output> output)

@@ -50,13 +50,30 @@ TEST_F(ProjectFile, ConvertsValues)
     EXPECT_TRUE(xml.valueBool("yes"));
     EXPECT_FALSE(xml.valueBool("padded"));
     EXPECT_EQ(xml.valueInt("n"), -2);
-    EXPECT_EQ(xml.valueDouble("word", 4), 0);
+    EXPECT_TRUE(xml.holdsNumber("n"));
+    EXPECT_FALSE(xml.holdsNumber("word") || xml.holdsNumber("empty") || xml.holdsNumber("none"));
     EXPECT_EQ(xml.paramValue("p"), 2);
     EXPECT_EQ(xml.paramValue("blank", 4), 0);
     EXPECT_EQ(xml.paramValue("none", 4), 4);
     EXPECT_TRUE(xml.paramValueBool("on"));
     EXPECT_TRUE(log.text().isEmpty());
     EXPECT_TRUE(xml.valueBool("none", true));
+}
+
+TEST_F(ProjectFile, RefusesTextWhereANumberIsWantedWithTheFileAndTheKey)
+{
+    load("<model><world><width>12x</width><height>nan</height><buffer>inf</buffer></world>"
+         "<parameter><p>abc</p></parameter></model>");
+    const std::string file = "'" + fileName.toStdString() + "', key ";
+    EXPECT_EQ(raisedMessage([&] { xml.valueDouble("model.world.width", 100); }),
+              file + "'model.world.width': '12x' is not a number.");
+    EXPECT_EQ(raisedMessage([&] { xml.valueInt("model.world.height", 100); }),
+              file + "'model.world.height': 'nan' is not a number.");
+    // A view of a part of the file names the key from the root of the file.
+    const ProjectXml world(xml.node("model.world"), xml.fileName());
+    EXPECT_EQ(raisedMessage([&] { world.valueDouble("buffer"); }),
+              file + "'model.world.buffer': 'inf' is not a number.");
+    EXPECT_EQ(raisedMessage([&] { xml.paramValue("p", 1); }), file + "'model.parameter.p': 'abc' is not a number.");
 }
 
 TEST_F(ProjectFile, SetsTheTextOfLeavesOnly)

@@ -15,17 +15,19 @@
 
 namespace {
 
-/// `setting` is one number for all species, or pairs of a species id and its number. A number such as 1e-3 is one
+/// The setting is one number for all species, or pairs of a species id and its number. A number such as 1e-3 is one
 /// part.
-double adultSproutProbability(const QString& setting, const QString& speciesId)
+double adultSproutProbability(const ProjectXml& xml, const QString& speciesId)
 {
-    const QStringList parts = settingWords(setting);
+    const QString key = "model.species.sprouting.adultSproutProbability";
+    const QStringList parts = settingWords(xml.value(key));
     if (parts.size() == 1)
-        return parts.first().toDouble();
+        return xml.numberIn(key, parts.first());
     const int position = parts.indexOf(speciesId);
     if (position < 0)
         return 0.0;
-    const double probability = parts.value(position + 1).toDouble();
+    const QString number = parts.value(position + 1); // none after the last id: 0
+    const double probability = number.isEmpty() ? 0.0 : xml.numberIn(key, number);
     qDebug() << "enabled species specific sprouting probability for" << speciesId << ": p=" << probability;
     return probability;
 }
@@ -198,8 +200,7 @@ void Species::readSaplings()
     saplings.setupStemNumbers();
 
     const ProjectXml& xml = GlobalSettings::instance().settings();
-    saplings.adultSproutProbability =
-        adultSproutProbability(xml.value("model.species.sprouting.adultSproutProbability"), m_id);
+    saplings.adultSproutProbability = adultSproutProbability(xml, m_id);
 }
 
 QString Species::textVar(const char* column) const

@@ -87,17 +87,18 @@ void LandscapeRemovedOut::setup()
     m_includeNatural = settings.valueBool(".includeNatural", false);
     m_sums.clear();
     m_classOfDbh.fill(0);
-    const QString thresholdList = settings.value(".dbhClasses", "");
-    if (!thresholdList.isEmpty())
-        setupDbhClasses(thresholdList);
+    if (const QString thresholds = settings.value(".dbhClasses", ""); !thresholds.isEmpty())
+        setupDbhClasses(settings, thresholds);
     s_registered = this;
 }
 
-void LandscapeRemovedOut::setupDbhClasses(const QString& thresholdList)
+void LandscapeRemovedOut::setupDbhClasses(const ProjectXml& settings, const QString& thresholdList)
 {
     QVector<float> thresholds;
-    for (const QString& piece : thresholdList.split(','))
+    for (const QString& piece : thresholdList.split(',')) {
+        settings.numberIn(".dbhClasses", piece); // text that is no number stops the set-up
         thresholds.append(piece.toFloat());
+    }
     qDebug() << "landscaperemoved output: use dbh classes:" << thresholds;
 
     // At most one threshold is passed with each centimetre.

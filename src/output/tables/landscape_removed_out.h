@@ -7,6 +7,8 @@
 #include <map>
 #include <tuple>
 
+class ProjectXml;
+
 /// The sums over the removed trees of one species, diameter class and reason.
 struct RemovedTrees
 {
@@ -45,7 +47,7 @@ public:
 private:
     static constexpr int largestDbh = 200; ///< cm; thicker trees share its class
 
-    void setupDbhClasses(const QString& thresholdList);
+    void setupDbhClasses(const ProjectXml& settings, const QString& thresholdList);
     int dbhClass(float dbh) const;
     bool includes(TreeRemovalType reason) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/random/random_generator.h"
 #include "model/model_settings.h"
 #include "processes/climate/climate_table.h"
@@ -70,7 +71,11 @@ void Climate::setupRandomSampling(const QString& yearList)
 {
     m_randomSamplingList.clear();
     for (const QString& entry : yearList.split(QRegularExpression("\\W+"), Qt::SkipEmptyParts)) {
-        const int index = entry.toInt();
+        const std::optional<int> year = wholeNumber(QStringView(entry));
+        if (!year)
+            throw IException(notAWholeNumberMessage(
+                GlobalSettings::instance().settings().place("model.climate.randomSamplingList"), entry));
+        const int index = *year;
         if (index < 0 || index >= m_loadYears)
             throw IException("Invalid randomSamplingList! Year numbers are 0-based and must to between 0 and "
                              "batchYears-1 (check value of batchYears)!!!");

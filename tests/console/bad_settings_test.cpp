@@ -1,0 +1,141 @@
+#include "support/run_example.h"
+#include "support/test_project.h"
+
+#include <QRectF>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+/// Settings, time events and environment tables with text, NaN or infinity where a number is wanted.
+class BadSettings : public testing::Test
+{
+protected:
+    BadSettings()
+    {
+        project.setStand({{"piab", 50, 20, 30}});
+        project.enableOutputs({"stand"});
+        project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+    }
+
+    /// The keys that load `file` as the time events.
+    QStringList events(const QString& name, const QByteArray& content) const
+    {
+        project.write(name, content);
+        return {"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=" + name};
+    }
+
+    /// The keys that load `file` as the environment table of the one unit, found by its indices.
+    QStringList environment(const QString& name, const QByteArray& content) const
+    {
+        project.write(name, content);
+        return {"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                "model.world.environmentFile=" + name};
+    }
+
+    TestProject project;
+};
+
+struct BadCase
+{
+    QStringList settings;
+    std::vector<std::string> message; ///< parts of the message, each of which it must hold
+};
+
+} // namespace
+
+TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText)
+{
+    const QString file = project.save();
+    ASSERT_EQ(zarvoc({file, "2"}).exitCode, 0);
+    const QByteArray before = project.read("output/result.sqlite");
+    ASSERT_FALSE(before.isEmpty());
+
+    const std::string settingsFile = file.toStdString() + "', key ";
+    const BadCase cases[] = {
+        // Keys of the project file, here set on the command line.
+        {{"model.world.width=abc"}, {settingsFile + "'model.world.width': 'abc' is not a number."}},
+        {{"model.world.buffer=12x"}, {settingsFile + "'model.world.buffer': '12x' is not a number."}},
+        {{"model.climate.co2concentration=nan"}, {settingsFile + "'model.climate.co2concentration': 'nan' is not"}},
+        {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
+        {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
+        // Numbers in lists of the project file.
+        {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piab half"},
+         {settingsFile + "'model.species.sprouting.adultSproutProbability': 'half' is not a number."}},
+        {{"output.landscape_removed.enabled=true", "output.landscape_removed.dbhClasses=10,2O,30"},
+         {settingsFile + "'output.landscape_removed.dbhClasses': '2O' is not a number."}},
+        {{"model.climate.randomSamplingEnabled=true", "model.climate.randomSamplingList=0 nine"},
+         {settingsFile + "'model.climate.randomSamplingList': 'nine' is not a whole number."}},
+        // Time events: the value of a key that holds a number, and the year.
+        {events("co2.csv", "year,model.climate.co2concentration\n3,abc\n"),
+         {"co2.csv', line 2, column 'model.climate.co2concentration': 'abc' is not a number."}},
+        {events("noted.csv", "# ppm\nyear,model.climate.co2concentration\n3,400\n5,inf\n"),
+         {"noted.csv', line 4, column 'model.climate.co2concentration': 'inf' is not a number."}},
+        {events("word.csv", "year,model.climate.co2concentration\nabc,400\n"),
+         {"word.csv', line 2, column 'year': 'abc' is not a whole number."}},
+        {events("half.csv", "year,model.climate.co2concentration\n2.5,400\n"),
+         {"half.csv', line 2, column 'year': '2.5' is not a whole number."}},
+        {events("zero.csv", "year,model.climate.temperatureShift,model.climate.co2concentration\n2,0,400\n0,1,400\n"),
+         {"zero.csv', line 3, column 'model.climate.co2concentration': the event of year 0 never happens"}},
+        {events("minus.csv", "year,model.climate.co2concentration\n-1,400\n"),
+         {"minus.csv', line 2", "'-1' is no year"}},
+        {events("wide.csv", "year,model.climate.co2concentration\n3,400,1\n"),
+         {"number of data columns different than head columns", "wide.csv', line 2"}},
+        // Environment tables: the columns of keys that hold a number, and those that find the row.
+        {environment("text.csv", "x,y,model.site.soilDepth\n0,0,abc\n"),
+         {"text.csv', line 2, column 'model.site.soilDepth': 'abc' is not a number."}},
+        {environment("nan.csv", "x,y,model.site.pctSand,model.site.soilDepth\n0,0,nan,100\n"),
+         {"nan.csv', line 2, column 'model.site.pctSand': 'nan' is not a number."}},
+        {environment("place.csv", "x,y,model.site.soilDepth\n0,0,100\n1,zero,100\n"),
+         {"place.csv', line 3, column 'y': 'zero' is not a whole number."}},
+        {environment("long.csv", "x,y,model.site.soilDepth\n0,0," + QByteArray(5000, '7') + "x\n"),
+         {"long.csv', line 2, column 'model.site.soilDepth': '7777", "...' (5001 characters) is not a number."}},
+    };
+    for (const auto& [settings, message] : cases) {
+        const Outcome run = zarvoc(QStringList{file, "2"} + settings);
+        const std::string printed = run.output + run.errors;
+        EXPECT_EQ(run.exitCode, 1) << message.front();
+        for (const std::string& part : message)
+            EXPECT_THAT(printed, HasSubstr(part));
+        EXPECT_THAT(printed, Not(ContainsRegex("simulating year|model run finished")));
+        EXPECT_LT(printed.size(), 10000u) << "a long text is cut";
+        EXPECT_TRUE(project.read("output/result.sqlite") == before) << message.front();
+    }
+}
+
+TEST_F(BadSettings, AnEmptyValueKeepsItsDefault)
+{
+    const QString file = project.save();
+    for (const QStringList& settings : {QStringList{"model.world.width=", "model.world.buffer="},
+                                        events("empty.csv", "year,model.climate.co2concentration\n1,\n"),
+                                        environment("blank.csv", "x,y,model.site.soilDepth\n0,0,\n")}) {
+        const Outcome run = zarvoc(QStringList{file, "1"} + settings);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    }
+}
+
+TEST(EnvironmentGrid, UnitsOutsideItAreCountedOnTheConsole)
+{
+    TestProject project;
+    project.setWorld(300, 100).setStand({{"piab", 50, 20, 30}});
+    // The grid covers the first of the three units only.
+    const QString grid = project.writeRaster("ids.asc", QRectF(0, 0, 100, 100), 100, [](double, double) { return 1; });
+    project.write("sites.csv", "id,model.site.soilDepth\n1,90\n");
+    project.set({{"model.world.environmentEnabled", true},
+                 {"model.world.environmentMode", "grid"},
+                 {"model.world.environmentGrid", grid},
+                 {"model.world.environmentFile", "sites.csv"}});
+    const Outcome run = zarvoc({project.save(), "1"});
+    const std::string printed = run.output + run.errors;
+    EXPECT_EQ(run.exitCode, 0) << printed;
+    const std::string warning = "Warning: 2 of 3 resource units lie outside the environment grid '" +
+                                grid.toStdString() + "' or on its cells without an id.";
+    EXPECT_THAT(printed, HasSubstr(warning));
+    EXPECT_EQ(printed.find(warning), printed.rfind(warning)) << "once";
+}
