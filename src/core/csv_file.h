@@ -52,6 +52,8 @@ public:
     int checkedInteger(int row, int column) const;
     /// The file, the row's line in it and the column, for a message: "'trees.csv', line 3, column 'dbh'".
     QString place(int row, int column) const;
+    /// Names the file that a table loaded from a string was read from, for place().
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
 
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <string>
+
 /// Starts the console program on the project in a folder of the build directory, with its results in the directory of
 /// `results`. `overrides` are key=value pairs.
 inline void startProject(QProcess& zarvoc, const QString& folder, int years, const TestProject& results,
@@ -33,13 +35,28 @@ inline void runProject(const QString& folder, int years, const TestProject& resu
     expectSuccess(zarvoc);
 }
 
-/// Runs the console program on the project file of `project`, which has to succeed.
-inline void runZarvoc(const TestProject& project, int years)
+/// What a run of the console program printed on both streams, and how it ended.
+struct ConsoleRun
+{
+    int exitCode; ///< -1 when the program crashed
+    std::string output;
+};
+
+/// Runs the console program on the project file of `project`, with key=value `overrides`, and waits for its end.
+inline ConsoleRun runZarvocOn(const TestProject& project, int years, const QStringList& overrides = {})
 {
     QProcess zarvoc;
     zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
-    expectSuccess(zarvoc);
+    zarvoc.start(ZARVOC_PATH, QStringList{project.save(), QString::number(years)} + overrides);
+    const bool ended = zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit;
+    return {ended ? zarvoc.exitCode() : -1, zarvoc.readAll().toStdString()};
+}
+
+/// Runs the console program on the project file of `project`, which has to succeed.
+inline void runZarvoc(const TestProject& project, int years)
+{
+    const ConsoleRun run = runZarvocOn(project, years);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 }
 
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
