@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace {
@@ -82,6 +83,16 @@ bool isInProjectArea(const QPointF& point, const Model& model)
     const QRectF& world = model.extent();
     return point.x() >= world.left() && point.x() < world.right() && point.y() >= world.top() &&
            point.y() < world.bottom() && model.heightGrid().valueAt(point).isInProjectArea();
+}
+
+/// Raises IException unless the field holds a finite size above 0.
+float checkedSize(const CSVFile& table, int row, int column, double unitsPerMetre = 1.0)
+{
+    const float size = float(table.checkedNumber(row, column) / unitsPerMetre);
+    if (!(size > 0.f) || std::isinf(size))
+        throw IException(QString("%1: %2 is no size that a tree can have; it must be above 0.")
+                             .arg(table.place(row, column), quotedInput(table.text(row, column))));
+    return size;
 }
 
 bool isInSquare(const QPointF& point, const QRectF& square)
@@ -165,8 +176,8 @@ SingleTreeList::SingleTreeList(const QString& text, const QString& fileName)
     for (int index = firstRow; index < table->rowCount(); ++index) {
         Row row;
         row.tableRow = index;
-        row.dbh = float(table->checkedNumber(index, columns.dbh));
-        row.height = float(table->checkedNumber(index, columns.height) / columns.heightUnitsPerMetre);
+        row.dbh = checkedSize(*table, index, columns.dbh);
+        row.height = checkedSize(*table, index, columns.height, columns.heightUnitsPerMetre);
         if (columns.id >= 0 && !table->text(index, columns.id).trimmed().isEmpty())
             row.id = table->checkedInteger(index, columns.id);
         row.offset = QPointF(table->checkedNumber(index, columns.x), table->checkedNumber(index, columns.y));

@@ -83,7 +83,7 @@ TEST_F(SingleTrees, AFirstRowIsSkippedOnlyWhenItGivesUnitsInPlaceOfNumbers)
     const std::pair<QByteArray, QString> cases[] = {
         {"m;m;cm;m;\n5;5;30;25;piab", ""},
         {"5;5;30;25;piab\n15;5;30;25;piab", ""},
-        {"5;5;-30;25;piab", "invalid dimensions: dbh: -30 height: 25"},
+        {"5;5;-30;25;piab", "'called_from_script', line 2, column 'dbh': '-30' is no size that a tree can have"},
         {"5;5;3O;25;piab", "'called_from_script', line 2, column 'dbh': '3O' is not a number."},
         {"5;5;30;25;piab\n15;x;30;25;piab", "'called_from_script', line 3, column 'y': 'x' is not a number."},
     };
