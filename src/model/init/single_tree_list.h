@@ -27,7 +27,7 @@ struct TreesOutside
 class SingleTreeList
 {
 public:
-    /// Raises IException when a required column is missing, or a position or size is no number.
+    /// Raises IException when a required column is missing, a position or size is no number, or a size is not above 0.
     SingleTreeList(const QString& text, const QString& fileName);
     SingleTreeList(SingleTreeList&&) noexcept;
     ~SingleTreeList();
