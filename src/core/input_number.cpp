@@ -1,6 +1,7 @@
 #include "core/input_number.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -73,4 +74,58 @@ QString notANumberMessage(const QString& place, QStringView text)
 QString notAWholeNumberMessage(const QString& place, QStringView text)
 {
     return QString("%1: %2 is not a whole number.").arg(place, quotedInput(text));
+}
+
+std::optional<double> finiteField(const QVariant& field)
+{
+    if (field.isNull())
+        return std::nullopt;
+    switch (field.userType()) {
+    case QMetaType::Double: {
+        const double number = field.toDouble();
+        return std::isfinite(number) ? std::optional(number) : std::nullopt;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return field.toDouble();
+    default:
+        return finiteNumber(QStringView(field.toString()));
+    }
+}
+
+std::optional<int> wholeField(const QVariant& field)
+{
+    if (field.isNull())
+        return std::nullopt;
+    switch (field.userType()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qlonglong number = field.toLongLong();
+        return number >= INT_MIN && number <= INT_MAX ? std::optional(int(number)) : std::nullopt;
+    }
+    case QMetaType::Double:
+        return asWholeNumber(finiteField(field));
+    default:
+        return wholeNumber(QStringView(field.toString()));
+    }
+}
+
+namespace {
+
+QString fieldMessage(const QString& place, const QVariant& field, const char* wanted)
+{
+    const QString shown = field.isNull() ? QString("NULL") : quotedInput(field.toString());
+    return QString("%1: %2 is not %3.").arg(place, shown, wanted);
+}
+
+} // namespace
+
+QString notANumberFieldMessage(const QString& place, const QVariant& field)
+{
+    return fieldMessage(place, field, "a number");
+}
+
+QString notAWholeNumberFieldMessage(const QString& place, const QVariant& field)
+{
+    return fieldMessage(place, field, "a whole number");
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 #include <string_view>
@@ -26,3 +27,12 @@ QString quotedInput(QStringView text);
 QString notANumberMessage(const QString& place, QStringView text);
 /// The same for a text that is no whole number.
 QString notAWholeNumberMessage(const QString& place, QStringView text);
+
+/// A field of a database table where a number is wanted, as the driver gives it: a number, or text that
+/// finiteNumber() takes. NULL, other text, NaN and infinity give nothing.
+std::optional<double> finiteField(const QVariant& field);
+/// The same for a whole number, as wholeNumber() takes it.
+std::optional<int> wholeField(const QVariant& field);
+/// The messages for such a field: NULL is named as such, and text is quoted and cut.
+QString notANumberFieldMessage(const QString& place, const QVariant& field);
+QString notAWholeNumberFieldMessage(const QString& place, const QVariant& field);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 TEST(InputNumber, TellsFiniteNumbersFromTextNaNAndInfinity)
@@ -53,4 +55,31 @@ TEST(InputNumber, CutsLongTextsInMessages)
     const QString message = notANumberMessage("here", QString(1 << 20, 'x'));
     EXPECT_LT(message.size(), 120);
     EXPECT_TRUE(message.contains("(1048576 characters)")) << qPrintable(message);
+}
+
+TEST(InputNumber, TakesDatabaseFieldsThatHoldFiniteNumbersOnly)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::pair<QVariant, std::optional<double>> cases[] = {
+        {QVariant(2.5), 2.5},
+        {QVariant(qlonglong(-3)), -3.0},
+        {QVariant(QString("4.5")), 4.5},
+        {QVariant(QString("12x")), std::nullopt},
+        {QVariant(QString("nan")), std::nullopt},
+        {QVariant(infinity), std::nullopt},
+        {QVariant(std::nan("")), std::nullopt},
+        {QVariant(QVariant::String), std::nullopt}, // how the driver gives NULL
+        {QVariant(), std::nullopt},
+    };
+    for (const auto& [field, number] : cases)
+        EXPECT_EQ(finiteField(field), number) << field.toString().toStdString();
+
+    EXPECT_EQ(wholeField(QVariant(qlonglong(1991))), 1991);
+    EXPECT_EQ(wholeField(QVariant(1991.0)), 1991);
+    EXPECT_EQ(wholeField(QVariant(2.5)), std::nullopt);
+    EXPECT_EQ(wholeField(QVariant(qlonglong(1) << 40)), std::nullopt);
+    EXPECT_EQ(wholeField(QVariant(QString("19x1"))), std::nullopt);
+
+    EXPECT_EQ(notANumberFieldMessage("here", QVariant(QVariant::String)), "here: NULL is not a number.");
+    EXPECT_EQ(notAWholeNumberFieldMessage("here", QVariant(QString("19x1"))), "here: '19x1' is not a whole number.");
 }
