@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -225,8 +226,10 @@ void Model::setupOutputs()
     hub.outputManager().checkEnabledOutputs(); // before the output database is touched
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
-    hub.setupDatabaseConnection("out", hub.path(fileName, "output"), false);
-    hub.outputManager().beginSetup();
+    const QString path = hub.path(fileName, "output");
+    const bool isNewFile = !QFileInfo::exists(path);
+    hub.setupDatabaseConnection("out", path, false);
+    hub.outputManager().beginSetup(isNewFile ? path : QString());
     writeRunInfo(hub.outputDatabase(), timestamp);
     hub.outputManager().setup();
     hub.clearDebugLists();

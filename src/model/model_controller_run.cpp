@@ -239,14 +239,18 @@ void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 }
 
 /// Writes the rows held of one kind after those that clearing saves have written to the file. A file that has been
-/// removed or shortened since then starts anew. False when the file could not be written.
+/// removed or shortened since then starts anew. False when the file could not be written: then the next save decides
+/// again, so that a file put back in the meantime keeps its rows.
 bool ModelController::writeDebugFile(int flag, const QString& fileName)
 {
     const auto cleared = m_clearedDebugFileSizes.find(flag);
-    const bool append = cleared != m_clearedDebugFileSizes.end() && QFileInfo(fileName).size() >= cleared->second;
+    const QFileInfo file(fileName);
+    const bool append = cleared != m_clearedDebugFileSizes.end() && file.isFile() && file.size() >= cleared->second;
     if (append && !QFile::resize(fileName, cleared->second))
+        return false;
+    if (!GlobalSettings::instance().debugDataTable(flag, ";", fileName, append).isEmpty())
         return false;
     if (!append)
         m_clearedDebugFileSizes.erase(flag);
-    return GlobalSettings::instance().debugDataTable(flag, ";", fileName, append).isEmpty();
+    return true;
 }

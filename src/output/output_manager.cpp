@@ -8,6 +8,7 @@
 #include "output/standard_outputs.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSqlError>
 
 #include <algorithm>
@@ -84,10 +85,11 @@ void OutputManager::setup()
     }
 }
 
-void OutputManager::beginSetup()
+void OutputManager::beginSetup(const QString& newDatabaseFile)
 {
     m_transactionOpen = m_transactionLost = false; // nothing is pending on a connection just opened
     m_settingUp = true;
+    m_newDatabaseFile = newDatabaseFile;
     startTransaction();
     if (!m_transactionOpen)
         throw IException(QString("Cannot begin a transaction on the output database: %1")
@@ -109,6 +111,7 @@ void OutputManager::keepSetup()
     if (!m_saveError.isEmpty())
         throw IException(m_saveError); // still setting up, so that the files are discarded
     m_settingUp = false;
+    m_newDatabaseFile.clear();
     for (const auto& output : m_outputs)
         output->keepFile();
 }
@@ -125,6 +128,13 @@ void OutputManager::discardSetup()
     m_transactionOpen = m_transactionLost = false;
     for (const auto& output : m_outputs)
         output->close();
+    if (!m_newDatabaseFile.isEmpty()) {
+        database.close();
+        if (!QFile::remove(m_newDatabaseFile))
+            qWarning().noquote() << "The output database of the failed set-up could not be removed:"
+                                 << m_newDatabaseFile;
+        m_newDatabaseFile.clear();
+    }
 }
 
 bool OutputManager::execute(const QString& tableName)

@@ -31,8 +31,9 @@ public:
     void setup();
     /// Begins the transaction in which a model's set-up replaces the tables of the run before, on the output database
     /// just opened. Until the set-up is kept, nothing is committed and the CSV files are written under other names, so
-    /// that a set-up that fails leaves the tables, the files and the run's notes as they were.
-    void beginSetup();
+    /// that a set-up that fails leaves the tables, the files and the run's notes as they were. `newDatabaseFile` is the
+    /// output database if opening it has created it: a failed set-up removes it again.
+    void beginSetup(const QString& newDatabaseFile = {});
     /// Whether a set-up has begun and is neither kept nor discarded.
     bool isSettingUp() const { return m_settingUp; }
     /// Commits what the set-up has written and lets the CSV files replace the earlier ones. Raises IException when that
@@ -68,5 +69,6 @@ private:
     bool m_transactionOpen = false;
     bool m_transactionLost = false;
     bool m_settingUp = false;
+    QString m_newDatabaseFile; ///< while a set-up that created it runs
     QString m_saveError;
 };

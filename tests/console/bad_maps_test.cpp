@@ -199,8 +199,7 @@ TEST_F(BadSnapshots, AValueThatNoForestHasStopsTheRun)
 
     const QString tree = "Snapshot '%1', table 'trees', row ID 7, ";
     const Fault faults[] = {
-        {"update trees set ID = 7, dbh = null where species = 'fasy'",
-         tree + "column 'dbh': NULL is not a number."},
+        {"update trees set ID = 7, dbh = null where species = 'fasy'", tree + "column 'dbh': NULL is not a number."},
         {"update trees set ID = 7, stressIndex = 0.0 / 0.0 where species = 'fasy'",
          tree + "column 'stressIndex': NULL is not a number."},
         {"update trees set ID = 7, height = 'tall' where species = 'fasy'",
@@ -215,8 +214,8 @@ TEST_F(BadSnapshots, AValueThatNoForestHasStopsTheRun)
          tree + "column 'height': a tree's height must be above 0, not 0."},
         {"update trees set ID = 7, species = 'oak' where species = 'fasy'",
          "Snapshot::loadTrees: Invalid species 'oak'. Snapshot '%1', table 'trees', row ID 7, column 'species'."},
-        {"update soil set SOMC = null", "Snapshot '%1', table 'soil', row RUindex 0, column 'SOMC' is NULL, where a "
-                                        "number is wanted."},
+        {"update soil set SOMC = null",
+         "Snapshot '%1', table 'soil', row RUindex 0, column 'SOMC': NULL is not a number."},
         {"update snag set dbh2 = 'thick'",
          "Snapshot '%1', table 'snag', row RUIndex 0, column 'dbh2': 'thick' is not a number."},
     };

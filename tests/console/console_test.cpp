@@ -3,6 +3,7 @@
 #include "support/test_project.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gmock/gmock.h>
 
@@ -206,6 +207,33 @@ TEST_F(Console, AFailedSetUpLeavesTheCsvFilesAsTheyWere)
     const QByteArray after = project.read("output/stand.csv");
     EXPECT_EQ(after.count('\n'), 3);
     EXPECT_TRUE(before.startsWith(after));
+}
+
+TEST_F(Console, AFailedSetUpLeavesNoOutputDatabaseWhereThereWasNone)
+{
+    project.write("broken.js", "var a = 1;\nnoSuchFunction(;\n");
+    const QString standGrid =
+        project.writeRaster("stands.asc", QRectF(-60, -60, 220, 220), 10, [](double, double) { return 1; });
+    project.set({{"model.management.umoEnabled", false},
+                 {"model.management.umo.file", "broken.js"},
+                 {"model.world.standGrid.enabled", true},
+                 {"model.world.standGrid.fileName", standGrid},
+                 {"output.devstage.enabled", false},
+                 {"output.devstage.handler", "rules"}});
+    const QString file = project.save();
+    const QString database = project.path("output/result.sqlite");
+    // The management engine's script, and the development stages' handler that no script defines.
+    for (const char* setting : {"model.management.umoEnabled=true", "output.devstage.enabled=true"}) {
+        QFile::remove(database);
+        const Outcome run = zarvoc({file, "1", setting});
+        EXPECT_EQ(run.exitCode, 1) << setting;
+        EXPECT_FALSE(QFile::exists(database)) << setting;
+
+        ASSERT_EQ(zarvoc({file, "1"}).exitCode, 0);
+        const QByteArray before = project.read("output/result.sqlite");
+        EXPECT_EQ(zarvoc({file, "1", setting}).exitCode, 1) << setting;
+        EXPECT_EQ(project.read("output/result.sqlite"), before) << setting;
+    }
 }
 
 TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)

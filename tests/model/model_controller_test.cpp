@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <map>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -274,4 +276,24 @@ TEST_F(ModelControllerTest, DebugRowsThatCannotBeWrittenAreKeptForTheNextSave)
     EXPECT_THAT(lines[0].toStdString(), StartsWith("id;type;year;"));
     for (int year = 1; year <= 3; ++year)
         EXPECT_EQ(lines[year].split(';').at(2), QByteArray::number(year));
+}
+
+TEST_F(ModelControllerTest, ADebugFilePutBackAfterFailedSavesLosesNoRow)
+{
+    project.set("system.settings.debugOutputAutoSave", true);
+    const QString file = project.path("temp/debug_water_cycle.csv");
+    const QString aside = project.path("aside.csv");
+    create();
+    GlobalSettings::instance().executeJavascript("Globals.startOutput('debug_waterCycle')");
+    // After the clearing save of year 1 the file is moved away and a folder fails the save of year 2. Then the file
+    // comes back, larger than the folder seems to be.
+    afterYear(1, [&] { ASSERT_TRUE(QFile::rename(file, aside) && QDir().mkpath(file)); });
+    afterYear(2, [&] { ASSERT_TRUE(QDir(file).removeRecursively() && QFile::rename(aside, file)); });
+    controller.run(5);
+
+    std::map<int, int> rowsOfYear;
+    const QList<QByteArray> lines = project.read(file).trimmed().split('\n');
+    for (const QByteArray& line : lines.mid(1))
+        ++rowsOfYear[line.split(';').at(2).toInt()];
+    EXPECT_EQ(rowsOfYear, (std::map<int, int>{{1, 365}, {2, 366}, {3, 365}, {4, 365}})); // 1991 to 1994
 }

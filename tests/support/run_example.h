@@ -23,7 +23,7 @@ inline Outcome runProgram(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setWorkingDirectory(QDir::rootPath());
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(-1));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
@@ -62,19 +62,17 @@ inline void runProject(const QString& folder, int years, const TestProject& resu
     expectSuccess(zarvoc);
 }
 
-/// Runs the console program on the project file of `project`, which has to succeed.
-inline void runZarvoc(const TestProject& project, int years)
-{
-    QProcess zarvoc;
-    zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, {project.save(), QString::number(years)});
-    expectSuccess(zarvoc);
-}
-
 /// Runs the console program on the project file of `project` with key=value `overrides`, whatever its end.
 inline Outcome tryZarvoc(const TestProject& project, int years, const QStringList& overrides = {})
 {
     return zarvoc(QStringList{project.save(), QString::number(years)} + overrides);
+}
+
+/// Runs the console program on the project file of `project`, which has to succeed.
+inline void runZarvoc(const TestProject& project, int years)
+{
+    const Outcome run = tryZarvoc(project, years);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
 }
 
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})

@@ -52,7 +52,7 @@ void DryxOutputItem::readDefinition(const Definition& definition, DryxEvents& /*
     m_outputFilter = DryxDynamicExpression::optional(definition.optional("outputFilter"));
 
     claimTableName(tableName);
-    auto output = std::make_unique<DryxCellOutput>(tableName, formulas, agent().grid().count());
+    auto output = std::make_unique<DryxCellOutput>(tableName, formulas, agent().grid().count(), agent().name());
     m_output = output.get();
     outputs().addOutput(std::move(output));
     agent().createStatsGrid();

@@ -2,15 +2,19 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/project_xml.h"
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/script/dryx_dynamic_expression.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
 namespace DRYX {
 
-DryxCellOutput::DryxCellOutput(const QString& tableName, const QStringList& formulas, int slotCount)
-    : m_waitingRows(slotCount)
+DryxCellOutput::DryxCellOutput(const QString& tableName, const QStringList& formulas, int slotCount,
+                               const QString& agentName)
+    : m_waitingRows(slotCount), m_agentName(agentName)
 {
     setName("Dryx cell level output", tableName);
     setDescription("Dryx cell level output");
@@ -49,8 +53,14 @@ QString DryxCellOutput::freeColumnName(const QString& wanted) const
     return name;
 }
 
+/// The project file is read relative to the output's element.
 void DryxCellOutput::setup()
 {
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    if (settings.hasNode(".enabled") && !settings.valueBool(".enabled", false))
+        qWarning().noquote() << QString("The project file switches the output '%1' off, but the DryxOutput item of "
+                                        "agent '%2' decides: the table is written all the same.")
+                                    .arg(tableName(), m_agentName);
     setEnabled(true);
     open();
 }

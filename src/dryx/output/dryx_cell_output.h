@@ -25,7 +25,7 @@ class DryxCellOutput : public QObject, public TableOutput<DryxCellRow>
 {
 public:
     /// `slotCount` is the size of the agent's grid.
-    DryxCellOutput(const QString& tableName, const QStringList& formulas, int slotCount);
+    DryxCellOutput(const QString& tableName, const QStringList& formulas, int slotCount, const QString& agentName);
 
     void setup() override;
     void exec() override {}
@@ -44,6 +44,7 @@ private:
 
     std::vector<Expression> m_formulas;
     std::vector<std::unique_ptr<DryxCellRow>> m_waitingRows; ///< by cell index
+    QString m_agentName;
 };
 
 } // namespace DRYX

@@ -2,15 +2,21 @@
 
 #include "core/csv_file.h"
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 
+#include <QDebug>
+
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
 namespace {
 
-/// What stands between "<trees>" and "</trees>"; the whole text if it has no such block.
+/// What stands between "<trees>" and "</trees>"; the whole text if it has no such block. The lines before the block
+/// become empty lines, so that messages count the lines of the whole text.
 QString tableText(const QString& text)
 {
     const QString openingTag = "<trees>";
@@ -18,7 +24,13 @@ QString tableText(const QString& text)
         return text;
     const int end = text.lastIndexOf("</trees>");
     const int start = end < 0 ? -1 : text.lastIndexOf(openingTag, end);
-    return start < 0 ? QString() : text.mid(start + openingTag.size(), end - start - openingTag.size()).trimmed();
+    if (start < 0)
+        return {};
+    const int blockStart = start + openingTag.size();
+    const QString block = text.mid(blockStart, end - blockStart);
+    const QString table = block.trimmed();
+    const int linesBefore = text.left(blockStart).count('\n') + block.left(block.indexOf(table)).count('\n');
+    return QString(linesBefore, '\n') + table;
 }
 
 struct Columns
@@ -73,33 +85,114 @@ bool isInProjectArea(const QPointF& point, const Model& model)
            point.y() < world.bottom() && model.heightGrid().valueAt(point).isInProjectArea();
 }
 
+/// Raises IException unless the field holds a finite size above 0.
+float checkedSize(const CSVFile& table, int row, int column, double unitsPerMetre = 1.0)
+{
+    const float size = float(table.checkedNumber(row, column) / unitsPerMetre);
+    if (!(size > 0.f) || std::isinf(size))
+        throw IException(QString("%1: %2 is no size that a tree can have; it must be above 0.")
+                             .arg(table.place(row, column), quotedInput(table.text(row, column))));
+    return size;
+}
+
+bool isInSquare(const QPointF& point, const QRectF& square)
+{
+    return point.x() >= square.left() && point.x() < square.right() && point.y() >= square.top() &&
+           point.y() < square.bottom();
+}
+
+/// Some lists give the units of their columns below the captions: a row without a number for position and size.
+bool isRowOfUnits(const CSVFile& table, const Columns& columns)
+{
+    const int numberColumns[] = {columns.x, columns.y, columns.dbh, columns.height};
+    return std::none_of(std::begin(numberColumns), std::end(numberColumns),
+                        [&](int column) { return finiteNumber(table.text(0, column)).has_value(); });
+}
+
+/// The ids of the living trees, gathered only when a list gives an id that an earlier tree may have.
+class TakenIds
+{
+public:
+    explicit TakenIds(const Model& model) : m_model(model) {}
+
+    bool isTaken(int id)
+    {
+        if (Tree::isUnusedId(id))
+            return false;
+        if (!m_ids)
+            gather();
+        return m_ids->count(id) > 0;
+    }
+
+    void add(int id)
+    {
+        if (m_ids)
+            m_ids->insert(id);
+    }
+
+private:
+    void gather()
+    {
+        m_ids.emplace();
+        for (const ResourceUnit* unit : m_model.units())
+            for (const Tree& tree : unit->trees())
+                if (!tree.isDead())
+                    m_ids->insert(tree.id);
+    }
+
+    const Model& m_model;
+    std::optional<std::unordered_set<int>> m_ids;
+};
+
 } // namespace
+
+void TreesOutside::warn(const QString& fileName) const
+{
+    if (notPlanted > 0)
+        qWarning().noquote() << QString("Tree list '%1': %2 tree(s) outside the project area were not planted.")
+                                    .arg(fileName)
+                                    .arg(notPlanted);
+    if (onNeighbour > 0)
+        qWarning().noquote() << QString("Tree list '%1': %2 tree(s) lie beyond 0..100 m of their resource unit: they "
+                                        "stand on a neighbouring unit's ground, but belong to the unit that loaded "
+                                        "them.")
+                                    .arg(fileName)
+                                    .arg(onNeighbour);
+}
 
 SingleTreeList::SingleTreeList(const QString& text, const QString& fileName)
 {
-    CSVFile table;
-    table.loadFromString(tableText(text));
-    const Columns columns(table);
+    auto table = std::make_unique<CSVFile>();
+    table->loadFromString(tableText(text), fileName);
+    const Columns columns(*table);
     if (!columns.areComplete())
         throw IException(QString("Initfile %1 is not valid!\n"
                                  "Required columns are: x,y, bhdfrom or dbh, species, treeheight or height.")
                              .arg(fileName));
 
-    m_rows.reserve(std::max(table.rowCount(), 0));
-    for (int index = 0; index < table.rowCount(); ++index) {
+    m_rows.reserve(std::max(table->rowCount(), 0));
+    const int firstRow = table->rowCount() > 0 && isRowOfUnits(*table, columns) ? 1 : 0;
+    for (int index = firstRow; index < table->rowCount(); ++index) {
         Row row;
-        row.dbh = float(table.number(index, columns.dbh));
-        row.height = float(table.number(index, columns.height) / columns.heightUnitsPerMetre);
-        if (index == 0 && !(row.dbh > 0.f && row.height > 0.f))
-            continue; // some files give the units, or a dummy, below the captions
-        if (columns.id >= 0)
-            row.id = table.integer(index, columns.id);
-        row.offset = QPointF(table.number(index, columns.x), table.number(index, columns.y));
-        row.age = columns.age < 0 ? 0 : table.integer(index, columns.age);
-        row.species = speciesNumber(table.text(index, columns.species));
+        row.tableRow = index;
+        row.dbh = checkedSize(*table, index, columns.dbh);
+        row.height = checkedSize(*table, index, columns.height, columns.heightUnitsPerMetre);
+        if (columns.id >= 0 && !table->text(index, columns.id).trimmed().isEmpty())
+            row.id = table->checkedInteger(index, columns.id);
+        row.offset = QPointF(table->checkedNumber(index, columns.x), table->checkedNumber(index, columns.y));
+        row.age = columns.age < 0 ? 0 : table->integer(index, columns.age); // no whole number: estimated
+        row.species = speciesNumber(table->text(index, columns.species));
         m_rows.push_back(row);
     }
+    if (columns.id >= 0) {
+        m_table = std::move(table);
+        m_idColumn = columns.id;
+    }
 }
+
+SingleTreeList::SingleTreeList(SingleTreeList&&) noexcept = default;
+
+SingleTreeList::~SingleTreeList() = default;
 
 int SingleTreeList::speciesNumber(const QString& text)
 {
@@ -108,19 +201,31 @@ int SingleTreeList::speciesNumber(const QString& text)
     return m_speciesTexts.indexOf(text);
 }
 
-int SingleTreeList::plant(ResourceUnit& unit, const Model& model) const
+int SingleTreeList::plant(ResourceUnit& unit, const Model& model, TreesOutside& outside) const
 {
     const std::size_t treesBefore = unit.trees().size();
     unit.reserveTrees(m_rows.size());
     std::vector<Species*> speciesOfText(m_speciesTexts.size());
+    TakenIds takenIds(model);
     for (const Row& row : m_rows) {
         const QPointF position = unit.boundingBox().topLeft() + row.offset;
-        if (!isInProjectArea(position, model))
+        if (!isInProjectArea(position, model)) {
+            ++outside.notPlanted;
             continue;
+        }
+        if (row.id && takenIds.isTaken(*row.id))
+            throw IException(QString("%1: the tree id %2 is taken by a living tree.")
+                                 .arg(m_table->place(row.tableRow, m_idColumn))
+                                 .arg(*row.id));
         Species*& species = speciesOfText[row.species];
         if (!species)
             species = findSpecies(m_speciesTexts[row.species], unit);
         addTree(row, species, position, unit);
+        const int id = unit.trees().back().id;
+        takenIds.add(id);
+        Tree::reserveIdsUpTo(id);
+        if (!isInSquare(position, unit.boundingBox()))
+            ++outside.onNeighbour;
     }
     return int(unit.trees().size() - treesBefore);
 }

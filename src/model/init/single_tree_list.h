@@ -4,24 +4,39 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CSVFile;
 class Model;
 class ResourceUnit;
 class Species;
+
+/// The trees of a list that did not stand where their rows put them, summed over the units that loaded the list.
+struct TreesOutside
+{
+    int notPlanted = 0;  ///< outside the project area
+    int onNeighbour = 0; ///< planted beyond the square of the unit that loaded them
+
+    /// A warning on each kind that occurred, which names the list.
+    void warn(const QString& fileName) const;
+};
 
 /// An init table with one row for each tree (the file types "single" and "tavik").
 class SingleTreeList
 {
 public:
-    /// Raises IException when a required column is missing.
+    /// Raises IException when a required column is missing, a position or size is no number, or a size is not above 0.
     SingleTreeList(const QString& text, const QString& fileName);
+    SingleTreeList(SingleTreeList&&) noexcept;
+    ~SingleTreeList();
 
     std::size_t rowCount() const { return m_rows.size(); }
 
-    /// Adds the trees that stand inside the project area to `unit`, and returns their number.
-    int plant(ResourceUnit& unit, const Model& model) const;
+    /// Adds the trees that stand inside the project area to `unit`, and returns their number. A given id that a living
+    /// tree has raises IException; the ids that later trees get from the counter lie beyond those given.
+    int plant(ResourceUnit& unit, const Model& model, TreesOutside& outside) const;
 
 private:
     struct Row
@@ -32,6 +47,7 @@ private:
         float height;   ///< m
         int species;    ///< position in the list of species texts
         int age;        ///< 0: to be estimated from the height
+        int tableRow;   ///< for messages
     };
 
     int speciesNumber(const QString& text);
@@ -39,4 +55,6 @@ private:
 
     std::vector<Row> m_rows;
     QStringList m_speciesTexts;
+    std::unique_ptr<CSVFile> m_table; ///< kept only with a column "id", whose messages name the line
+    int m_idColumn = -1;
 };

@@ -96,6 +96,9 @@ void StandLoader::processInit()
         loadSnapshot(fileName);
     else
         throw IException("StandLoader::processInit: invalid initalization.mode!");
+
+    for (const auto& [path, outside] : m_treesOutside)
+        outside.warn(path);
 }
 
 void StandLoader::processAfterInit()
@@ -217,12 +220,16 @@ int StandLoader::loadSingleTreeListFile(const QString& path, ResourceUnit* unit)
         makeRoomForRows(list.rowCount());
         m_singleTreeLists.emplace(path, std::move(list));
     }
-    return m_singleTreeLists.at(path).plant(unit ? *unit : *m_model.firstResourceUnit(), m_model);
+    return m_singleTreeLists.at(path).plant(unit ? *unit : *m_model.firstResourceUnit(), m_model, m_treesOutside[path]);
 }
 
 int StandLoader::loadSingleTreeList(const QString& text, ResourceUnit* unit, const QString& fileName)
 {
-    return SingleTreeList(text, fileName).plant(unit ? *unit : *m_model.firstResourceUnit(), m_model);
+    TreesOutside outside;
+    const int count =
+        SingleTreeList(text, fileName).plant(unit ? *unit : *m_model.firstResourceUnit(), m_model, outside);
+    outside.warn(fileName);
+    return count;
 }
 
 int StandLoader::loadDistributionListFile(const QString& path, ResourceUnit* unit, int standId)

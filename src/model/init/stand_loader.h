@@ -83,6 +83,7 @@ private:
 
     // By path, because many units or stands tend to share a file.
     std::map<QString, SingleTreeList> m_singleTreeLists;
+    std::map<QString, TreesOutside> m_treesOutside; ///< told once for each list, when all units have loaded it
     std::map<QString, DistributionList> m_distributionLists;
     std::size_t m_rowsKept = 0;
 };

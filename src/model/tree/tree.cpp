@@ -45,6 +45,11 @@ void Tree::reserveIdsUpTo(int usedId)
         nextId = idAfter(usedId);
 }
 
+bool Tree::isUnusedId(int id)
+{
+    return id >= nextId;
+}
+
 void Tree::setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid)
 {
     s_lightGrid = lightGrid;

@@ -100,6 +100,8 @@ struct Tree
     static void resetStatistics();
     /// Makes sure that no later tree gets an id up to `usedId`.
     static void reserveIdsUpTo(int usedId);
+    /// True for an id that no tree has been given yet: the ids of all trees lie below the next one.
+    static bool isUnusedId(int id);
     static void setGrids(Grid<float>* lightGrid, Grid<HeightGridCell>* heightGrid);
 
     /// Derives biomass, leaf area and stamp from species, diameter and height.

@@ -58,6 +58,21 @@ TEST(DryxCellOutput, NeedsNoEnabledElementInTheProjectFile)
     EXPECT_THAT(log, Not(HasSubstr("is not present")));
 }
 
+TEST(DryxCellOutput, IsWrittenWithAWarningWhenTheProjectFileSwitchesItOff)
+{
+    AgentProject project;
+    project.define("makeAgent(100, {name: 'moth', t: new DryxOutput({tableName: 'cells', columns: []})})");
+    project.set("output.cells.enabled", false);
+    const Outcome run = tryZarvoc(project, 2);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    EXPECT_THAT(run.output, HasSubstr("The project file switches the output 'cells' off, but the DryxOutput item of "
+                                      "agent 'moth' decides: the table is written all the same.\n"));
+    EXPECT_THAT(project.numbers("select year from cells"), ElementsAre(1, 2));
+    project.set("output.cells.enabled", true);
+    EXPECT_THAT(tryZarvoc(project, 2).output, Not(HasSubstr("DryxOutput item")));
+}
+
 TEST(DryxCellOutput, AFaultyColumnWritesNoRow)
 {
     AgentProject project;

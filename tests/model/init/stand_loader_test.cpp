@@ -60,15 +60,15 @@ TEST_F(StandLoading, SingleTreesStandRelativeToEachUnit)
 {
     project.setWorld(200, 100);
     useFile("unit", "tavik",
-            "<stand><trees>\nid;x;y;dbh;bhdfrom;height;treeheight;species;age\n"
-            "7;10;20;1;30;1;2500;17;55\n"
-            "8;-110;20;1;30;1;2500;unknown;55\n"
-            "9;1e9;20;1;30;1;2500;piab;55\n"
-            "10;99;0;1;20;1;1800;piab;old\n</trees></stand>");
+            "<stand><trees>\nx;y;dbh;bhdfrom;height;treeheight;species;age\n"
+            "10;20;1;30;1;2500;17;55\n"
+            "-110;20;1;30;1;2500;unknown;55\n"
+            "1e9;20;1;30;1;2500;piab;55\n"
+            "99;0;1;20;1;1800;piab;old\n</trees></stand>");
 
     ASSERT_EQ(trees(1).size(), 2u) << "rows outside the world are skipped";
     const Tree& beech = trees(1)[0];
-    EXPECT_EQ(std::tuple(beech.id, beech.dbh, beech.height, beech.age), std::tuple(7, 30.f, 25.f, 55));
+    EXPECT_EQ(std::tuple(beech.dbh, beech.height, beech.age), std::tuple(30.f, 25.f, 55));
     EXPECT_EQ(beech.species->id(), "fasy");
     EXPECT_EQ(beech.position(), QPointF(111, 21));
     EXPECT_EQ(trees(1)[1].age, trees(1)[1].species->estimateAge(18.f));
@@ -93,10 +93,12 @@ TEST_F(StandLoading, ABadSingleTreeLeavesNothingBehind)
     EXPECT_EQ(load("m;m;cm;m;name\n5;5;30;25;piab"), "nothing raised");
     EXPECT_EQ(load("5;5;30;25;5"), "Loading init-file: invalid Tavik-species-id. Species: 5");
     EXPECT_EQ(load("5;5;30;25;PIAB"), "Loading init-file: either resource unit or species invalid. Species: PIAB");
-    EXPECT_THAT(load("5;5;30;25;piab\n5;5;0;25;piab"), HasSubstr("invalid dimensions"));
-    for (const char* dimensions : {"inf;25", "30;1e300"})
-        EXPECT_THAT(load(QString("5;5;%1;piab").arg(dimensions)), HasSubstr("invalid dimensions")) << dimensions;
-    EXPECT_EQ(trees().size(), 2u);
+    EXPECT_EQ(load("5;5;30;25;piab\n5;5;0;25;piab"),
+              "'text', line 3, column 'dbh': '0' is no size that a tree can have; it must be above 0.");
+    EXPECT_EQ(load("5;5;inf;25;piab"), "'text', line 2, column 'dbh': 'inf' is not a number.");
+    EXPECT_EQ(load("5;5;30;1e300;piab"),
+              "'text', line 2, column 'height': '1e300' is no size that a tree can have; it must be above 0.");
+    EXPECT_EQ(trees().size(), 1u) << "a list whose numbers are wrong plants nothing";
 }
 
 TEST_F(StandLoading, AUnitsTreeFollowsFromTheRandomSequence)
