@@ -56,6 +56,8 @@ public:
 
     /// loadFromString() for the text of a file that was read elsewhere: the file's name is for the messages.
     bool loadFromString(const QString& content, const QString& fileName);
+    /// The line of the file, counted from 1, that holds the row.
+    int editorLine(int row) const;
 
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;
@@ -84,8 +86,6 @@ private:
     bool load(QByteArray content);
     void readColumnNames();
     bool hasRow(int row) const { return row >= 0 && row < m_rowCount; }
-    /// The line of the file, counted from 1, that holds the row.
-    int editorLine(int row) const;
     bool checkIndex(const char* complaint, int row, int column) const;
     const Fields& fields(int row) const;
     std::optional<std::string_view> field(int row, int column) const;
