@@ -249,8 +249,9 @@ TEST_F(Console, AnEmptyScriptFileIsOnlyWarnedOf)
 
 TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
 {
-    // 3000 trees on one hectare: the rows of year 0 take some 420 kB, those of each further year as much again.
-    project.setStand({{"piab", 3000, 5, 10}}).enableOutputs({"tree"});
+    // 3000 trees on one hectare, in two classes as one holds no more than 2500: the rows of year 0 take some 420 kB,
+    // those of each further year as much again.
+    project.setStand({{"piab", 1500, 5, 10}, {"piab", 1500, 5, 10}}).enableOutputs({"tree"});
     const QString file = project.save();
     // No file can grow beyond the number of blocks of 512 bytes given.
     const auto runWithLittleSpace = [&](const char* blocks, const char* years, const char* message) {

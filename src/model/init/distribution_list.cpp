@@ -1,7 +1,10 @@
 #include "model/init/distribution_list.h"
 
+#include "core/constants.h"
 #include "core/csv_file.h"
 #include "core/exception.h"
+#include "core/input_number.h"
+#include "model/init/init_table.h"
 #include "processes/regeneration/sapling_cell.h"
 
 #include <QDebug>
@@ -26,26 +29,49 @@ struct Columns
     int density, standId; // optional
 };
 
-QString describeValue(const QString& value, const QString& fileName, int row)
+/// One tree on each light cell: a class with more trees than that on its area would have them stand on each other.
+constexpr double maxTreesPerHectare = squareMetresPerHectare / lightCellArea;
+
+QString describeValue(const QString& value, const QString& fileName, const CSVFile& table, int row)
 {
-    return QString("'%1' in file '%2', line %3.").arg(value, fileName, QString::number(row));
+    return QString("%1 in file '%2', line %3.")
+        .arg(quotedInput(value), fileName, QString::number(table.editorLine(row)));
+}
+
+double readCount(const CSVFile& table, int row, int column)
+{
+    const double count = checkedNonNegative(table, row, column);
+    if (count > maxTreesPerHectare)
+        refuseField(table, row, column,
+                    QString("is more trees per hectare than the ground can hold: at most %1, one on each %2 m cell.")
+                        .arg(maxTreesPerHectare)
+                        .arg(lightCellSize));
+    return count;
+}
+
+/// 0, which means that the age is to be estimated, for a number that is no whole number.
+int readAge(const CSVFile& table, int row, int column)
+{
+    const double age = table.checkedNumber(row, column);
+    return std::trunc(age) == age && std::abs(age) <= std::numeric_limits<int>::max() ? int(age) : 0;
 }
 
 InitFileItem readItem(const CSVFile& table, const Columns& columns, int row, const QString& fileName,
                       const Model& model)
 {
-    const double density = columns.density < 0 ? 0.0 : table.number(row, columns.density);
+    const double density = columns.density < 0 ? 0.0 : table.checkedNumber(row, columns.density);
     if (!(density >= -1.0))
         throw IException("load-ini-file: invalid value for density. Allowed range is -1..1: " +
-                         describeValue(QString::number(density), fileName, row));
+                         describeValue(QString::number(density), fileName, table, row));
 
     const QString speciesId = table.text(row, columns.species);
-    return {InitSpecies(speciesId, model, "load-ini-file: unknown speices " + describeValue(speciesId, fileName, row)),
-            table.number(row, columns.count),
-            table.number(row, columns.dbhFrom),
-            table.number(row, columns.dbhTo),
-            table.number(row, columns.hd),
-            table.integer(row, columns.age),
+    return {InitSpecies(speciesId, model,
+                        "load-ini-file: unknown speices " + describeValue(speciesId, fileName, table, row)),
+            readCount(table, row, columns.count),
+            checkedNonNegative(table, row, columns.dbhFrom),
+            checkedNonNegative(table, row, columns.dbhTo),
+            checkedNonNegative(table, row, columns.hd),
+            readAge(table, row, columns.age),
             density};
 }
 
@@ -54,7 +80,7 @@ InitFileItem readItem(const CSVFile& table, const Columns& columns, int row, con
 DistributionList DistributionList::parseInitFile(const QString& text, const QString& fileName, const Model& model)
 {
     CSVFile table;
-    table.loadFromString(text);
+    table.loadFromString(text, fileName);
     const Columns columns(table);
     if (!columns.areComplete())
         throw IException(QString("load-ini-file: file '%1' containts not all required fields "
@@ -71,10 +97,11 @@ DistributionList DistributionList::parseInitFile(const QString& text, const QStr
         const double total = list.totalCount + item.count;
         if (!(std::abs(total) <= std::numeric_limits<int>::max()))
             throw IException("load-ini-file: invalid value for count: " +
-                             describeValue(QString::number(item.count), fileName, row));
+                             describeValue(QString::number(item.count), fileName, table, row));
         list.totalCount = int(total);
 
-        auto& items = columns.standId < 0 ? list.unitItems : list.standItems[table.integer(row, columns.standId)];
+        auto& items =
+            columns.standId < 0 ? list.unitItems : list.standItems[table.checkedInteger(row, columns.standId)];
         items.push_back(std::move(item));
     }
     return list;

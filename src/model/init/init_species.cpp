@@ -22,3 +22,11 @@ Species& InitSpecies::on(const ResourceUnit& unit) const
             return *species;
     throw IException(m_unknownMessage);
 }
+
+std::vector<const Species*> InitSpecies::inEverySet() const
+{
+    std::vector<const Species*> species;
+    for (const auto& entry : m_bySet)
+        species.push_back(entry.second);
+    return species;
+}

@@ -20,6 +20,8 @@ public:
 
     const QString& id() const { return m_id; }
     Species& on(const ResourceUnit& unit) const;
+    /// The species in each set that has it.
+    std::vector<const Species*> inEverySet() const;
 
 private:
     QString m_id;

@@ -154,7 +154,7 @@ void StandLoader::loadMappedStands(const QString& type)
                              .arg(path));
 
     for (int row = 0; row < table.rowCount(); ++row) {
-        const int standId = table.integer(row, idColumn);
+        const int standId = table.checkedInteger(row, idColumn);
         if (standId <= 0)
             continue;
         const QString fileName = table.text(row, fileColumn);

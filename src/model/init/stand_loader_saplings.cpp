@@ -4,7 +4,9 @@
 
 #include "core/csv_file.h"
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "core/random/random_generator.h"
+#include "model/init/init_table.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/species/species.h"
@@ -57,25 +59,57 @@ SaplingRow readRow(const CSVFile& table, int row, const Model& model)
 {
     const auto number = [&](const QString& name, double defaultValue) {
         const int column = table.columnIndex(name);
-        return column < 0 ? defaultValue : table.number(row, column);
+        return column < 0 ? defaultValue : table.checkedNumber(row, column);
+    };
+    const auto nonNegative = [&](const QString& name, double defaultValue) {
+        const int column = table.columnIndex(name);
+        return column < 0 ? defaultValue : checkedNonNegative(table, row, column);
     };
     const QString speciesId = table.text(row, table.columnIndex("species"));
-    return {
-        InitSpecies(speciesId, model, QString("Error while loading saplings: invalid species '%1'.").arg(speciesId)),
-        number("count", 0.0),
-        number("height", defaultHeight),
-        number("age", 1.0),
-        number("height_from", -1.0),
-        number("height_to", -1.0),
-        number("age4m", 10.0),
-        number("min_lif", 1.0)};
+    return {InitSpecies(speciesId, model,
+                        QString("Error while loading saplings: invalid species %1.").arg(quotedInput(speciesId))),
+            nonNegative("count", 0.0),
+            nonNegative("height", defaultHeight),
+            number("age", 1.0),
+            number("height_from", -1.0), // negative: no range
+            number("height_to", -1.0),
+            nonNegative("age4m", 10.0),
+            number("min_lif", 1.0)};
+}
+
+/// The height (m) of the row's lowest cohorts.
+double lowestHeight(const SaplingRow& row)
+{
+    if (!row.hasHeightRange())
+        return row.height;
+    return limit<double>(std::min(row.heightFrom, row.heightTo), defaultHeight, recruitmentHeight);
+}
+
+/// Refuses a row that asks for more stems than the stand can hold: a light cell takes one cohort of a species, and a
+/// cohort stands for the more stems the smaller it is.
+void checkRoom(const CSVFile& table, int row, const SaplingRow& sapling, int standId, double hectares, int lightCells)
+{
+    const double height = lowestHeight(sapling);
+    double stemsPerCohort = 1.0;
+    for (const Species* species : sapling.species.inEverySet())
+        stemsPerCohort = std::max(stemsPerCohort, species->saplingGrowthParameters().representedStemNumber(height));
+    const double mostStems = lightCells * stemsPerCohort / hectares;
+    if (sapling.count > mostStems)
+        refuseField(table, row, table.columnIndex("count"),
+                    QString("is more saplings per hectare than stand %1 can hold: at most %2, as each %3 m cell "
+                            "takes one cohort of a species, which stands for %4 stems at a height of %5 m.")
+                        .arg(standId)
+                        .arg(mostStems)
+                        .arg(lightCellSize)
+                        .arg(stemsPerCohort)
+                        .arg(height));
 }
 
 /// Grass follows the light alone, so the cover is only checked.
 void checkGrassCover(const CSVFile& table, int row, int standId)
 {
     const int column = table.columnIndex("grass_cover");
-    const int percentage = column < 0 ? 0 : table.integer(row, column);
+    const int percentage = column < 0 ? 0 : table.checkedInteger(row, column);
     if (percentage < 0 || percentage > 100)
         throw IException(QString("The grass cover percentage (column 'grass_cover') for stand '%1' is '%2', which is "
                                  "invalid (expected: 0-100)")
@@ -196,8 +230,8 @@ void StandLoader::loadSaplingFile(const QString& path)
 
     qint64 total = 0;
     for (int firstRow = 0, lastRow = 0; firstRow < table.rowCount(); firstRow = ++lastRow) {
-        const int standId = table.integer(firstRow, standColumn);
-        while (lastRow + 1 < table.rowCount() && table.integer(lastRow + 1, standColumn) == standId)
+        const int standId = table.checkedInteger(firstRow, standColumn);
+        while (lastRow + 1 < table.rowCount() && table.checkedInteger(lastRow + 1, standColumn) == standId)
             ++lastRow;
         if (standId >= 0)
             total += loadSaplingsLIF(standId, table, firstRow, lastRow);
@@ -224,6 +258,7 @@ int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow
     int total = 0;
     for (int index = firstRow; index <= lastRow; ++index) {
         const SaplingRow row = readRow(table, index, m_model);
+        checkRoom(table, index, row, standId, hectares, int(lightCells.size()));
         const double stems = row.count * hectares;
         plantInLight(row, stems, lightCells, standId, m_model);
         total = toCount(total + stems);
@@ -232,13 +267,13 @@ int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow
     return total;
 }
 
-int StandLoader::loadSaplings(const QString& text, int standId, const QString& /*fileName*/)
+int StandLoader::loadSaplings(const QString& text, int standId, const QString& fileName)
 {
     const std::vector<int> cells = cellsOfStand(standId);
     if (cells.empty())
         return -1;
     CSVFile table;
-    table.loadFromString(text);
+    table.loadFromString(text, fileName);
     checkRequiredColumns(table);
     if (!m_model.saplings())
         return 0;

@@ -127,7 +127,7 @@ TEST_F(StandLoading, CountsRoundUpOnAUnitAndArePerHectareOnAStand)
     EXPECT_EQ(addClasses("0.5;piab;20;30;80;40;0\n0.5;piab;20;30;80;40;0"), 0);
     EXPECT_EQ(addClasses("200;piab;20;30;80;40;0\n0.9;piab;20;30;80;40;0", 2), 200);
     EXPECT_EQ(project.model().standGrid()->trees(2).size(), 100u);
-    EXPECT_EQ(addClasses("2.5;piab;20;30;80;40;0\n-1;piab;20;30;80;40;0"), 1);
+    EXPECT_EQ(addClasses("2.5;piab;20;30;80;40;0\n0;piab;20;30;80;40;0"), 2);
     EXPECT_EQ(trees().size(), 103u);
 }
 
@@ -154,7 +154,9 @@ TEST_F(StandLoading, TreesShareALightCellOnlyWhenTheirPixelIsFull)
     project.setStandGrid([](double x, double y) { return x < 10 && y < 10 ? 1 : 2; });
     for (const int count : {18, 25, 26}) {
         project.model().ru(0)->truncateTreeList(0);
-        addClasses(QByteArray::number(count * 100) + ";piab;10;10;80;40;0", 1);
+        // A class holds no more trees than the pixel has slots, but two classes may.
+        const QByteArray half = QByteArray::number(count * 50) + ";piab;10;10;80;40;0";
+        addClasses(half + "\n" + half, 1);
         std::set<int> cells;
         for (const Tree& tree : trees())
             cells.insert(project.model().lightGrid().linearIndex(tree.positionIndex));
@@ -243,7 +245,7 @@ TEST_F(StandLoading, EachUnitTakesTheSpeciesOfItsOwnSet)
     EXPECT_EQ(trees(1).front().species->index(), 0);
 
     EXPECT_EQ(raisedMessage([&] { addClasses("50;fasy;20;30;80;40;0\n50;piab;20;30;80;40;0", 1); }),
-              "load-ini-file: unknown speices 'piab' in file 'text', line 1.");
+              "load-ini-file: unknown speices 'piab' in file 'text', line 3.");
     EXPECT_EQ(trees(0).size() + trees(1).size(), 100u);
 }
 
@@ -253,11 +255,12 @@ TEST_F(StandLoading, AFailedDistributionAddsNoTree)
         return raisedMessage([&] { addClasses("10;piab;20;30;80;40;0\n" + row, standId); });
     };
     EXPECT_EQ(failure("1;piab;20;30;80;40;-1.5"),
-              "load-ini-file: invalid value for density. Allowed range is -1..1: '-1.5' in file 'text', line 1.");
-    EXPECT_EQ(failure("0;oak;20;30;80;40;0"), "load-ini-file: unknown speices 'oak' in file 'text', line 1.");
-    EXPECT_THAT(failure("1e30;piab;20;30;80;40;0"), HasSubstr("invalid value for count"));
-    for (const char* row : {"1;piab;20;30;0;40;0", "1;piab;20;30;nan;0;0", "1;piab;20;30;inf;0;0"})
-        EXPECT_THAT(failure(row), HasSubstr("invalid dimensions")) << row;
+              "load-ini-file: invalid value for density. Allowed range is -1..1: '-1.5' in file 'text', line 3.");
+    EXPECT_EQ(failure("0;oak;20;30;80;40;0"), "load-ini-file: unknown speices 'oak' in file 'text', line 3.");
+    EXPECT_THAT(failure("1e30;piab;20;30;80;40;0"), HasSubstr("more trees per hectare than the ground can hold"));
+    EXPECT_THAT(failure("1;piab;20;30;0;40;0"), HasSubstr("invalid dimensions"));
+    for (const char* row : {"1;piab;20;30;nan;0;0", "1;piab;20;30;inf;0;0"})
+        EXPECT_THAT(failure(row), HasSubstr("column 'hd'")) << row;
     EXPECT_THAT(failure("", 1), HasSubstr("no valid stand grid"));
     EXPECT_THAT(failure("", -1), HasSubstr("neither a resource unit nor a valid stand id"));
     EXPECT_TRUE(trees().empty());
