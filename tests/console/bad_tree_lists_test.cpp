@@ -1,5 +1,6 @@
 // Runs of zarvoc on diameter-class lists and sapling files with a fault: each stops before the first year with a
-// message that names the file, the line, the column and the text, and leaves the output database as it was.
+// message that names the file, the line, the column and the text, and leaves the output database as it was. So does
+// the table of mode "map" that names the file of each stand.
 
 #include "support/run_example.h"
 
@@ -140,6 +141,11 @@ TEST_F(BadTreeLists, AFieldOfAStandTableOrSaplingFileThatNoForestHasStopsTheRun)
     };
     for (const BadRows& bad : saplings)
         expectRefused(writeList("saplings.csv", saplingCaptions, bad.rows), bad);
+
+    // The table that names a file for each stand.
+    project.set("model.initialization.mode", "map").set("model.initialization.mapFileName", "stands.csv");
+    expectRefused(writeList("stands.csv", "id,filename", "x1,trees.csv\n"),
+                  {{}, "'%1', line 3, column 'id': 'x1' is not a whole number."});
 }
 
 } // namespace
