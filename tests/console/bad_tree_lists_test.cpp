@@ -77,7 +77,9 @@ TEST_F(BadTreeLists, AFieldOfADiameterClassThatNoForestHasStopsTheRun)
         {"piab,-5,20,30,80,40,0\n", "'%1', line 3, column 'count': '-5' is below 0."},
         {"piab,50,-20,30,80,40,0\n", "'%1', line 3, column 'dbh_from': '-20' is below 0."},
         {"piab,50,20,-30,80,40,0\n", "'%1', line 3, column 'dbh_to': '-30' is below 0."},
-        {"piab,50,20,30,-80,40,0\n", "'%1', line 3, column 'hd': '-80' is below 0."},
+        {"piab,50,20,30,0,40,0\n",
+         "'%1', line 3, column 'hd': '0' is not above 0: the trees of the class would have no height."},
+        {"piab,50,0,0,80,40,0\n", "'%1', line 3, column 'dbh_to': '0' leaves the class no diameter above 0."},
         {"piab,2501,20,30,80,40,0\n",
          "'%1', line 3, column 'count': '2501' is more trees per hectare than the ground can hold: at most 2500, one "
          "on each 2 m cell."},

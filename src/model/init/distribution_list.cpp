@@ -49,6 +49,21 @@ double readCount(const CSVFile& table, int row, int column)
     return count;
 }
 
+/// A class of trees without height or without diameter could not set up a single tree.
+double readHd(const CSVFile& table, int row, int column)
+{
+    const double hd = table.checkedNumber(row, column);
+    if (!(hd > 0.0))
+        refuseField(table, row, column, "is not above 0: the trees of the class would have no height.");
+    return hd;
+}
+
+void checkDiameters(const CSVFile& table, int row, const Columns& columns, const InitFileItem& item)
+{
+    if (!(std::max(item.dbhFrom, item.dbhTo) > 0.0))
+        refuseField(table, row, columns.dbhTo, "leaves the class no diameter above 0.");
+}
+
 /// 0, which means that the age is to be estimated, for a number that is no whole number.
 int readAge(const CSVFile& table, int row, int column)
 {
@@ -70,7 +85,7 @@ InitFileItem readItem(const CSVFile& table, const Columns& columns, int row, con
             readCount(table, row, columns.count),
             checkedNonNegative(table, row, columns.dbhFrom),
             checkedNonNegative(table, row, columns.dbhTo),
-            checkedNonNegative(table, row, columns.hd),
+            readHd(table, row, columns.hd),
             readAge(table, row, columns.age),
             density};
 }
@@ -90,6 +105,7 @@ DistributionList DistributionList::parseInitFile(const QString& text, const QStr
     DistributionList list;
     for (int row = 0; row < table.rowCount(); ++row) {
         InitFileItem item = readItem(table, columns, row, fileName, model);
+        checkDiameters(table, row, columns, item);
         if (item.heightAt(item.dbhFrom) < recruitmentHeight)
             qWarning() << QString("load init file: file '%1' tries to init trees below minimum height. hd=%2, dbh=%3.")
                               .arg(fileName, QString::number(item.hd), QString::number(item.dbhFrom));

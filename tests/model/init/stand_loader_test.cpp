@@ -258,8 +258,7 @@ TEST_F(StandLoading, AFailedDistributionAddsNoTree)
               "load-ini-file: invalid value for density. Allowed range is -1..1: '-1.5' in file 'text', line 3.");
     EXPECT_EQ(failure("0;oak;20;30;80;40;0"), "load-ini-file: unknown speices 'oak' in file 'text', line 3.");
     EXPECT_THAT(failure("1e30;piab;20;30;80;40;0"), HasSubstr("more trees per hectare than the ground can hold"));
-    EXPECT_THAT(failure("1;piab;20;30;0;40;0"), HasSubstr("invalid dimensions"));
-    for (const char* row : {"1;piab;20;30;nan;0;0", "1;piab;20;30;inf;0;0"})
+    for (const char* row : {"1;piab;20;30;0;40;0", "1;piab;20;30;nan;0;0", "1;piab;20;30;inf;0;0"})
         EXPECT_THAT(failure(row), HasSubstr("column 'hd'")) << row;
     EXPECT_THAT(failure("", 1), HasSubstr("no valid stand grid"));
     EXPECT_THAT(failure("", -1), HasSubstr("neither a resource unit nor a valid stand id"));
