@@ -3,6 +3,7 @@
 #include "core/csv_file.h"
 #include "core/exception.h"
 #include "core/input_number.h"
+#include "model/init/init_table.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
@@ -90,8 +91,7 @@ float checkedSize(const CSVFile& table, int row, int column, double unitsPerMetr
 {
     const float size = float(table.checkedNumber(row, column) / unitsPerMetre);
     if (!(size > 0.f) || std::isinf(size))
-        throw IException(QString("%1: %2 is no size that a tree can have; it must be above 0.")
-                             .arg(table.place(row, column), quotedInput(table.text(row, column))));
+        refuseField(table, row, column, "is no size that a tree can have; it must be above 0.");
     return size;
 }
 
