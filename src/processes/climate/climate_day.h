@@ -2,6 +2,8 @@
 
 #include "core/constants.h"
 
+#include <QString>
+
 #include <array>
 
 using MonthlyValues = std::array<double, monthsPerYear>; ///< by month, January first
@@ -23,6 +25,11 @@ struct ClimateDay
 
     /// The date as the number yyyymmdd.
     int id() const { return year * 10000 + month * 100 + dayOfMonth; }
+    /// The date as a message shows it: "1991-03-05".
+    QString date() const
+    {
+        return QString("%1-%2-%3").arg(year).arg(month, 2, 10, QChar('0')).arg(dayOfMonth, 2, 10, QChar('0'));
+    }
 };
 
 /// Consecutive days, for use in a range-based for loop.

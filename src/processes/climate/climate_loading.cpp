@@ -23,12 +23,6 @@ bool isNewYearsEve(const ClimateDay& day)
     return day.month == monthsPerYear && day.dayOfMonth == maxDaysPerMonth;
 }
 
-QString invalidDateMessage(const QString& table, const ClimateDay& day)
-{
-    return QString("Invalid dates in climate table %1: year %2 month %3 day %4!")
-        .arg(table, QString::number(day.year), QString::number(day.month), QString::number(day.dayOfMonth));
-}
-
 /// Trees acclimate slowly: the temperature they feel follows that of the air with a time constant of `tau` days.
 double delayedTemperature(double yesterday, double temperature, double tau)
 {
@@ -94,17 +88,30 @@ void Climate::loadYear(std::optional<int> previousYear)
     int lastMonth = 0;
     for (int days = 1;; ++days) {
         std::optional<ClimateDay> day = m_table->next(m_temperatureShift, m_precipitationShift);
+        if (!day && days > 1)
+            throw IException(QString("Error in reading climate file: the %1 ends on %2, within the year %3; a year "
+                                     "must end on 31 December.")
+                                 .arg(m_table->description(), m_store.back().date())
+                                 .arg(m_store.back().year));
         if (!day) {
             qDebug() << "restart of climate table";
             previousYear.reset();
             m_table->rewind();
             day = m_table->next(m_temperatureShift, m_precipitationShift);
             if (!day)
-                throw IException("Error rewinding climate file!");
+                throw IException(m_table->emptyMessage());
         }
 
+        if (days > 1 && day->year != m_store.back().year)
+            throw IException(QString("Error in reading climate file: the year %1 of the %2 ends on %3; a year must "
+                                     "end on 31 December.")
+                                 .arg(m_store.back().year)
+                                 .arg(m_table->description(), m_store.back().date()));
         if (days > maxDaysPerYear)
-            throw IException("Error in reading climate file: yeardays>366!");
+            throw IException(QString("Error in reading climate file: yeardays>366! The year %1 of the %2 has more "
+                                     "than 366 days.")
+                                 .arg(day->year)
+                                 .arg(m_table->description()));
         if (days == 1 && previousYear && day->year != *previousYear + 1)
             throw IException(QString("Error in reading climate file: invalid year break at y-m-d: %1-%2-%3!")
                                  .arg(day->year)
@@ -117,8 +124,6 @@ void Climate::loadYear(std::optional<int> previousYear)
             lastMonth = day->month;
             ++monthsBegun;
         }
-        if (day->dayOfMonth < 1 || day->dayOfMonth > maxDaysPerMonth)
-            qDebug().noquote() << invalidDateMessage(m_name, *day);
 
         m_store.push_back(*day);
         if (isNewYearsEve(*day))

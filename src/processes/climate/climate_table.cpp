@@ -2,14 +2,28 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/sql.h"
 
 #include <QDebug>
 #include <QSqlError>
+#include <QSqlRecord>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
 enum Column { Year, Month, Day, FirstTemperature, SecondTemperature, Precipitation, Radiation, Vpd };
+
+constexpr const char* minMaxColumnNames[] = {"year", "month", "day", "min_temp", "max_temp", "prec", "rad", "vpd"};
+constexpr const char* fallbackColumnNames[] = {"year", "month", "day", "temp", "min_temp", "prec", "rad", "vpd"};
+
+constexpr int maxDaysPerMonth = 31;
+constexpr int lastDayOfTheYear = 1231; // 31 December as month * 100 + day
+constexpr int shortYear = 365;
+constexpr int leapYear = 366;
+constexpr int longestListOfYears = 10;
 
 // The column names must stay unquoted: SQLite takes an unknown quoted name for a text, and the query would succeed.
 QString minMaxStatement(const QString& table, const QString& whereClause)
@@ -45,10 +59,60 @@ double daytimeTemperature(double minimum, double maximum)
     return middle + weightOfMaximum * (maximum - middle);
 }
 
+/// Quantities that no weather has below 0.
+bool cannotBeNegative(int column)
+{
+    return column == Precipitation || column == Radiation || column == Vpd;
+}
+
+bool isLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+/// What a table of every day from 1 January of `firstYear` to 31 December of `lastYear` sums to.
+struct CalendarSums
+{
+    std::int64_t days = 0;
+    std::int64_t dates = 0; ///< the sum of year * 10000 + month * 100 + day
+};
+
+CalendarSums calendarSums(int firstYear, int lastYear)
+{
+    constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::int64_t monthDaysOfAYear = 0; // the sum of month * 100 + day over a year of 365 days
+    for (int month = 1; month <= monthsPerYear; ++month)
+        monthDaysOfAYear +=
+            monthLengths[month - 1] * month * 100 + monthLengths[month - 1] * (monthLengths[month - 1] + 1) / 2;
+    CalendarSums sums;
+    for (std::int64_t year = firstYear; year <= lastYear; ++year) {
+        const int days = isLeapYear(int(year)) ? leapYear : shortYear;
+        sums.days += days;
+        sums.dates += year * 10000 * days + monthDaysOfAYear + (days == leapYear ? 229 : 0);
+    }
+    return sums;
+}
+
+QString listOfYears(const QStringList& years)
+{
+    QString list = years.mid(0, longestListOfYears).join(", ");
+    if (years.size() > longestListOfYears)
+        list += QString(" and %1 more").arg(years.size() - longestListOfYears);
+    return list;
+}
+
 } // namespace
 
-ClimateTable::ClimateTable(const QString& name, const QString& filter)
+QString invalidDateMessage(const QString& table, const ClimateDay& day)
 {
+    return QString("Invalid dates in climate table %1: year %2 month %3 day %4!")
+        .arg(table, QString::number(day.year), QString::number(day.month), QString::number(day.dayOfMonth));
+}
+
+ClimateTable::ClimateTable(const QString& name, const QString& filter)
+    : m_name(name), m_description(QString("climate table '%1'").arg(name))
+{
+    checkColumns();
     QString whereClause;
     if (!filter.isEmpty()) {
         whereClause = QString("where %1").arg(filter);
@@ -57,8 +121,12 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
 
     m_statement = minMaxStatement(name, whereClause);
     const QString error = errorOf(m_statement);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        if (!filter.isEmpty())
+            m_emptyMessage = QString("The %1 has no rows where %2 (model.climate.filter).").arg(m_description, filter);
+        checkCalendar(whereClause);
         return;
+    }
     if (errorOf(minMaxStatement(name, {})).isEmpty())
         throw setupError(m_statement, error, "no, the error is in the filter");
 
@@ -67,6 +135,112 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
     const QString fallbackError = errorOf(m_statement);
     if (!fallbackError.isEmpty())
         throw setupError(m_statement, error, fallbackError);
+    checkCalendar({});
+}
+
+/// Names the columns that the table lacks, where the database would only reject the statement of one layout.
+void ClimateTable::checkColumns() const
+{
+    const QSqlRecord columns = GlobalSettings::instance().climateDatabase().record(m_name);
+    if (columns.isEmpty()) // no such table: the database says so
+        return;
+    QStringList missing;
+    for (const char* column : {"year", "month", "day", "min_temp", "prec", "rad", "vpd"})
+        if (!columns.contains(column))
+            missing.append(QString("'%1'").arg(column));
+    if (!missing.isEmpty())
+        throw IException(QString("The %1 has no column %2.").arg(m_description, missing.join(", ")));
+    if (!columns.contains("max_temp") && !columns.contains("temp"))
+        throw IException(QString("The %1 has neither a column 'max_temp' nor a column 'temp'.").arg(m_description));
+}
+
+/// The days are read only as the run needs them. So one scan of the table, no dearer than the reading of a batch,
+/// compares its dates with the calendar from the first to the last year; only where they differ do the years get
+/// counted one by one. Text in the column `year` sorts after all numbers, beyond the last year: it is refused here.
+void ClimateTable::checkCalendar(const QString& whereClause) const
+{
+    QSqlQuery query(GlobalSettings::instance().climateDatabase());
+    query.setForwardOnly(true);
+    const QString statement = QString("select count(*), min(year), max(year), max(year * 10000 + month * 100 + day), "
+                                      "sum(year * 10000 + month * 100 + day) from %1 %2")
+                                  .arg(quoteIdentifier(m_name), whereClause);
+    if (!query.exec(statement) || !query.next() || query.value(0).toLongLong() == 0)
+        return; // the loading reports it
+
+    const QVariant lastYearField = query.value(2);
+    const std::optional<int> lastYear = wholeField(lastYearField);
+    if (!lastYear) {
+        QSqlQuery before(GlobalSettings::instance().climateDatabase());
+        before.prepare(QString("select count(*) from %1 %2 %3 year < ?")
+                           .arg(quoteIdentifier(m_name), whereClause, whereClause.isEmpty() ? "where" : "and"));
+        before.addBindValue(lastYearField);
+        const qlonglong row = before.exec() && before.next() ? before.value(0).toLongLong() + 1 : 0;
+        const QString place = QString("%1, row %2 by date, column 'year'").arg(m_description).arg(row);
+        throw IException(notAWholeNumberFieldMessage(place, lastYearField));
+    }
+    const std::optional<int> firstYear = wholeField(query.value(1));
+    if (!firstYear) // the loading stops at it
+        return;
+
+    const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
+    const bool endsOnNewYearsEve = query.value(3).toLongLong() == std::int64_t(*lastYear) * 10000 + lastDayOfTheYear;
+    if (endsOnNewYearsEve && query.value(0).toLongLong() == calendar.days &&
+        query.value(4).toLongLong() == calendar.dates)
+        return;
+    warnOfOddYears(whereClause);
+}
+
+void ClimateTable::warnOfOddYears(const QString& whereClause) const
+{
+    QSqlQuery query(GlobalSettings::instance().climateDatabase());
+    query.setForwardOnly(true);
+    const QString statement = QString("select year, count(*), count(distinct month * 100 + day), "
+                                      "max(month * 100 + day) from %1 %2 group by year order by year")
+                                  .arg(quoteIdentifier(m_name), whereClause);
+    if (!query.exec(statement))
+        return;
+
+    struct Year
+    {
+        int year;
+        QString oddity; ///< empty for a year of 365 or 366 dates
+        int lastDate;   ///< month * 100 + day
+    };
+    std::vector<Year> years;
+    while (query.next()) {
+        const std::optional<int> year = wholeField(query.value(0));
+        if (!year) // the loading stops at it
+            continue;
+        const int days = query.value(1).toInt();
+        const int twice = days - query.value(2).toInt();
+        QStringList oddities;
+        if (days != shortYear && days != leapYear)
+            oddities.append(QString("%1 days").arg(days));
+        if (twice > 0)
+            oddities.append(twice == 1 ? QString("a date twice") : QString("%1 dates twice").arg(twice));
+        years.push_back({*year, oddities.join(", "), query.value(3).toInt()});
+    }
+
+    if (!years.empty() && years.back().lastDate != lastDayOfTheYear) {
+        const Year& last = years.back();
+        const ClimateDay lastDay{last.year, last.lastDate / 100, last.lastDate % 100};
+        qWarning().noquote() << QString("The %1 ends on %2, within the year %3: a run that reaches that year stops "
+                                        "there, as a year must end on 31 December.")
+                                    .arg(m_description, lastDay.date())
+                                    .arg(last.year);
+        years.pop_back();
+    }
+    QStringList oddYears;
+    for (const Year& year : years)
+        if (!year.oddity.isEmpty())
+            oddYears.append(QString("%1 (%2)").arg(year.year).arg(year.oddity));
+    if (!oddYears.isEmpty())
+        qWarning().noquote() << QString("The %1 has %2 %3 not 365 or 366 days long or with a date twice: %4. Their "
+                                        "days are used as they stand.")
+                                    .arg(m_description)
+                                    .arg(oddYears.size())
+                                    .arg(oddYears.size() == 1 ? "year" : "years")
+                                    .arg(listOfYears(oddYears));
 }
 
 void ClimateTable::open(int maxDays)
@@ -93,22 +267,52 @@ std::optional<ClimateDay> ClimateTable::next(double temperatureShift, double pre
         return std::nullopt;
     ++m_rowsRead;
 
-    const auto number = [this](Column column) { return m_query->value(column).toDouble(); };
     ClimateDay day;
-    day.year = m_query->value(Year).toInt();
-    day.month = m_query->value(Month).toInt();
-    day.dayOfMonth = m_query->value(Day).toInt();
+    day.year = dateField(Year);
+    day.month = dateField(Month);
+    day.dayOfMonth = dateField(Day);
+    if (day.month < 1 || day.month > monthsPerYear || day.dayOfMonth < 1 || day.dayOfMonth > maxDaysPerMonth)
+        throw IException(invalidDateMessage(m_name, day));
+
+    const auto value = [&](Column column) { return valueField(column, day); };
     if (m_minMaxColumns) {
-        day.minTemperature = number(FirstTemperature) + temperatureShift;
-        day.maxTemperature = number(SecondTemperature) + temperatureShift;
+        day.minTemperature = value(FirstTemperature) + temperatureShift;
+        day.maxTemperature = value(SecondTemperature) + temperatureShift;
         day.temperature = daytimeTemperature(day.minTemperature, day.maxTemperature);
     } else {
-        day.temperature = number(FirstTemperature) + temperatureShift;
-        day.minTemperature = number(SecondTemperature) + temperatureShift;
+        day.temperature = value(FirstTemperature) + temperatureShift;
+        day.minTemperature = value(SecondTemperature) + temperatureShift;
         day.maxTemperature = day.temperature;
     }
-    day.precipitation = number(Precipitation) * precipitationShift;
-    day.radiation = number(Radiation);
-    day.vpd = number(Vpd);
+    day.precipitation = value(Precipitation) * precipitationShift;
+    day.radiation = value(Radiation);
+    day.vpd = value(Vpd);
     return day;
+}
+
+const char* ClimateTable::columnName(int column) const
+{
+    return (m_minMaxColumns ? minMaxColumnNames : fallbackColumnNames)[column];
+}
+
+int ClimateTable::dateField(int column) const
+{
+    const QVariant field = m_query->value(column);
+    if (const std::optional<int> number = wholeField(field))
+        return *number;
+    const QString place =
+        QString("%1, row %2 by date, column '%3'").arg(m_description, QString::number(m_rowsRead), columnName(column));
+    throw IException(notAWholeNumberFieldMessage(place, field));
+}
+
+double ClimateTable::valueField(int column, const ClimateDay& day) const
+{
+    const QVariant field = m_query->value(column);
+    const std::optional<double> number = finiteField(field);
+    if (number && !(cannotBeNegative(column) && *number < 0.0))
+        return *number;
+    const QString place = QString("%1, %2, column '%3'").arg(m_description, day.date(), columnName(column));
+    if (!number)
+        throw IException(notANumberFieldMessage(place, field));
+    throw IException(QString("%1: %2 is below 0.").arg(place, QString::number(*number)));
 }

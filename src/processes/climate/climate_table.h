@@ -11,11 +11,25 @@
 ///
 /// A landscape may have thousands of climates, and an open query holds megabytes and locks the file. So the table is
 /// open only while a batch is read, and remembers where it stopped.
+///
+/// Every field is checked as it is read: a date that no calendar has, a value that is no finite number (text, NULL,
+/// NaN, infinity) and negative precipitation, radiation or vapour pressure deficit raise an IException that names the
+/// table, the day, the column and the value.
+/// The message for a date that no calendar has, or that does not follow on the day before.
+QString invalidDateMessage(const QString& table, const ClimateDay& day);
+
 class ClimateTable
 {
 public:
-    /// `filter` is an SQL condition or empty. Raises IException unless the table has one of the two column layouts.
+    /// `filter` is an SQL condition or empty. Raises IException unless the table has one of the two column layouts,
+    /// and warns on the console of years that are not 365 or 366 days long, hold a date twice, or are cut short at the
+    /// end of the table.
     ClimateTable(const QString& name, const QString& filter);
+
+    /// The table for a message: "climate table 'temperate'".
+    const QString& description() const { return m_description; }
+    /// What to say when there is no row to read.
+    const QString& emptyMessage() const { return m_emptyMessage; }
 
     /// Prepares to read up to `maxDays` days.
     void open(int maxDays);
@@ -27,6 +41,16 @@ public:
     void rewind();
 
 private:
+    void checkColumns() const;
+    void checkCalendar(const QString& whereClause) const;
+    void warnOfOddYears(const QString& whereClause) const;
+    const char* columnName(int column) const;
+    int dateField(int column) const;
+    double valueField(int column, const ClimateDay& day) const;
+
+    QString m_name;
+    QString m_description;
+    QString m_emptyMessage = QString("The %1 is empty.").arg(m_description);
     QString m_statement;
     bool m_minMaxColumns = true; ///< else the table gives mean and minimum temperature
     std::optional<QSqlQuery> m_query;

@@ -107,13 +107,21 @@ TEST(Climate, RejectsBadTables)
         const char* message;
     } cases[] = {
         {"drop table temperate", "", "no such table"},
-        {"alter table temperate rename column vpd to humidity", "", "no such column: vpd"},
+        {"alter table temperate rename column vpd to humidity", "",
+         "The climate table 'temperate' has no column 'vpd'."},
+        {"alter table temperate rename column max_temp to high", "", "has neither a column 'max_temp' nor"},
         {"alter table temperate add column temp", "yaer > 2000", "no such column: yaer"},
-        {"delete from temperate", "", "Error rewinding climate file!"},
+        {"delete from temperate", "", "The climate table 'temperate' is empty."},
+        {"select 1", "year > 3000",
+         "The climate table 'temperate' has no rows where year > 3000 (model.climate.filter)."},
         {"delete from temperate where year = 1992", "", "invalid year break at y-m-d: 1993-1-1!"},
-        {"delete from temperate where month = 12 and day = 31", "", "yeardays>366!"},
+        {"delete from temperate where month = 12 and day = 31", "",
+         "the year 1991 of the climate table 'temperate' ends on 1991-12-30; a year must end on 31 December."},
+        {"insert into temperate select * from temperate where year = 1992 and month = 3", "",
+         "yeardays>366! The year 1992 of the climate table 'temperate' has more than 366 days."},
         {"delete from temperate where month = 4", "", "Invalid dates in climate table temperate: year 1991 month 5"},
-        {"delete from temperate where month = 12", "", "Invalid dates in climate table temperate: year 1992 month 1"},
+        {"delete from temperate where month = 12", "",
+         "the year 1991 of the climate table 'temperate' ends on 1991-11-30"},
         {"update temperate set month = 0 where month = 1 and day = 1", "", "Invalid dates in climate table"},
     };
     for (const auto& c : cases) {
