@@ -75,7 +75,9 @@ Species* findSpecies(const QString& text, const ResourceUnit& unit)
     const int code = text.toInt(&isCode);
     Species* species = unit.speciesSet()->species(isCode ? speciesIdOfTavikCode(code) : text);
     if (!species)
-        throw IException(QString("Loading init-file: either resource unit or species invalid. Species: %1").arg(text));
+        throw IException(QString("Loading init-file: either resource unit or species invalid. Species: %1 %2")
+                             .arg(text, unit.speciesSet()->noSpeciesMessage())
+                             .trimmed());
     return species;
 }
 

@@ -110,8 +110,17 @@ private:
     void readSaplings();
 
     QString textVar(const char* column) const;
+    // Numbers of the row: text that is no number, NULL, NaN and infinity raise an IException that names the table,
+    // the species, the column and the value; so do values out of range.
     double doubleVar(const char* column) const;
     int intVar(const char* column) const;
+    /// Where a zero is refused: here, or by a check of several columns with a message of its own.
+    enum ZeroCheck { ZeroCheckedHere, ZeroCheckedLater };
+    /// A magnitude that no tree has at 0 or below.
+    double positiveVar(const char* column, ZeroCheck zero = ZeroCheckedHere) const;
+    /// A magnitude, rate or share that no tree has below 0; 0 may mean "none".
+    double nonNegativeVar(const char* column) const;
+    QString place(const char* column) const;
 
     SpeciesSet& m_set;
     int m_index;

@@ -78,6 +78,13 @@ void SpeciesSet::addSpecies()
     Expression::setGlobalVar(species->id(), species->index());
 }
 
+QString SpeciesSet::noSpeciesMessage() const
+{
+    if (count() > 0)
+        return {};
+    return QString("The species table '%1' has no species (none of its rows is active).").arg(m_name);
+}
+
 QVariant SpeciesSet::var(const QString& column) const
 {
     if (!m_query)

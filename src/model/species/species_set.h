@@ -36,6 +36,8 @@ public:
     const std::map<QString, Species*>& speciesById() const { return m_speciesById; }
     // Null when the set has no such species.
     Species* species(const QString& id) const;
+    /// A message that says why a species id is unknown when the table has no active species; empty otherwise.
+    QString noSpeciesMessage() const;
     Species* species(int index) const { return index >= 0 && index < count() ? m_activeSpecies[index] : nullptr; }
     /// All species indices in a random order, for the price of one draw.
     const std::vector<int>& randomSpeciesOrder() const;

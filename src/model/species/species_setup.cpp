@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/project_xml.h"
 #include "model/species/species_set.h"
 #include "processes/regeneration/external_seeds.h"
@@ -62,22 +63,22 @@ void Species::readStamps()
 
 void Species::readBiomass()
 {
-    m_foliage = {doubleVar("bmFoliage_a"), doubleVar("bmFoliage_b")};
-    m_stem = {doubleVar("bmWoody_a"), doubleVar("bmWoody_b")};
-    m_root = {doubleVar("bmRoot_a"), doubleVar("bmRoot_b")};
-    m_branch = {doubleVar("bmBranch_a"), doubleVar("bmBranch_b")};
-    m_specificLeafArea = doubleVar("specificLeafArea");
-    m_finerootFoliageRatio = doubleVar("finerootFoliageRatio");
-    m_barkThickness = doubleVar("barkThickness");
+    m_foliage = {positiveVar("bmFoliage_a", ZeroCheckedLater), positiveVar("bmFoliage_b", ZeroCheckedLater)};
+    m_stem = {positiveVar("bmWoody_a", ZeroCheckedLater), positiveVar("bmWoody_b", ZeroCheckedLater)};
+    m_root = {positiveVar("bmRoot_a", ZeroCheckedLater), positiveVar("bmRoot_b", ZeroCheckedLater)};
+    m_branch = {positiveVar("bmBranch_a", ZeroCheckedLater), positiveVar("bmBranch_b", ZeroCheckedLater)};
+    m_specificLeafArea = positiveVar("specificLeafArea", ZeroCheckedLater);
+    m_finerootFoliageRatio = positiveVar("finerootFoliageRatio", ZeroCheckedLater);
+    m_barkThickness = nonNegativeVar("barkThickness");
 
-    m_cnFoliage = doubleVar("cnFoliage");
-    m_cnFineRoot = doubleVar("cnFineRoot");
-    m_cnWood = doubleVar("cnWood");
+    m_cnFoliage = positiveVar("cnFoliage", ZeroCheckedLater);
+    m_cnFineRoot = positiveVar("cnFineRoot", ZeroCheckedLater);
+    m_cnWood = positiveVar("cnWood", ZeroCheckedLater);
     if (m_cnFineRoot * m_cnFoliage * m_cnWood == 0.0)
         throw IException(QString("Error setting up species %1: CN ratio is 0.").arg(m_id));
 
-    m_turnoverLeaf = doubleVar("turnoverLeaf");
-    m_turnoverRoot = doubleVar("turnoverRoot");
+    m_turnoverLeaf = nonNegativeVar("turnoverLeaf");
+    m_turnoverRoot = nonNegativeVar("turnoverRoot");
 }
 
 void Species::readWood()
@@ -88,12 +89,12 @@ void Species::readWood()
     m_hdLow.linearize(0.0, largestTabulatedDbh);
     m_hdHigh.linearize(0.0, largestTabulatedDbh);
 
-    m_woodDensity = doubleVar("woodDensity");
-    m_volumeFactor = doubleVar("formFactor") * (pi / 4.0);
-    m_snagKSW = doubleVar("snagKSW");
-    m_snagHalfLife = doubleVar("snagHalfLife");
-    m_snagKYL = doubleVar("snagKYL");
-    m_snagKYR = doubleVar("snagKYR");
+    m_woodDensity = positiveVar("woodDensity", ZeroCheckedLater);
+    m_volumeFactor = positiveVar("formFactor", ZeroCheckedLater) * (pi / 4.0);
+    m_snagKSW = nonNegativeVar("snagKSW");
+    m_snagHalfLife = positiveVar("snagHalfLife");
+    m_snagKYL = nonNegativeVar("snagKYL");
+    m_snagKYR = nonNegativeVar("snagKYR");
 
     for (double required : {m_foliage.a, m_foliage.b, m_root.a, m_root.b, m_stem.a, m_stem.b, m_branch.a, m_branch.b,
                             m_woodDensity, m_volumeFactor, m_specificLeafArea, m_finerootFoliageRatio})
@@ -103,15 +104,15 @@ void Species::readWood()
 
 void Species::readAgingAndMortality()
 {
-    m_maximumAge = doubleVar("maximumAge");
-    m_maximumHeight = doubleVar("maximumHeight");
+    m_maximumAge = positiveVar("maximumAge", ZeroCheckedLater);
+    m_maximumHeight = positiveVar("maximumHeight", ZeroCheckedLater);
     m_aging.setAndParse(textVar("aging"));
     m_aging.linearize(0.0, 1.0);
     if (m_maximumAge * m_maximumHeight == 0.0)
         throw IException(QString("Error setting up species %1:invalid aging parameters.").arg(m_id));
 
-    const double shareReachingMaximumAge = doubleVar("probIntrinsic");
-    m_probStress = doubleVar("probStress");
+    const double shareReachingMaximumAge = positiveVar("probIntrinsic", ZeroCheckedLater);
+    m_probStress = positiveVar("probStress", ZeroCheckedLater);
     if (shareReachingMaximumAge * m_probStress == 0.0)
         throw IException(QString("Error setting up species %1: invalid mortality parameters.").arg(m_id));
     m_intrinsicDeathProbability = 1.0 - std::pow(shareReachingMaximumAge, 1.0 / m_maximumAge);
@@ -136,7 +137,7 @@ void Species::readResponses()
         throw IException("nitrogen class invalid (must be >=1 and <=3) for species");
 
     m_phenologyClass = intVar("phenologyClass");
-    m_maxCanopyConductance = doubleVar("maxCanopyConductance");
+    m_maxCanopyConductance = positiveVar("maxCanopyConductance");
     m_psiMin = -std::abs(doubleVar("psiMin"));
 
     m_lightResponseClass = doubleVar("lightResponseClass");
@@ -149,20 +150,22 @@ void Species::readSeeds()
     const int seedYearInterval = intVar("seedYearInterval");
     if (seedYearInterval == 0)
         throw IException(QString("seedYearInterval = 0 for %1").arg(m_id));
+    if (seedYearInterval < 0)
+        throw IException(QString("%1: %2 must be above 0.").arg(place("seedYearInterval")).arg(seedYearInterval));
 
     SeedParameters& seeds = m_seedParameters;
     seeds.seedYearProbability = 1.0 / seedYearInterval;
     seeds.maturityYears = intVar("maturityYears");
-    seeds.seedKernel_as1 = doubleVar("seedKernel_as1");
-    seeds.seedKernel_as2 = doubleVar("seedKernel_as2");
-    seeds.seedKernel_ks0 = doubleVar("seedKernel_ks0");
-    seeds.fecundity_m2 = doubleVar("fecundity_m2");
-    seeds.nonSeedYearFraction = doubleVar("nonSeedYearFraction");
+    seeds.seedKernel_as1 = positiveVar("seedKernel_as1");
+    seeds.seedKernel_as2 = nonNegativeVar("seedKernel_as2");
+    seeds.seedKernel_ks0 = nonNegativeVar("seedKernel_ks0");
+    seeds.fecundity_m2 = nonNegativeVar("fecundity_m2");
+    seeds.nonSeedYearFraction = nonNegativeVar("nonSeedYearFraction");
 
     const QString serotinyFormula = textVar("serotinyFormula");
     m_serotiny.setExpression(serotinyFormula);
     m_hasSerotiny = !serotinyFormula.trimmed().isEmpty();
-    seeds.serotinyFecundity = doubleVar("serotinyFecundity");
+    seeds.serotinyFecundity = nonNegativeVar("serotinyFecundity");
 }
 
 void Species::readEstablishment()
@@ -175,7 +178,7 @@ void Species::readEstablishment()
     establishment.estGDDBaseTemp = doubleVar("estGDDBaseTemp");
     establishment.estBudBirstGDD = intVar("estBudBirstGDD");
     establishment.estFrostFreeDays = intVar("estFrostFreeDays");
-    establishment.estFrostTolerance = doubleVar("estFrostTolerance");
+    establishment.estFrostTolerance = nonNegativeVar("estFrostTolerance");
     establishment.estPsiMin = -std::abs(doubleVar("estPsiMin"));
     if (GlobalSettings::instance().settings().valueBool("model.settings.permafrost.enabled", false))
         establishment.estSOLthickness = std::abs(doubleVar("estSOLthickness"));
@@ -186,14 +189,14 @@ void Species::readSaplings()
     SaplingGrowthParameters& saplings = m_saplingGrowthParameters;
     saplings.sapHeightGrowthPotential.setAndParse(textVar("sapHeightGrowthPotential"));
     saplings.sapHeightGrowthPotential.linearize(0.0, recruitmentHeight);
-    saplings.sapHDSapling = float(doubleVar("sapHDSapling"));
+    saplings.sapHDSapling = float(positiveVar("sapHDSapling"));
     saplings.sapStressThreshold = doubleVar("sapStressThreshold");
     saplings.sapMaxStressYears = intVar("sapMaxStressYears");
-    saplings.sapReferenceRatio = doubleVar("sapReferenceRatio");
-    saplings.sapReinekesR = doubleVar("sapReinekesR");
-    saplings.browsingProbability = doubleVar("browsingProbability");
+    saplings.sapReferenceRatio = positiveVar("sapReferenceRatio");
+    saplings.sapReinekesR = positiveVar("sapReinekesR");
+    saplings.browsingProbability = nonNegativeVar("browsingProbability");
 
-    saplings.sapSproutGrowth = doubleVar("sapSproutGrowth");
+    saplings.sapSproutGrowth = nonNegativeVar("sapSproutGrowth");
     if (saplings.sapSproutGrowth > 0.0 && (saplings.sapSproutGrowth < 1.0 || saplings.sapSproutGrowth > 10.0))
         qWarning() << "Value of 'sapSproutGrowth' dubious for species" << m_name
                    << "(value: " << saplings.sapSproutGrowth << ", expected range: 1-10)";
@@ -210,10 +213,37 @@ QString Species::textVar(const char* column) const
 
 double Species::doubleVar(const char* column) const
 {
-    return m_set.var(column).toDouble();
+    const QVariant field = m_set.var(column);
+    if (const std::optional<double> number = finiteField(field))
+        return *number;
+    throw IException(notANumberFieldMessage(place(column), field));
 }
 
 int Species::intVar(const char* column) const
 {
-    return m_set.var(column).toInt();
+    const QVariant field = m_set.var(column);
+    if (const std::optional<int> number = wholeField(field))
+        return *number;
+    throw IException(notAWholeNumberFieldMessage(place(column), field));
+}
+
+double Species::positiveVar(const char* column, ZeroCheck zero) const
+{
+    const double number = doubleVar(column);
+    if (number < 0.0 || (number == 0.0 && zero == ZeroCheckedHere))
+        throw IException(QString("%1: %2 must be above 0.").arg(place(column), QString::number(number)));
+    return number;
+}
+
+double Species::nonNegativeVar(const char* column) const
+{
+    const double number = doubleVar(column);
+    if (number < 0.0)
+        throw IException(QString("%1: %2 must not be below 0.").arg(place(column), QString::number(number)));
+    return number;
+}
+
+QString Species::place(const char* column) const
+{
+    return QString("species table '%1', species '%2', column '%3'").arg(m_set.name(), m_id, column);
 }

@@ -54,7 +54,7 @@ TEST(Species, FaultyParametersEndTheSetUp)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"update species set cnWood = 0", "Error setting up species piab: CN ratio is 0."},
-        {"update species set formFactor = null", "Error setting up species piab: one value is NULL in database."},
+        {"update species set formFactor = 0", "Error setting up species piab: one value is NULL in database."},
         {"update species set maximumHeight = 0", "piab:invalid aging parameters."},
         {"update species set probStress = 0", "piab: invalid mortality parameters."},
         {"update species set respVpdExponent = 0", "vpd exponent >=0"},
