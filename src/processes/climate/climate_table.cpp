@@ -161,9 +161,9 @@ void ClimateTable::checkCalendar(const QString& whereClause) const
 {
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
     query.setForwardOnly(true);
-    const QString statement = QString("select count(*), min(year), max(year), max(year * 10000 + month * 100 + day), "
-                                      "sum(year * 10000 + month * 100 + day) from %1 %2")
-                                  .arg(quoteIdentifier(m_name), whereClause);
+    const QString statement =
+        QString("select count(*), min(year), max(year), sum(year * 10000 + month * 100 + day) from %1 %2")
+            .arg(quoteIdentifier(m_name), whereClause);
     if (!query.exec(statement) || !query.next() || query.value(0).toLongLong() == 0)
         return; // the loading reports it
 
@@ -171,8 +171,8 @@ void ClimateTable::checkCalendar(const QString& whereClause) const
     const std::optional<int> lastYear = wholeField(lastYearField);
     if (!lastYear) {
         QSqlQuery before(GlobalSettings::instance().climateDatabase());
-        before.prepare(QString("select count(*) from %1 %2 %3 year < ?")
-                           .arg(quoteIdentifier(m_name), whereClause, whereClause.isEmpty() ? "where" : "and"));
+        before.prepare(QString("select count(*) from (select year from %1 %2) where year < ?")
+                           .arg(quoteIdentifier(m_name), whereClause));
         before.addBindValue(lastYearField);
         const qlonglong row = before.exec() && before.next() ? before.value(0).toLongLong() + 1 : 0;
         const QString place = QString("%1, row %2 by date, column 'year'").arg(m_description).arg(row);
@@ -182,12 +182,15 @@ void ClimateTable::checkCalendar(const QString& whereClause) const
     if (!firstYear) // the loading stops at it
         return;
 
-    const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
-    const bool endsOnNewYearsEve = query.value(3).toLongLong() == std::int64_t(*lastYear) * 10000 + lastDayOfTheYear;
-    if (endsOnNewYearsEve && query.value(0).toLongLong() == calendar.days &&
-        query.value(4).toLongLong() == calendar.dates)
+    // A table cut short, a day missing or twice: each changes the number of days or the sum of the dates.
+    const qlonglong days = query.value(0).toLongLong();
+    if (qlonglong(*lastYear) - *firstYear >= days / shortYear + 1) { // years without a day
+        warnOfOddYears(whereClause);
         return;
-    warnOfOddYears(whereClause);
+    }
+    const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
+    if (days != calendar.days || query.value(3).toLongLong() != calendar.dates)
+        warnOfOddYears(whereClause);
 }
 
 void ClimateTable::warnOfOddYears(const QString& whereClause) const
