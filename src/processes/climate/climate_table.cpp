@@ -21,6 +21,7 @@ constexpr const char* fallbackColumnNames[] = {"year", "month", "day", "temp", "
 
 constexpr int maxDaysPerMonth = 31;
 constexpr int lastDayOfTheYear = 1231; // 31 December as month * 100 + day
+constexpr int leapDay = 229;           // 29 February
 constexpr int shortYear = 365;
 constexpr int leapYear = 366;
 constexpr int longestListOfYears = 10;
@@ -79,16 +80,18 @@ struct CalendarSums
 
 CalendarSums calendarSums(int firstYear, int lastYear)
 {
-    constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    std::int64_t monthDaysOfAYear = 0; // the sum of month * 100 + day over a year of 365 days
-    for (int month = 1; month <= monthsPerYear; ++month)
-        monthDaysOfAYear +=
-            monthLengths[month - 1] * month * 100 + monthLengths[month - 1] * (monthLengths[month - 1] + 1) / 2;
+    constexpr int monthLengths[monthsPerYear] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::int64_t datesOfAShortYear = 0; // the sum of month * 100 + day
+    for (int month = 1; month <= monthsPerYear; ++month) {
+        const int length = monthLengths[month - 1];
+        datesOfAShortYear += length * month * 100 + length * (length + 1) / 2;
+    }
     CalendarSums sums;
     for (std::int64_t year = firstYear; year <= lastYear; ++year) {
-        const int days = isLeapYear(int(year)) ? leapYear : shortYear;
+        const bool leap = isLeapYear(int(year));
+        const int days = leap ? leapYear : shortYear;
         sums.days += days;
-        sums.dates += year * 10000 * days + monthDaysOfAYear + (days == leapYear ? 229 : 0);
+        sums.dates += year * 10000 * days + datesOfAShortYear + (leap ? leapDay : 0);
     }
     return sums;
 }
