@@ -19,12 +19,13 @@ protected:
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
     }
 
-    /// A copy of the years of the climate "temperate", named `table`, changed by `change` with %1 for the table.
+    /// A copy of the years of the climate "temperate", named `table`, changed by the statements of `change`, which
+    /// are separated by ";" and have %1 for the table.
     void makeWeather(const QString& table, const QString& years, const QString& change = {})
     {
         project.changeClimate(QString("create table %1 as select * from temperate where year %2").arg(table, years));
-        if (!change.isEmpty())
-            project.changeClimate(change.arg(table));
+        for (const QString& statement : change.split(';', Qt::SkipEmptyParts))
+            project.changeClimate(statement.arg(table));
     }
 
     /// A copy of the species table, named `table`, changed by `change` with %1 for the table.
@@ -71,6 +72,9 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
          "climate table 'text', 1991-03-05, column 'min_temp': 'abc' is not a number."},
         {"textAfterDigits", "update %1 set rad = '12x' where month = 3 and day = 5",
          "climate table 'textAfterDigits', 1991-03-05, column 'rad': '12x' is not a number."},
+        {"meanTemperature",
+         "alter table %1 rename column max_temp to temp; update %1 set temp = 'warm' where month = 2 and day = 3",
+         "climate table 'meanTemperature', 1991-02-03, column 'temp': 'warm' is not a number."},
         {"nan", "update %1 set min_temp = 'nan' where month = 7 and day = 1",
          "climate table 'nan', 1991-07-01, column 'min_temp': 'nan' is not a number."},
         {"infinity", "update %1 set max_temp = 9e999 where month = 7 and day = 1",
