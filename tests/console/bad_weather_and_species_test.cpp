@@ -95,6 +95,9 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
         {"calendar360", "delete from %1 where day = 31",
          "the year 1991 of the climate table 'calendar360' ends on 1991-12-30; a year must end on 31 December.",
          "between 1991 and 1992"},
+        // Only the first year is loaded at the start; the fault of a later one must stop the run all the same.
+        {"laterYear", "update %1 set min_temp = null where year = 1994 and month = 8 and day = 2",
+         "climate table 'laterYear', 1994-08-02, column 'min_temp': NULL is not a number.", "between 1991 and 1995"},
         {"withoutVpd", "alter table %1 drop column vpd", "The climate table 'withoutVpd' has no column 'vpd'."},
         {"empty", "delete from %1", "The climate table 'empty' is empty."},
     };

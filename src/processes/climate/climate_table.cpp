@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -160,15 +161,17 @@ void ClimateTable::checkColumns() const
 /// The days are read only as the run needs them. So one scan of the table, no dearer than the reading of a batch,
 /// compares its dates with the calendar from the first to the last year; only where they differ do the years get
 /// counted one by one. Text in the column `year` sorts after all numbers, beyond the last year: it is refused here.
-void ClimateTable::checkCalendar(const QString& whereClause) const
+void ClimateTable::checkCalendar(const QString& whereClause)
 {
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
     query.setForwardOnly(true);
     const QString statement =
-        QString("select count(*), min(year), max(year), sum(year * 10000 + month * 100 + day) from %1 %2")
-            .arg(quoteIdentifier(m_name), whereClause);
+        QString("select count(*), min(year), max(year), sum(year * 10000 + month * 100 + day), %1 from %2 %3")
+            .arg(fieldAggregates(), quoteIdentifier(m_name), whereClause);
     if (!query.exec(statement) || !query.next() || query.value(0).toLongLong() == 0)
         return; // the loading reports it
+    if (!fieldsAreSound(query, 4, query.value(0).toLongLong()))
+        checkEveryDay();
 
     const QVariant lastYearField = query.value(2);
     const std::optional<int> lastYear = wholeField(lastYearField);
@@ -194,6 +197,53 @@ void ClimateTable::checkCalendar(const QString& whereClause) const
     const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
     if (days != calendar.days || query.value(3).toLongLong() != calendar.dates)
         warnOfOddYears(whereClause);
+}
+
+/// The aggregates by which one scan tells whether a column may hold a value that reading refuses: for each column the
+/// number of its fields that are not NULL (SQLite makes NULL of NaN), its least and its greatest value (text sorts
+/// after every number, so a greatest value that is text gives it away, as infinity does).
+QString ClimateTable::fieldAggregates() const
+{
+    QStringList aggregates;
+    for (int column = Year; column <= Vpd; ++column)
+        aggregates.append(QString("count(%1), min(%1), max(%1)").arg(columnName(column)));
+    return aggregates.join(", ");
+}
+
+/// Whether the aggregates of fieldAggregates(), from `first` on in `query`, rule out every value that reading refuses.
+bool ClimateTable::fieldsAreSound(const QSqlQuery& query, int first, qlonglong days) const
+{
+    const auto isNumber = [](const QVariant& value) {
+        const auto type = value.userType();
+        return (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double) &&
+               std::isfinite(value.toDouble());
+    };
+    for (int column = Year; column <= Vpd; ++column) {
+        const int at = first + 3 * column;
+        const QVariant least = query.value(at + 1);
+        const QVariant greatest = query.value(at + 2);
+        if (query.value(at).toLongLong() != days || !isNumber(least) || !isNumber(greatest))
+            return false;
+        if (cannotBeNegative(column) && least.toDouble() < 0.0)
+            return false;
+    }
+    const auto within = [&](int column, int lowest, int highest) {
+        const int at = first + 3 * column;
+        return query.value(at + 1).toDouble() >= lowest && query.value(at + 2).toDouble() <= highest;
+    };
+    return within(Month, 1, monthsPerYear) && within(Day, 1, maxDaysPerMonth);
+}
+
+/// The run reads the days only as it needs them. A table in which a day may hold a value that no weather has is read
+/// once in full at the start, so that the first such value stops the run before its first year. (A number stored as
+/// text raises the suspicion too, and passes.)
+void ClimateTable::checkEveryDay()
+{
+    open(-1); // SQLite: no limit
+    while (next(0.0, 1.0))
+        continue;
+    close();
+    m_rowsRead = 0;
 }
 
 void ClimateTable::warnOfOddYears(const QString& whereClause) const

@@ -42,7 +42,10 @@ public:
 
 private:
     void checkColumns() const;
-    void checkCalendar(const QString& whereClause) const;
+    void checkCalendar(const QString& whereClause);
+    QString fieldAggregates() const;
+    bool fieldsAreSound(const QSqlQuery& query, int first, qlonglong days) const;
+    void checkEveryDay();
     void warnOfOddYears(const QString& whereClause) const;
     const char* columnName(int column) const;
     int dateField(int column) const;
