@@ -19,9 +19,9 @@ const char* stage = nullptr; ///< changed on the model's thread only
 
 QString yearText()
 {
-    const int year = GlobalSettings::instance().currentYear();
     if (stage)
         return stage;
+    const int year = GlobalSettings::instance().currentYear();
     return year < 1 ? QStringLiteral("set-up") : QString("year %1").arg(year);
 }
 
@@ -49,12 +49,6 @@ void reportScriptError(const QString& place, const ScriptResult& result)
     const QString report = QString("Script error in %1 (%2): %3%4").arg(place, yearText(), message, note);
     shownReports << report;
     qCritical().noquote() << report;
-}
-
-int ScriptErrors::count()
-{
-    const std::lock_guard lock(errorsMutex);
-    return reported.total();
 }
 
 QStringList ScriptErrors::shown()

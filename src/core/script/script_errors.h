@@ -16,15 +16,13 @@ struct ScriptResult;
 /// What a failed script threw, followed by the file and line where the script engine gives them.
 QString scriptErrorMessage(const ScriptResult& result);
 
-/// Reports that the user's code at `place` failed, such as "onYearEnd" or "the time event in line 3 of events.csv".
+/// Reports that the user's code at `place` failed, such as "onYearEnd" or "runStand of the stand 12".
 void reportScriptError(const QString& place, const ScriptResult& result);
 
 /// What has been reported since the last reset. Any thread may report.
 class ScriptErrors
 {
 public:
-    /// How many errors were reported, those that were only counted included.
-    static int count();
     /// The reports that were shown, in their order.
     static QStringList shown();
     /// The lines that close a run with script errors: how many there were, and how often those that were held back
