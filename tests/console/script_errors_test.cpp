@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
+
 using testing::HasSubstr;
 using testing::Not;
 
@@ -162,36 +165,45 @@ const Case cases[] = {
 
 } // namespace
 
-TEST(ScriptErrors, AreShownWithTheirPlaceAndYearAndEndTheRunWithExitCode1)
+class ScriptErrorIn : public testing::TestWithParam<Case>
 {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.where);
-        const TestProject faultyResults;
-        const Outcome faulty = runCase(c, "nosuch()", faultyResults);
-        const std::string shown =
-            replaced(replaced(c.shown, "{file}", faulty.file.toStdString()), "{line}", std::to_string(faulty.line));
+};
 
-        EXPECT_EQ(faulty.exitCode, 1);
-        EXPECT_THAT(faulty.console, HasSubstr("Critical: " + shown)) << faulty.console;
-        EXPECT_THAT(faulty.console, Not(HasSubstr("Error in setup of DRYX engine")));
-        if (!c.goesOn) {
-            EXPECT_THAT(faulty.console, Not(HasSubstr("model run finished")));
-            continue;
-        }
-        EXPECT_THAT(faulty.console, HasSubstr("model run finished"));
-        EXPECT_THAT(faulty.console, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
+TEST_P(ScriptErrorIn, IsShownWithItsPlaceAndYearAndEndsTheRunWithExitCode1)
+{
+    const Case& c = GetParam();
+    const TestProject faultyResults;
+    const Outcome faulty = runCase(c, "nosuch()", faultyResults);
+    const std::string shown =
+        replaced(replaced(c.shown, "{file}", faulty.file.toStdString()), "{line}", std::to_string(faulty.line));
 
-        const TestProject soundResults;
-        const Outcome sound = runCase(c, "0", soundResults);
-        EXPECT_EQ(sound.exitCode, 0);
-        EXPECT_THAT(sound.console, Not(HasSubstr("Script error")));
-        if (c.sameTables) {
-            const std::vector<std::string> soundRows = allRows(soundResults);
-            EXPECT_FALSE(soundRows.empty());
-            EXPECT_EQ(allRows(faultyResults), soundRows);
-        }
+    EXPECT_EQ(faulty.exitCode, 1);
+    EXPECT_THAT(faulty.console, HasSubstr("Critical: " + shown)) << faulty.console;
+    EXPECT_THAT(faulty.console, Not(HasSubstr("Error in setup of DRYX engine")));
+    if (!c.goesOn) {
+        EXPECT_THAT(faulty.console, Not(HasSubstr("model run finished")));
+        return;
+    }
+    EXPECT_THAT(faulty.console, HasSubstr("model run finished"));
+    EXPECT_THAT(faulty.console, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
+
+    const TestProject soundResults;
+    const Outcome sound = runCase(c, "0", soundResults);
+    EXPECT_EQ(sound.exitCode, 0);
+    EXPECT_THAT(sound.console, Not(HasSubstr("Script error")));
+    if (c.sameTables) {
+        const std::vector<std::string> soundRows = allRows(soundResults);
+        EXPECT_FALSE(soundRows.empty());
+        EXPECT_EQ(allRows(faultyResults), soundRows);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, ScriptErrorIn, testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.where;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 
 // The same error every year is shown its first three times and then counted.
 TEST(ScriptErrors, FromTheSamePlaceAreShownThreeTimesAndThenCounted)
