@@ -29,17 +29,16 @@ struct Case
     bool sameTables = true; ///< whether every table is that of the sound run (only where the year goes on)
 };
 
-struct Outcome
+struct CaseRun
 {
-    int exitCode = -1;
-    std::string console;
+    Outcome outcome;
     QString file; ///< the changed script
     int line = 1; ///< of FAIL in it
 };
 
-Outcome runCase(const Case& c, const QString& fail, const TestProject& results)
+CaseRun runCase(const Case& c, const QString& fail, const TestProject& results)
 {
-    Outcome outcome;
+    CaseRun run;
     const QString code = QString(c.code).replace("FAIL", fail);
     QStringList overrides;
     // After-event code and the console's triggers are code in a setting; the others are files.
@@ -57,20 +56,15 @@ Outcome runCase(const Case& c, const QString& fail, const TestProject& results)
             EXPECT_GE(at, 0) << c.anchor.toStdString();
             at += c.anchor.size();
         }
-        outcome.line = source.left(at).count('\n') + 1;
+        run.line = source.left(at).count('\n') + 1;
         source.insert(at, c.anchor.isEmpty() ? code + "\n" : code);
-        outcome.file =
-            results.write(c.key == "model.world.timeEventsFile" ? "events.csv" : "changed.js", source.toUtf8());
-        overrides << c.key + "=" + outcome.file;
+        run.file = results.write(c.key == "model.world.timeEventsFile" ? "events.csv" : "changed.js", source.toUtf8());
+        overrides << c.key + "=" + run.file;
         if (c.key == "model.world.timeEventsFile")
             overrides << "model.world.timeEventsEnabled=true";
     }
-    QProcess zarvoc;
-    startProject(zarvoc, QString("examples/") + c.example, 5, results, overrides);
-    EXPECT_TRUE(zarvoc.waitForFinished(-1) && zarvoc.exitStatus() == QProcess::NormalExit);
-    outcome.exitCode = zarvoc.exitCode();
-    outcome.console = zarvoc.readAll().toStdString();
-    return outcome;
+    run.outcome = zarvoc(projectArguments(QString("examples/") + c.example, 5, results, overrides));
+    return run;
 }
 
 /// Every row of every table but the one that tells when the run took place.
@@ -173,24 +167,24 @@ TEST_P(ScriptErrorIn, IsShownWithItsPlaceAndYearAndEndsTheRunWithExitCode1)
 {
     const Case& c = GetParam();
     const TestProject faultyResults;
-    const Outcome faulty = runCase(c, "nosuch()", faultyResults);
+    const CaseRun faulty = runCase(c, "nosuch()", faultyResults);
     const std::string shown =
         replaced(replaced(c.shown, "{file}", faulty.file.toStdString()), "{line}", std::to_string(faulty.line));
 
-    EXPECT_EQ(faulty.exitCode, 1);
-    EXPECT_THAT(faulty.console, HasSubstr("Critical: " + shown)) << faulty.console;
-    EXPECT_THAT(faulty.console, Not(HasSubstr("Error in setup of DRYX engine")));
+    EXPECT_EQ(faulty.outcome.exitCode, 1);
+    EXPECT_THAT(faulty.outcome.output, HasSubstr("Critical: " + shown)) << faulty.outcome.output;
+    EXPECT_THAT(faulty.outcome.output, Not(HasSubstr("Error in setup of DRYX engine")));
     if (!c.goesOn) {
-        EXPECT_THAT(faulty.console, Not(HasSubstr("model run finished")));
+        EXPECT_THAT(faulty.outcome.output, Not(HasSubstr("model run finished")));
         return;
     }
-    EXPECT_THAT(faulty.console, HasSubstr("model run finished"));
-    EXPECT_THAT(faulty.console, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
+    EXPECT_THAT(faulty.outcome.output, HasSubstr("model run finished"));
+    EXPECT_THAT(faulty.outcome.output, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
 
     const TestProject soundResults;
-    const Outcome sound = runCase(c, "0", soundResults);
-    EXPECT_EQ(sound.exitCode, 0);
-    EXPECT_THAT(sound.console, Not(HasSubstr("Script error")));
+    const CaseRun sound = runCase(c, "0", soundResults);
+    EXPECT_EQ(sound.outcome.exitCode, 0);
+    EXPECT_THAT(sound.outcome.output, Not(HasSubstr("Script error")));
     if (c.sameTables) {
         const std::vector<std::string> soundRows = allRows(soundResults);
         EXPECT_FALSE(soundRows.empty());
@@ -212,17 +206,19 @@ TEST(ScriptErrors, FromTheSamePlaceAreShownThreeTimesAndThenCounted)
     const Case everyYear{"onYearEnd", "stand", "system.javascript.fileName",
                          "",          "",      "function onYearEnd() { if (Globals.year > 1) FAIL; }",
                          ""};
-    const Outcome run = runCase(everyYear, "nosuch()", results);
+    const CaseRun run = runCase(everyYear, "nosuch()", results);
     const std::string report =
         "Script error in onYearEnd (year %): " + notDefined + " (" + run.file.toStdString() + ":1)";
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.console, HasSubstr(replaced(report, "%", "2") + "\n"));
-    EXPECT_THAT(run.console, HasSubstr(replaced(report, "%", "3") + "\n"));
-    EXPECT_THAT(run.console, HasSubstr(replaced(report, "%", "4") + " (3rd occurrence, suppressed in the future)\n"));
-    EXPECT_THAT(run.console, Not(HasSubstr(replaced(report, "%", "5"))));
-    EXPECT_THAT(run.console, testing::EndsWith("\nCritical: The run met 4 script errors.\nCritical: 4 times in all: "
-                                               "onYearEnd: " +
-                                               notDefined + " (" + run.file.toStdString() + ":1)\n"));
+    EXPECT_EQ(run.outcome.exitCode, 1);
+    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "2") + "\n"));
+    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "3") + "\n"));
+    EXPECT_THAT(run.outcome.output,
+                HasSubstr(replaced(report, "%", "4") + " (3rd occurrence, suppressed in the future)\n"));
+    EXPECT_THAT(run.outcome.output, Not(HasSubstr(replaced(report, "%", "5"))));
+    EXPECT_THAT(run.outcome.output,
+                testing::EndsWith("\nCritical: The run met 4 script errors.\nCritical: 4 times in all: "
+                                  "onYearEnd: " +
+                                  notDefined + " (" + run.file.toStdString() + ":1)\n"));
     EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr(replaced(report, "%", "4")));
 }

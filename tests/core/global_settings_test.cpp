@@ -106,7 +106,7 @@ TEST_F(Hub, OnlyACommittedTransactionLeavesItsChanges)
 TEST_F(Hub, ANewScriptEngineStartsAfresh)
 {
     hub.resetScriptEngine();
-    EXPECT_EQ(hub.executeJavascript("var leftover = 1", "a test"), "");
+    EXPECT_EQ(hub.executeJavascript("var leftover = 1"), "");
     hub.resetScriptEngine();
     EXPECT_EQ(hub.scriptEngine()->evaluate("[typeof leftover, typeof Globals, typeof console].join()").toString(),
               "undefined,object,object");
