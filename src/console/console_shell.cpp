@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/log_file.h"
+#include "core/script/script_errors.h"
 #include "model/model_controller.h"
 #include "output/output_manager.h"
 
@@ -79,6 +80,11 @@ void ConsoleShell::run()
     } catch (const std::exception& error) {
         qWarning() << "*** An (std)exception occured ***";
         qWarning() << error.what();
+    }
+    // The years went on after these errors, but not as the project meant them to.
+    for (const QString& line : ScriptErrors::summary()) {
+        qCritical().noquote() << line;
+        succeeded = false;
     }
     QCoreApplication::exit(succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
 }
@@ -174,7 +180,8 @@ void ConsoleShell::runJavascript(const QString& trigger) const
         if (keyOf(parameter) != trigger)
             continue;
         qWarning() << "executing trigger" << trigger;
-        qWarning().noquote() << GlobalSettings::instance().executeJavascript(valueOf(parameter));
+        const ScriptErrors::Stage stage(trigger == "onCreate" ? "set-up" : "end of the run");
+        GlobalSettings::instance().executeJavascript(valueOf(parameter), trigger);
     }
 }
 

@@ -113,9 +113,9 @@ QString GlobalSettings::executeJSFunction(const QString& name)
     return ScriptGlobal::executeFunction(name);
 }
 
-QString GlobalSettings::executeJavascript(const QString& code)
+QString GlobalSettings::executeJavascript(const QString& code, const QString& place)
 {
-    return ScriptGlobal::executeCode(code);
+    return ScriptGlobal::executeCode(code, place);
 }
 
 void GlobalSettings::setLogLevel(int level)

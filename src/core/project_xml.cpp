@@ -15,9 +15,6 @@
 
 namespace {
 
-/// How often one missing key is reported.
-constexpr int maxWarnings = 3;
-
 std::mutex missedKeysMutex;
 
 [[noreturn]] void failOnXml(qint64 line, qint64 column, const QString& message)
@@ -240,15 +237,14 @@ void ProjectXml::resetWarnings()
 
 void ProjectXml::printSuppressedWarnings() const
 {
-    const auto wasSuppressed = [](const auto& missed) { return missed.second > maxWarnings; };
-    if (std::none_of(m_missedKeys.begin(), m_missedKeys.end(), wasSuppressed))
+    const std::lock_guard lock(missedKeysMutex);
+    const auto heldBack = m_missedKeys.heldBack();
+    if (heldBack.empty())
         return;
     qDebug() << "Settings not found in project file (more often than 3 times):";
     qDebug() << "=============================================================";
-    for (const auto& missed : m_missedKeys) {
-        if (wasSuppressed(missed))
-            qDebug() << missed.first << ":" << missed.second << "times";
-    }
+    for (const auto& [key, count] : heldBack)
+        qDebug() << key << ":" << count << "times";
 }
 
 /// node(), with a missing key counted and reported.
@@ -260,12 +256,11 @@ QDomElement ProjectXml::requestedNode(const QString& key) const
 
     const QString name = fullName(key);
     std::unique_lock lock(missedKeysMutex);
-    const int count = ++m_missedKeys[name];
+    QString note;
+    const bool shown = m_missedKeys.count(name, note);
     lock.unlock();
-    if (count < maxWarnings)
-        qDebug() << "Warning: xml: node" << name << "is not present.";
-    else if (count == maxWarnings)
-        qDebug() << "Warning: xml: node" << name << "is not present (3rd occurrence, suppressed in the future).";
+    if (shown)
+        qDebug().noquote() << QString("Warning: xml: node \"%1\" is not present%2.").arg(name, note);
     return element;
 }
 

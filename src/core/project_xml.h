@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/repeated_messages.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QStringList>
-
-#include <map>
 
 /// Reads and changes a project file, or one element of it, by dotted keys such as "model.world.cellSize". The settings
 /// hub owns the one of the loaded project; copies share its document.
@@ -93,5 +93,5 @@ private:
     QDomElement m_current;
     QString m_currentName; ///< the key of the current element, which names the keys below it when it is missing
     QDomElement m_top;
-    mutable std::map<QString, int> m_missedKeys;
+    mutable RepeatedMessages m_missedKeys;
 };

@@ -41,13 +41,21 @@ QString readScript(const QString& fileName)
     throw IException("DRYX Error in Javascript (Please check the logfile): " + result.text());
 }
 
-void failOn(const QStringList& errors)
+/// Raises the errors collected in the set-up, after logging them.
+void failOnSetup(const QStringList& errors)
 {
     if (errors.isEmpty())
         return;
     const QString text = errors.join('\n');
     qCCritical(dryxLog).noquote() << "Error in setup of DRYX engine:" << text;
     throw IException("DRYX-Error (check also the log): \n" + text);
+}
+
+/// Raises the errors collected in a year, which ends it. Its front end reports the failed year.
+void failOnYear(const QStringList& errors)
+{
+    if (!errors.isEmpty())
+        throw IException("DRYX-Error: \n" + errors.join('\n'));
 }
 
 } // namespace
@@ -101,7 +109,7 @@ void DryxHost::loadScript(const QString& fileName)
 {
     const QString source = readScript(fileName);
     qCDebug(dryxSetupLog) << "Loading script file" << fileName;
-    failOn(collectErrors([&] {
+    failOnSetup(collectErrors([&] {
         if (const ScriptResult result = ScriptRunner::evaluate(source, fileName); result.failed)
             failOnScriptError(result, fileName, source);
     }));
@@ -132,7 +140,7 @@ void DryxHost::runAgents(int year)
 
 void DryxHost::runAgent(DryxAgent& agent)
 {
-    failOn(collectErrors([&] {
+    failOnYear(collectErrors([&] {
         try {
             agent.runYear();
         } catch (const IException& error) {

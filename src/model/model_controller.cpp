@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/script/script_errors.h"
 #include "core/version.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
@@ -93,6 +94,7 @@ void ModelController::create()
     emit bufferLogs(true);
     ProjectXml& settings = GlobalSettings::instance().settings();
     settings.resetWarnings();
+    ScriptErrors::reset();
     logCreationBanner(m_projectFileName);
     try {
         createModel();
@@ -113,6 +115,7 @@ void ModelController::create()
 void ModelController::createModel()
 {
     const QScopedValueRollback creating(m_creating, true);
+    const ScriptErrors::Stage settingUp("set-up");
     GlobalSettings& hub = GlobalSettings::instance();
     DebugTimer::clearAllTimers();
     m_lastScriptFile.clear();
@@ -137,6 +140,7 @@ void ModelController::destroy()
         return;
     try {
         const QScopedValueRollback busy(m_inYear, true);
+        const ScriptErrors::Stage ending("end of the run");
         GlobalSettings::instance().executeJSFunction("onBeforeDestroy");
     } catch (const IException& error) {
         qWarning() << error.message();
@@ -153,12 +157,17 @@ void ModelController::throwError(const QString& message)
     const std::lock_guard lock(m_errorMutex);
     qDebug() << "ModelController: throwError reached:";
     qDebug() << message;
-    setError(message);
+    setError(yearFailure(message));
     m_errorAnnounced = true;
     emit bufferLogs(false);
     emit bufferLogs(true);
-    emit finished(message);
+    emit finished(m_lastError);
     throw IException(message);
+}
+
+QString ModelController::yearFailure(const QString& message) const
+{
+    return QString("Error in year %1: %2").arg(currentYear()).arg(message);
 }
 
 void ModelController::setError(const QString& message)

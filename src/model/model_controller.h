@@ -125,6 +125,8 @@ private:
     void takeBreak();
     void stop(QString errorMessage = {});
 
+    /// The message of a failed year: `message`, after the year.
+    QString yearFailure(const QString& message) const;
     void setError(const QString& message);
     void announceFinished(QString errorMessage);
 

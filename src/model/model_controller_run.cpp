@@ -152,8 +152,8 @@ std::optional<QString> ModelController::simulateYear()
         m_dynamicOutput.addRow(*m_model, currentYear());
         saveDebugOutputs(false);
     } catch (const IException& error) {
-        failure = error.message();
-        qWarning() << error.message();
+        failure = yearFailure(error.message());
+        qCritical().noquote() << *failure;
     }
     m_hasError = failure.has_value();
     emit bufferLogs(false);

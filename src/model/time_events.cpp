@@ -15,13 +15,13 @@ bool isScript(const QString& key)
     return key == "script" || key == "javascript";
 }
 
-/// Whether there was a script to run.
-bool runScript(const QString& code)
+/// Whether there was a script to run. `place` names the column.
+bool runScript(const QString& code, const QString& place)
 {
     if (code.isEmpty())
         return false;
     qDebug() << "executing Javascript time event:" << code;
-    GlobalSettings::instance().executeJavascript(code);
+    GlobalSettings::instance().executeJavascript(code, place);
     return true;
 }
 
@@ -120,7 +120,8 @@ void TimeEvents::run() const
     const std::vector<Item> items = valuesOfYear(year);
     int applied = 0;
     for (const auto& [key, value] : items)
-        if (isScript(key) ? runScript(value) : changeSetting(key, value))
+        if (isScript(key) ? runScript(value, QString("the column '%1' of the time events '%2'").arg(key, m_fileName))
+                          : changeSetting(key, value))
             ++applied;
     if (!items.empty())
         qDebug() << "TimeEvents: year" << year << ":" << applied << "values set.";

@@ -24,8 +24,8 @@ void showLayers(const LayeredGridBase& layers, const QString& name)
         controller->addLayers(&layers, name);
 }
 
-void runAfterEventCode(const QString& code)
+void runAfterEventCode(const QString& code, const QString& key)
 {
     if (!code.isEmpty())
-        GlobalSettings::instance().executeJavascript(code);
+        GlobalSettings::instance().executeJavascript(code, key);
 }

@@ -22,5 +22,6 @@ void replaceOutput(std::unique_ptr<Output> output);
 /// Offers the layers in the viewer, if there is one.
 void showLayers(const LayeredGridBase& layers, const QString& name);
 
-/// Evaluates the JavaScript that a project wants run after each event, if any. An error in it is logged.
-void runAfterEventCode(const QString& code);
+/// Evaluates the JavaScript that a project wants run after each event, if any, given by the key `key` such as
+/// "onAfterFire". An error in it is a script error of the run, after which the year goes on.
+void runAfterEventCode(const QString& code, const QString& key);

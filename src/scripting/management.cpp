@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
@@ -33,8 +34,8 @@ void Management::run()
     if (!manage.isCallable())
         return;
     const ScriptResult result = ScriptRunner::call(manage, {GlobalSettings::instance().currentYear()});
-    if (result.failed)
-        qDebug() << "Script Error occured: " << result.text();
+    if (result.failed) // the year goes on without the rest of this year's management
+        reportScriptError("manage", result);
 }
 
 void Management::throwError(const QString& message)

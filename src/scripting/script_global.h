@@ -35,10 +35,13 @@ public:
     /// Adds print, include, alert and the remaining global objects, once for each engine.
     static void registerGlobalObjects();
 
-    /// Calls the global function `name`, if there is one. Returns the error text, which is empty after success.
+    /// Calls the global function `name`, if there is one, and reports its failure as a script error of the run (see
+    /// script_errors.h). Returns the error text, which is empty after success.
     static QString executeFunction(const QString& name);
-    /// Returns the error text, which is empty after success.
-    static QString executeCode(const QString& code);
+    /// Evaluates code that the program runs at `place`, such as "onAfterFire", and reports its failure as a script
+    /// error of the run. The failure of code without a place, which a user has typed, is only logged. Returns the error
+    /// text, which is empty after success.
+    static QString executeCode(const QString& code, const QString& place = {});
     /// The text of a script file that a project names. Raises IException when there is no such file, and warns on the
     /// console when it is empty.
     static QString readScriptFile(const QString& fileName);

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 
 #include <QDebug>
@@ -13,14 +14,17 @@
 
 namespace {
 
-/// Logs and returns the text of a failure; after success the text is empty.
-QString reportFailure(const ScriptResult& result)
+/// Reports a failure at `place`, or logs it if there is no place, and returns its text; after success the text is
+/// empty.
+QString reportFailure(const ScriptResult& result, const QString& place)
 {
     if (!result.failed)
         return {};
-    const QString report = QString("Script Error occured: %1\n").arg(result.text());
-    qDebug() << report;
-    return report;
+    if (place.isEmpty())
+        qDebug() << "Script Error occured:" << result.text();
+    else
+        reportScriptError(place, result);
+    return QString("Script Error occured: %1\n").arg(result.text());
 }
 
 } // namespace
@@ -31,13 +35,13 @@ QString ScriptGlobal::executeFunction(const QString& name)
     if (!GlobalSettings::instance().scriptEngine())
         return "No valid javascript engine!";
     const QJSValue function = ScriptRunner::global(name);
-    return function.isCallable() ? reportFailure(ScriptRunner::call(function)) : QString();
+    return function.isCallable() ? reportFailure(ScriptRunner::call(function), name) : QString();
 }
 
-QString ScriptGlobal::executeCode(const QString& code)
+QString ScriptGlobal::executeCode(const QString& code, const QString& place)
 {
     const DebugTimer timer("execute javascript");
-    return GlobalSettings::instance().scriptEngine() ? reportFailure(ScriptRunner::evaluate(code)) : QString();
+    return GlobalSettings::instance().scriptEngine() ? reportFailure(ScriptRunner::evaluate(code), place) : QString();
 }
 
 QString ScriptGlobal::readScriptFile(const QString& fileName)
@@ -60,7 +64,7 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
     const QString source = readScriptFile(fileName);
     if (source.isEmpty())
         return;
-    const ScriptResult result = ScriptRunner::evaluate(source);
+    const ScriptResult result = ScriptRunner::evaluate(source, fileName);
     qDebug() << "javascript file loaded" << fileName;
     // What the error has kept from running would be missing from the whole run.
     if (result.failed)

@@ -5,6 +5,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "core/viewer_interface.h"
 #include "model/landscape/map_grid.h"
@@ -109,7 +110,7 @@ void ForestManagementEngine::runOnInit(bool before)
     if (scriptEngine().globalObject().hasProperty(name)) {
         const ScriptResult result = ScriptRunner::evaluate(QString("%1()").arg(name));
         if (result.failed)
-            qCDebug(umoSetupLog) << "Javascript Error in global" << name << "-Handler:" << result.text();
+            reportScriptError(name, result);
     }
     if (!before)
         raiseRecordedError();

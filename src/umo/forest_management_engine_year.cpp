@@ -4,6 +4,7 @@
 
 #include "core/debug_timer.h"
 #include "core/global_settings.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "model/landscape/map_grid.h"
 #include "output/output_manager.h"
@@ -17,12 +18,12 @@
 namespace UMO {
 namespace {
 
-/// The year goes on after an error of a hook.
-ScriptResult callHook(const QJSValue& hook, const QString& name, int year)
+/// The year goes on after an error of a hook, which `place` names.
+ScriptResult callHook(const QJSValue& hook, const QString& place, int year)
 {
     const ScriptResult result = ScriptRunner::call(hook, {year});
     if (result.failed)
-        qCWarning(umoLog) << WenkScript::contextTag() << "Javascript error in function" << name << ":" << result.text();
+        reportScriptError(place, result);
     return result;
 }
 
@@ -88,7 +89,7 @@ void ForestManagementEngine::runStandHook() const
     qCDebug(umoLog) << "running the 'runStand' javascript function for" << m_stands.size() << "stands.";
     for (FMStand* stand : stands()) {
         WenkScript::setExecutionContext(stand, /*withAgent=*/true);
-        callHook(hook, name, m_currentYear);
+        callHook(hook, QString("%1 of the stand %2").arg(name).arg(stand->id()), m_currentYear);
     }
 }
 

@@ -76,14 +76,17 @@ TEST_F(Console, WarnsOnceThatItWritesNoDynamicOutput)
     EXPECT_THAT(zarvoc({file, "2"}).output, Not(HasSubstr(warning)));
 }
 
-TEST_F(Console, TriggersRunInOrderAndTheirErrorsDoNotStopTheRun)
+TEST_F(Console, TriggersRunInOrderAndTheirErrorsDoNotStopTheRunButItsExitCode)
 {
     project.enableOutputs({"stand"});
     const Outcome run = zarvoc({project.save(), "0", "onFinish=console.warn('trail ' + trail)", "onCreate=trail='a'",
                                 "onCreate=nonsense()", "onCreate=trail+='b'"});
 
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_THAT(run.output, ContainsRegex("Script Error occured: ReferenceError.*running model for 0 years.*trail ab"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output,
+                ContainsRegex("Critical: Script error in onCreate \\(set-up\\): ReferenceError: nonsense is "
+                              "not defined \\(line 1\\)\n.*running model for 0 years.*trail ab.*\n"
+                              "Critical: The run met 1 script error.\n$"));
     EXPECT_EQ(query("select count(*), max(year) from stand"), QVariantList({1, 0}));
 }
 

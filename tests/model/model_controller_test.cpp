@@ -172,7 +172,7 @@ TEST_F(ModelControllerTest, AFailedYearStopsTheRunAndIsAnnouncedOnce)
         controller.run(10);
 
         EXPECT_THAT(years, ElementsAre(2, 3, 3));
-        EXPECT_THAT(finishes, ElementsAre("no rain"));
+        EXPECT_THAT(finishes, ElementsAre("Error in year 3: no rain"));
         EXPECT_TRUE(controller.hasError());
         EXPECT_EQ(controller.lastError(), "An error occured while running the model. Please check the logs.");
         EXPECT_EQ(committedYear(), 2);
@@ -234,11 +234,11 @@ TEST_F(ModelControllerTest, DynamicOutputAggregatesVariablesAndFormulas)
 
     controller.setupDynamicOutput("dbh.median");
     controller.run(9);
-    EXPECT_EQ(finishes.back(), "Invalid aggregate expression for dynamic output: median\n"
+    EXPECT_EQ(finishes.back(), "Error in year 4: Invalid aggregate expression for dynamic output: median\n"
                                "allowed:mean sum min max p25 p50 p75 p5 p10 p90 p95");
     controller.setupDynamicOutput("girth.sum");
     controller.run(9);
-    EXPECT_EQ(finishes.back(), "Invalid variable name for dynamic output:girth");
+    EXPECT_EQ(finishes.back(), "Error in year 5: Invalid variable name for dynamic output:girth");
 }
 
 TEST_F(ModelControllerTest, DebugRowsThatStartLateReplaceTheFileOfAnEarlierRun)

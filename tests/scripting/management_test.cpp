@@ -59,7 +59,8 @@ TEST_F(ScriptedManagement, CallsManageEveryYearWithAnEmptyListAndOutlivesItsErro
                   "function manage(year) { calls.push(year + ':' + m.count); m.loadAll(); throw 'no saw'; }");
     project.run(2);
     expectOutcomes({{"calls.join()", "1:0,2:0"}});
-    EXPECT_TRUE(project.log().contains("Script Error occured:  \"no saw\""));
+    EXPECT_TRUE(project.log().contains("Script error in manage (year 1): no saw\n"));
+    EXPECT_TRUE(project.log().contains("Script error in manage (year 2): no saw\n"));
 
     setManagement("function manage() { m.load('girth > 1'); }");
     project.create();

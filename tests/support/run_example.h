@@ -35,16 +35,23 @@ inline Outcome zarvoc(const QStringList& arguments)
     return runProgram(ZARVOC_PATH, arguments);
 }
 
-/// Starts the console program on the project in a folder of the build directory, with its results in the directory of
-/// `results`. `overrides` are key=value pairs.
+/// The arguments of the console program for the project in a folder of the build directory, with its results in the
+/// directory of `results`. `overrides` are key=value pairs.
+inline QStringList projectArguments(const QString& folder, int years, const TestProject& results,
+                                    const QStringList& overrides)
+{
+    return QStringList{ZARVO_BUILD_PATH "/" + folder + "/project.xml", QString::number(years),
+                       "system.database.out=" + results.path("output/output.sqlite"),
+                       "system.logging.logFile=" + results.path("log.txt")} +
+           overrides;
+}
+
+/// Starts the console program on the project in a folder of the build directory (see projectArguments()).
 inline void startProject(QProcess& zarvoc, const QString& folder, int years, const TestProject& results,
                          const QStringList& overrides)
 {
-    const QStringList arguments{ZARVO_BUILD_PATH "/" + folder + "/project.xml", QString::number(years),
-                                "system.database.out=" + results.path("output/output.sqlite"),
-                                "system.logging.logFile=" + results.path("log.txt")};
     zarvoc.setProcessChannelMode(QProcess::MergedChannels);
-    zarvoc.start(ZARVOC_PATH, arguments + overrides);
+    zarvoc.start(ZARVOC_PATH, projectArguments(folder, years, results, overrides));
 }
 
 /// Waits for a run of the console program, which has to succeed.

@@ -80,8 +80,8 @@ TEST(ManagementEngine, AnErrorOfTheScriptFileEndsTheSetUpThoseOfItsHooksAreOnlyL
     ScriptedProject project("\nvar onInit = 5; function runStand() { throw 'stand trouble' }\n");
     project.run();
     const std::string log = project.log().toStdString();
-    EXPECT_THAT(log, HasSubstr("Javascript Error in global \"onInit\""));
-    EXPECT_THAT(log, HasSubstr("\"runStand\" : \"stand trouble\""));
+    EXPECT_THAT(log, HasSubstr("Script error in onInit (set-up): TypeError: Property 'onInit' of object"));
+    EXPECT_THAT(log, HasSubstr("Script error in runStand of the stand 1 (year 1): stand trouble\n"));
 
     project.write("management.js", project.read("management.js") + "missing();");
     EXPECT_THAT(project.tryCreate().toStdString(),

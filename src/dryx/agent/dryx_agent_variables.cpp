@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "dryx/agent/cell_errors.h"
 #include "dryx/dryx_host.h"
@@ -86,8 +87,8 @@ void DryxAgent::fillFromFunction(Grid<double>& grid, const QJSValue& function)
     for (DryxCell& cell : m_cells) {
         const ScriptResult result = m_scriptCaller.callWithCell(function, cell);
         if (!isNumber(result))
-            errors.add(cell.index,
-                       "DryxAgent::updateVariable: return of Javascript function not numeric! Result:" + result.text());
+            errors.add(cell.index, "DryxAgent::updateVariable: return of Javascript function not numeric! Result:" +
+                                       scriptErrorMessage(result));
         grid.valueAtIndex(cell.index) =
             result.failed ? std::numeric_limits<double>::quiet_NaN() : result.value.toNumber();
     }
@@ -120,7 +121,7 @@ void DryxAgent::drawFromFunction(const QJSValue& function)
         const ScriptResult result = m_scriptCaller.callWithCell(function, cell);
         if (!isNumber(result))
             throw IException("DryxAgent::updateDrawCell: return of Javascript function not numeric! Result:" +
-                             result.text());
+                             scriptErrorMessage(result));
         m_drawGrid.values->valueAtIndex(cell.index) = result.value.toNumber();
     }
 }

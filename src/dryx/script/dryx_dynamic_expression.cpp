@@ -1,6 +1,7 @@
 #include "dryx/script/dryx_dynamic_expression.h"
 
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "dryx/agent/cell_lists.h"
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/logging.h"
@@ -85,7 +86,7 @@ double DryxDynamicExpression::evaluate(DryxCell& cell) const
     const ScriptResult result = cell.agent->scriptCaller().callWithCell(m_function, cell);
     if (hasNoValue(result))
         throw IException(QString("Error in evaluating constraint (or no return value) (JS) for cell %1: %2")
-                             .arg(QString::number(cell.index), result.text()));
+                             .arg(QString::number(cell.index), scriptErrorMessage(result)));
     if (cell.agent->verbose())
         qCDebug(dryxLog) << "evaluate dynamic expression (JS) for cell" << cell.info() << ":" << result.text();
     return result.value.toNumber();
@@ -105,7 +106,7 @@ double DryxDynamicExpression::evaluate(const Tree& tree, DryxCell& cell) const
     if (hasNoValue(result))
         throw IException(
             QString("Error in evaluating constraint  (or undefined return value) (JS) for tree (ID=%1): %2")
-                .arg(QString::number(id), result.text()));
+                .arg(QString::number(id), scriptErrorMessage(result)));
     return result.value.toNumber();
 }
 
@@ -120,7 +121,7 @@ double DryxDynamicExpression::evaluate(const SaplingCohort& cohort, const Resour
     const ScriptResult result = cell.agent->scriptCaller().callWithCell(m_function, cell);
     if (hasNoValue(result))
         throw IException(QString("Error in evaluating constraint  (or undefined return value) (JS) for sapling: %2")
-                             .arg(result.text()));
+                             .arg(scriptErrorMessage(result)));
     return result.value.toNumber();
 }
 

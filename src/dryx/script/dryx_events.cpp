@@ -2,6 +2,7 @@
 
 #include "core/debug_timer.h"
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "dryx/agent/dryx_agent.h"
 
 #include <array>
@@ -57,7 +58,7 @@ QJSValue DryxEvents::runWith(Event event, const Call& call, int cellIndex) const
     const ScriptResult result = call(function, m_definition);
     if (result.failed || result.value.isError())
         throw IException(QString("%3 Javascript error in event %1: %2")
-                             .arg(nameOf(event), result.text(), QString::number(cellIndex)));
+                             .arg(nameOf(event), scriptErrorMessage(result), QString::number(cellIndex)));
     return result.value;
 }
 

@@ -117,7 +117,7 @@ void BarkBeetleModule::run(int iteration)
              << m_statistics.backgroundActivations << m_statistics.winterMortality << m_statistics.stormActivations
              << m_statistics.spreadCohorts << m_statistics.landedCohorts << m_statistics.newlyInfested;
     GlobalSettings::instance().outputManager().execute("barkbeetle");
-    runAfterEventCode(m_parameters.onAfterBarkbeetle);
+    runAfterEventCode(m_parameters.onAfterBarkbeetle, "onAfterBarkbeetle");
 }
 
 BarkBeetleRUCell& BarkBeetleModule::cellOf(const ResourceUnit& unit)

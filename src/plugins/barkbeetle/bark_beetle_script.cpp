@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
 #include "output/output_manager.h"
@@ -28,7 +29,7 @@ void callForPixels(Grid<BarkBeetleCell>& grid, const QJSValue& fun, const char* 
         const QPoint index = grid.indexOf(pixel);
         const ScriptResult result = ScriptRunner::call(fun, {index.x(), index.y()});
         if (result.failed) {
-            qWarning("BarkBeetle.%s: %s", operation, qUtf8Printable(result.text()));
+            reportScriptError(QString("the function of BarkBeetle.%1").arg(operation), result);
             return;
         }
         use(grid.valueAtIndex(pixel), result.value);

@@ -146,7 +146,7 @@ void FireModule::afterFire()
     if (!m_settings.onlySimulation)
         for (const FireRUData* data : touchedUnits())
             removeBurnedFuel(*data);
-    runAfterEventCode(m_settings.onAfterFireCode);
+    runAfterEventCode(m_settings.onAfterFireCode, "onAfterFire");
 }
 
 void FireModule::updateFireHistory()

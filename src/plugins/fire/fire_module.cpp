@@ -65,7 +65,7 @@ void FireModule::run()
 {
     if (!moduleSettings("fire").valueBool(".enabled")) // time events and scripts may pause the module
         return;
-    if (m_script)
-        m_script->announceIgnition();
+    if (m_script && !m_script->announceIgnition())
+        return;
     ignition(false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "plugins/fire/fire_module.h"
 #include "plugins/module_grids.h"
@@ -13,11 +14,14 @@
 
 namespace {
 
+/// An error in the handler is reported, and ends what the module does this year.
 QJSValue callHandler(const QJSValue& handler, const char* name, const QJSValueList& arguments = {})
 {
     const ScriptResult result = ScriptRunner::call(handler, arguments);
-    if (result.failed)
+    if (result.failed) {
+        reportScriptError(QString("Fire.%1").arg(name), result);
         throw IException(QString("Fire: error in the handler '%1': %2").arg(name, result.text()));
+    }
     return result.value;
 }
 
@@ -77,10 +81,14 @@ int FireScript::y() const
     return int(m_module.lastIgnition().y());
 }
 
-void FireScript::announceIgnition() const
+bool FireScript::announceIgnition() const
 {
-    if (m_onIgnition.isCallable())
-        callHandler(m_onIgnition, "onIgnition");
+    if (!m_onIgnition.isCallable())
+        return true;
+    const ScriptResult result = ScriptRunner::call(m_onIgnition);
+    if (result.failed)
+        reportScriptError("Fire.onIgnition", result);
+    return !result.failed;
 }
 
 double FireScript::adjustSuppression(double KBDI, double suppression) const

@@ -29,9 +29,11 @@ public:
     QJSValue onIgnition() const { return m_onIgnition; }
     void setOnIgnition(const QJSValue& onIgnition) { m_onIgnition = onIgnition; }
 
-    // The module's calls of the handlers. A value stays as it is without a handler, or when that returns nothing. A
-    // handler that fails, or returns something else than a number, raises IException.
-    void announceIgnition() const;
+    /// Calls the handler `onIgnition`, if there is one. False when it failed, which is reported as a script error, and
+    /// after which the module rests this year.
+    bool announceIgnition() const;
+    // The module's calls of the other handlers. A value stays as it is without a handler, or when that returns nothing.
+    // A handler that fails (a script error) or returns something else than a number raises IException.
     double adjustSuppression(double KBDI, double suppression) const;
     double adjustFireSize(double relativeDrought, double size) const;
 

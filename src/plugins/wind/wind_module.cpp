@@ -159,5 +159,5 @@ void WindModule::reportEvent() const
     OutputManager& outputs = GlobalSettings::instance().outputManager();
     outputs.execute("wind");
     outputs.save();
-    runAfterEventCode(m_settings.afterWindScript);
+    runAfterEventCode(m_settings.afterWindScript, "onAfterWind");
 }

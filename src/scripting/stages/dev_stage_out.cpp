@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "core/viewer_interface.h"
 #include "model/model.h"
@@ -209,7 +210,9 @@ int DevStageOut::stageOfCurrentCell()
     if (!m_run.isCallable())
         return defaultStage();
     const ScriptResult result = ScriptRunner::call(m_run, {m_cellObject}, m_handler);
-    if (result.failed || !result.value.isNumber())
+    if (result.failed)
+        throw IException("DevStageOut: error in the handler's function 'run': " + scriptErrorMessage(result));
+    if (!result.value.isNumber())
         throw IException("DevStageOut: custom Javascript function must return a numeric value! got: " + result.text());
     return result.value.toInt();
 }
@@ -228,5 +231,5 @@ void DevStageOut::tellHandlerOfFinish() const
         return;
     const ScriptResult result = ScriptRunner::call(m_onFinished, {m_cellObject}, m_handler);
     if (result.failed || result.value.isError())
-        throw IException(result.text());
+        throw IException("DevStageOut: error in the handler's function 'onFinished': " + scriptErrorMessage(result));
 }

@@ -1,6 +1,7 @@
 #include "umo/activities/act_general.h"
 
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"
@@ -24,8 +25,8 @@ bool ActGeneral::execute(FMStand* stand)
         qCDebug(umoLog) << stand->context() << "activity 'general': execute of" << name();
     const ScriptResult result = ScriptRunner::call(m_action);
     if (result.failed)
-        throw IException(
-            QString("%1 Javascript error in 'general' activity '%3': %2").arg(stand->context(), result.text(), name()));
+        throw IException(QString("%1 Javascript error in 'general' activity '%3': %2")
+                             .arg(stand->context(), scriptErrorMessage(result), name()));
     return result.value.toBool();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "model/landscape/map_grid.h"
 #include "model/variables/tree_wrapper.h"
@@ -81,7 +82,7 @@ bool ActSalvage::evaluateRemove(Tree* tree) const
     const ScriptResult answer = ScriptRunner::call(m_onDisturbanceCondition, {WenkScript::treeValue(tree)});
     if (answer.failed)
         ForestManagementEngine::instance().abortExecution(
-            Events::errorMessage("onDisturbanceCondition", answer.text(), nullptr));
+            Events::errorMessage("onDisturbanceCondition", scriptErrorMessage(answer), nullptr));
     return !answer.failed && answer.value.toBool();
 }
 

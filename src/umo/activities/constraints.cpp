@@ -1,6 +1,7 @@
 #include "umo/activities/constraints.h"
 
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "scripting/script_support.h"
 #include "umo/logging.h"
@@ -55,7 +56,7 @@ bool DynamicExpression::evaluateFunction(FMStand* stand) const
     const ScriptResult result = ScriptRunner::call(m_function);
     if (result.failed)
         throw IException(QString("Erron in evaluating constraint  (JS) for stand %1: %2")
-                             .arg(QString::number(stand->id()), result.text()));
+                             .arg(QString::number(stand->id()), scriptErrorMessage(result)));
     if (WenkScript::verbose())
         qCDebug(umoLog) << "evaluate constraint (JS) for stand" << stand->id() << ":" << result.text();
     return result.value.toNumber() != 0.0; // so a function that returns nothing passes

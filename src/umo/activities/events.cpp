@@ -2,6 +2,7 @@
 
 #include "core/debug_timer.h"
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "umo/logging.h"
 #include "umo/programmes/fm_stp.h"
@@ -35,7 +36,7 @@ QJSValue Events::run(const QString& event, FMStand* stand, const QJSValueList& a
         qCDebug(umoLog) << (stand ? stand->context() : QString("<no stand>")) << "invoking javascript event" << event
                         << " result: " << result.text();
     if (result.failed)
-        throw IException(errorMessage(event, result.text(), stand));
+        throw IException(errorMessage(event, scriptErrorMessage(result), stand));
     return result.value;
 }
 

@@ -1,6 +1,7 @@
 #include "umo/agents/agent_type.h"
 
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/fm_unit.h"
@@ -84,7 +85,10 @@ std::optional<QString> AgentType::callFunction(const QString& name) const
     const QJSValue function = m_definition.property(name);
     if (!function.isCallable())
         return std::nullopt;
-    return ScriptRunner::call(function, {}, m_definition).text();
+    const ScriptResult result = ScriptRunner::call(function, {}, m_definition);
+    if (result.failed) // what the caller gets then is the error's text
+        reportScriptError(QString("the function '%1' of the agent type '%2'").arg(name, m_name), result);
+    return result.text();
 }
 
 void AgentType::addSTP(const QString& name)
@@ -126,7 +130,7 @@ QJSValue AgentType::callNewAgent()
     if (result.failed)
         throw IException(
             QString("calling the 'newAgent' function of agent type '%1' returned with the following error: %2")
-                .arg(m_name, result.text()));
+                .arg(m_name, scriptErrorMessage(result)));
     return result.value;
 }
 

@@ -1,6 +1,7 @@
 #include "umo/programmes/fm_stp.h"
 
 #include "core/exception.h"
+#include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "scripting/script_global.h"
 #include "umo/activities/act_salvage.h"
@@ -212,7 +213,7 @@ QJSValue FMSTP::evaluateJS(const QJSValue& value)
         return value;
     const ScriptResult result = ScriptRunner::call(value);
     if (result.failed)
-        throw IException(QString("Erron in evaluating Javascript expression: %1").arg(result.text()));
+        throw IException(QString("Erron in evaluating Javascript expression: %1").arg(scriptErrorMessage(result)));
     return result.value;
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/control/batch_mode.h"
 
+#include "core/script/script_errors.h"
 #include "viewer/control/model_control.h"
 #include "viewer/dialogs.h"
 
@@ -26,9 +27,25 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
+/// Writes the script errors that the run has shown, and how many it met, to the batch log and the log. Returns whether
+/// there were any.
+bool logScriptErrors()
+{
+    for (const QString& report : ScriptErrors::shown())
+        batchLog(report);
+    const QStringList summary = ScriptErrors::summary();
+    for (const QString& line : summary) {
+        batchLog(line);
+        qCritical().noquote() << line;
+    }
+    return !summary.isEmpty();
+}
+
 void shutDown(QWidget& window, const QString& errorMessage, const std::function<void(int)>& finished)
 {
     constexpr char rule[] = "****************************";
+    // The years went on after these errors, but not as the project meant them to.
+    const bool metScriptErrors = logScriptErrors();
     if (!errorMessage.isEmpty())
         batchLog(QString("error: %1").arg(errorMessage));
     batchLog(QString("%1 Finished!!! shutting down...").arg(now()));
@@ -36,7 +53,7 @@ void shutDown(QWidget& window, const QString& errorMessage, const std::function<
     qDebug() << "Finished automated model run: " << errorMessage;
     qDebug() << rule;
     window.close();
-    finished(errorMessage.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE);
+    finished(errorMessage.isEmpty() && !metScriptErrors ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 } // namespace

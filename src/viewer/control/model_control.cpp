@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_errors.h"
 #include "model/model.h"
 #include "model/model_controller.h"
 #include "model/species/species.h"
@@ -136,7 +137,10 @@ void ModelControl::askAndRun()
     if (!accepted)
         return;
     runYears(years);
-    useModel([] { GlobalSettings::instance().executeJSFunction("onFinish"); });
+    useModel([] {
+        const ScriptErrors::Stage stage("end of the run");
+        GlobalSettings::instance().executeJSFunction("onFinish");
+    });
 }
 
 void ModelControl::runYears(int years)

@@ -184,7 +184,7 @@ TEST_F(ForestStates, WarnsAndWritesNothingWithoutTheClassification)
 TEST_F(ForestStates, ProductionTableNeedsItsTenSpecies)
 {
     project.setStand({{"fasy", 300, 25, 30}}).set("model.parameter.gpp_per_year", 2.5).enableOutputs({"qemgpp"});
-    EXPECT_EQ(project.tryRun(), "Setup of QEMGPPOut: species 'abal' is not valid/active!");
+    EXPECT_EQ(project.tryRun(), "Error in year 1: Setup of QEMGPPOut: species 'abal' is not valid/active!");
 
     for (const QString id : {"piha", "pipi", "quil", "bepe", "quro", "pisy", "lade", "abal"}) {
         project.changeSpecies("insert into species select * from species where rowid = 1");

@@ -137,3 +137,31 @@ TEST_F(BatchMode, EndsTheProgramWithExitCode1AfterAFailure)
         EXPECT_EQ(project.number("select max(year) from stand"), 2); // nothing was written
     }
 }
+
+// The examples log to the viewer's pane, which a batch does not show: its log is the only place where a user sees
+// the script errors of the run.
+TEST_F(BatchMode, WritesTheScriptErrorsOfTheRunToItsLogAndEndsWithExitCode1)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    project.enableOutputs({"stand"}).set("system.logging.logTarget", "console");
+    ASSERT_EQ(execute(project.path("zarvo"), {"run", "5", project.setScript("function onYearEnd() {}").save()}), 0);
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), Not(HasSubstr("script error")));
+    const Rows withoutTheError = project.rows("select * from stand");
+
+    QFile::remove(project.path("batchlog.txt"));
+    const QString script = project.write("project.js", "function onYearEnd() { if (Globals.year >= 3) nosuch(); }");
+    ASSERT_EQ(execute(project.path("zarvo"), {"run", "5", project.save()}), 1);
+    const std::string report =
+        "Script error in onYearEnd (year %1): ReferenceError: nosuch is not defined (" + script.toStdString() + ":1)";
+    const auto inYear = [&](int year) { return QString::fromStdString(report).arg(year).toStdString(); };
+    std::vector<std::string> lines;
+    for (const QString& line : QString(project.read("batchlog.txt")).split('\n', Qt::SkipEmptyParts))
+        lines.push_back(line.toStdString());
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_THAT(lines[lines.size() - 6], HasSubstr("Running the model (5 years)..."));
+    EXPECT_THAT(std::vector(lines.end() - 5, lines.end() - 1),
+                ElementsAre(inYear(3), inYear(4), inYear(5) + " (3rd occurrence, suppressed in the future)",
+                            "The run met 3 script errors."));
+    EXPECT_THAT(lines.back(), HasSubstr("Finished!!! shutting down..."));
+    EXPECT_TRUE(project.rows("select * from stand") == withoutTheError);
+}

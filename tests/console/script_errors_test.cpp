@@ -1,0 +1,224 @@
+// A user's script that fails during a run, in each place where the program calls one: what the console shows, the exit
+// code, and that a year that goes on goes on as it would have without the error.
+
+#include "support/run_example.h"
+#include "support/table_checks.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cctype>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+/// An example run for 5 years with a statement FAIL in one of its scripts or settings. In the faulty run FAIL calls a
+/// function that does not exist; in the sound one it is a harmless 0.
+struct Case
+{
+    const char* where;      ///< the place, for the messages of the test
+    const char* example;    ///< a folder of examples/
+    QString key;            ///< the setting that names the changed script, or that holds the code itself
+    QString original;       ///< the example's script that the code goes into; empty: the code is a script of its own
+    QString anchor;         ///< the code goes after this text of the original; empty: before its first line
+    QString code;           ///< the code, with FAIL
+    std::string shown;      ///< what the console shows; {file} and {line} stand for the place of FAIL
+    bool goesOn = true;     ///< whether the years go on
+    bool sameTables = true; ///< whether every table is that of the sound run (only where the year goes on)
+};
+
+struct CaseRun
+{
+    Outcome outcome;
+    QString file; ///< the changed script
+    int line = 1; ///< of FAIL in it
+};
+
+CaseRun runCase(const Case& c, const QString& fail, const TestProject& results)
+{
+    CaseRun run;
+    const QString code = QString(c.code).replace("FAIL", fail);
+    QStringList overrides;
+    // After-event code and the console's triggers are code in a setting; the others are files.
+    if (c.key.contains(".onAfter") || c.key == "onCreate" || c.key == "onFinish") {
+        overrides << c.key + "=" + code;
+    } else {
+        QString source;
+        if (!c.original.isEmpty()) {
+            const QString folder = QString(ZARVO_BUILD_PATH "/examples/") + c.example + "/";
+            source = QString::fromUtf8(results.read(folder + c.original));
+        }
+        int at = 0;
+        if (!c.anchor.isEmpty()) {
+            at = source.indexOf(c.anchor);
+            EXPECT_GE(at, 0) << c.anchor.toStdString();
+            at += c.anchor.size();
+        }
+        run.line = source.left(at).count('\n') + 1;
+        source.insert(at, c.anchor.isEmpty() ? code + "\n" : code);
+        run.file = results.write(c.key == "model.world.timeEventsFile" ? "events.csv" : "changed.js", source.toUtf8());
+        overrides << c.key + "=" + run.file;
+        if (c.key == "model.world.timeEventsFile")
+            overrides << "model.world.timeEventsEnabled=true";
+    }
+    run.outcome = zarvoc(projectArguments(QString("examples/") + c.example, 5, results, overrides));
+    return run;
+}
+
+/// Every row of every table but the one that tells when the run took place.
+std::vector<std::string> allRows(const TestProject& results)
+{
+    const QString database = results.path("output/output.sqlite");
+    std::vector<std::string> rows;
+    for (const QVariantList& table :
+         querySqlite(database, "select name from sqlite_master where type = 'table' and name != 'runinfo' order by 1"))
+        for (const QVariantList& row : querySqlite(database, "select * from \"" + table.at(0).toString() + "\""))
+            rows.push_back(table.at(0).toString().toStdString() + ": " + exactly(row));
+    return rows;
+}
+
+std::string replaced(std::string text, const std::string& name, const std::string& value)
+{
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+        text.replace(at, name.size(), value);
+    return text;
+}
+
+const std::string notDefined = "ReferenceError: nosuch is not defined";
+
+// The year of each after-event code is that of the example's first event of its kind: a fire in year 1, the storm of
+// storms.csv in year 3, and the bark beetle, which runs every year, in year 1.
+const Case cases[] = {
+    // The project script's functions.
+    {"onYearBegin", "stand", "system.javascript.fileName", "", "",
+     "function onYearBegin() { if (Globals.year == 3) FAIL; }",
+     "Script error in onYearBegin (year 3): " + notDefined + " ({file}:{line})"},
+    {"onYearEnd", "stand", "system.javascript.fileName", "", "",
+     "function onYearEnd() { if (Globals.year == 3) FAIL; }",
+     "Script error in onYearEnd (year 3): " + notDefined + " ({file}:{line})"},
+    {"onBeforeCreate", "stand", "system.javascript.fileName", "", "", "function onBeforeCreate() { FAIL; }",
+     "Script error in onBeforeCreate (set-up): " + notDefined + " ({file}:{line})"},
+    {"onAfterCreate", "stand", "system.javascript.fileName", "", "", "function onAfterCreate() { FAIL; }",
+     "Script error in onAfterCreate (set-up): " + notDefined + " ({file}:{line})"},
+    {"onBeforeDestroy", "stand", "system.javascript.fileName", "", "", "function onBeforeDestroy() { FAIL; }",
+     "Script error in onBeforeDestroy (end of the run): " + notDefined + " ({file}:{line})"},
+    // The scripted management, after its removals of the year.
+    {"manage", "scripted", "model.management.file", "management.js", "",
+     "var exampleManage = manage; manage = function (year) { exampleManage(year); if (year == 3) FAIL; };",
+     "Script error in manage (year 3): " + notDefined + " ({file}:{line})"},
+    // A time event.
+    {"time event", "stand", "model.world.timeEventsFile", "", "", "year,script\n3,FAIL",
+     "Script error in the column 'script' of the time events '{file}' (year 3): " + notDefined + " (line 1)"},
+    // After-event code.
+    {"onAfterFire", "disturbances", "modules.fire.onAfterFire", "", "", "FAIL",
+     "Script error in onAfterFire (year 1): " + notDefined + " (line 1)"},
+    {"onAfterWind", "disturbances", "modules.wind.onAfterWind", "", "", "FAIL",
+     "Script error in onAfterWind (year 3): " + notDefined + " (line 1)"},
+    {"onAfterBarkbeetle", "disturbances", "modules.barkbeetle.onAfterBarkbeetle", "", "", "FAIL",
+     "Script error in onAfterBarkbeetle (year 1): " + notDefined + " (line 1)"},
+    // The management engine's hooks.
+    {"onInit", "managed", "model.management.umo.file", "management.js", "", "function onInit() { FAIL; }",
+     "Script error in onInit (set-up): " + notDefined + " ({file}:{line})"},
+    {"onAfterInit", "managed", "model.management.umo.file", "management.js", "", "function onAfterInit() { FAIL; }",
+     "Script error in onAfterInit (set-up): " + notDefined + " ({file}:{line})"},
+    {"run", "managed", "model.management.umo.file", "management.js", "", "function run(year) { if (year == 3) FAIL; }",
+     "Script error in run (year 3): " + notDefined + " ({file}:{line})"},
+    {"runStand", "managed", "model.management.umo.file", "management.js", "",
+     "function runStand(year) { if (year == 3 && stand.id == 14) FAIL; }",
+     "Script error in runStand of the stand 14 (year 3): " + notDefined + " ({file}:{line})"},
+    {"runFinalize", "managed", "model.management.umo.file", "management.js", "",
+     "function runFinalize(year) { if (year == 3) FAIL; }",
+     "Script error in runFinalize (year 3): " + notDefined + " ({file}:{line})"},
+    // The fire rests in a year whose onIgnition fails, as it always has, so its draws are not those of the sound run.
+    {"Fire.onIgnition", "disturbances", "system.javascript.fileName", "", "",
+     "function onAfterCreate() { Fire.onIgnition = function () { if (Globals.year == 3) FAIL; }; }",
+     "Script error in Fire.onIgnition (year 3): " + notDefined + " ({file}:{line})", true, false},
+    {"onCreate", "stand", "onCreate", "", "", "FAIL", "Script error in onCreate (set-up): " + notDefined + " (line 1)"},
+    {"onFinish", "stand", "onFinish", "", "", "FAIL",
+     "Script error in onFinish (end of the run): " + notDefined + " (line 1)"},
+    // Errors that end the year, and with it the run.
+    {"an agent's event", "pests", "modules.dryx.file", "agents.js", "onYearEnd(agent) {",
+     " if (Globals.year == 3) FAIL;",
+     "Error in year 3: Error in execution of the Dryx agent 'moth': -1 Javascript error in event onYearEnd: " +
+         notDefined + " ({file}:{line})",
+     false},
+    {"an agent's cell function", "pests", "modules.dryx.file", "agents.js", "mortality: \"yearsLiving >= 12\",",
+     " mortality: function () { if (Globals.year == 3) FAIL; return 0; },",
+     "Error in year 3: Error in execution of the Dryx agent 'rootRot': Error in evaluating constraint (or no return "
+     "value) (JS) for cell ",
+     false},
+    {"an activity's event", "managed", "model.management.umo.file", "management.js", "trees.load(\"markcompetitor\");",
+     " if (Globals.year == 3) FAIL;",
+     "Error in year 3: S14Y3: Javascript error in event onExecute: " + notDefined + " ({file}:{line})", false},
+    {"the development-stage handler", "scripted", "model.management.file", "management.js", "run: function (cell) {",
+     " if (Globals.year == 3) FAIL;",
+     "Error in year 3: DevStageOut: error in the handler's function 'run': " + notDefined + " ({file}:{line})", false},
+};
+
+} // namespace
+
+class ScriptErrorIn : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ScriptErrorIn, IsShownWithItsPlaceAndYearAndEndsTheRunWithExitCode1)
+{
+    const Case& c = GetParam();
+    const TestProject faultyResults;
+    const CaseRun faulty = runCase(c, "nosuch()", faultyResults);
+    const std::string shown =
+        replaced(replaced(c.shown, "{file}", faulty.file.toStdString()), "{line}", std::to_string(faulty.line));
+
+    EXPECT_EQ(faulty.outcome.exitCode, 1);
+    EXPECT_THAT(faulty.outcome.output, HasSubstr("Critical: " + shown)) << faulty.outcome.output;
+    EXPECT_THAT(faulty.outcome.output, Not(HasSubstr("Error in setup of DRYX engine")));
+    if (!c.goesOn) {
+        EXPECT_THAT(faulty.outcome.output, Not(HasSubstr("model run finished")));
+        return;
+    }
+    EXPECT_THAT(faulty.outcome.output, HasSubstr("model run finished"));
+    EXPECT_THAT(faulty.outcome.output, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
+
+    const TestProject soundResults;
+    const CaseRun sound = runCase(c, "0", soundResults);
+    EXPECT_EQ(sound.outcome.exitCode, 0);
+    EXPECT_THAT(sound.outcome.output, Not(HasSubstr("Script error")));
+    if (c.sameTables) {
+        const std::vector<std::string> soundRows = allRows(soundResults);
+        EXPECT_FALSE(soundRows.empty());
+        EXPECT_EQ(allRows(faultyResults), soundRows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, ScriptErrorIn, testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.where;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+// The same error every year is shown its first three times and then counted.
+TEST(ScriptErrors, FromTheSamePlaceAreShownThreeTimesAndThenCounted)
+{
+    const TestProject results;
+    const Case everyYear{"onYearEnd", "stand", "system.javascript.fileName",
+                         "",          "",      "function onYearEnd() { if (Globals.year > 1) FAIL; }",
+                         ""};
+    const CaseRun run = runCase(everyYear, "nosuch()", results);
+    const std::string report =
+        "Script error in onYearEnd (year %): " + notDefined + " (" + run.file.toStdString() + ":1)";
+
+    EXPECT_EQ(run.outcome.exitCode, 1);
+    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "2") + "\n"));
+    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "3") + "\n"));
+    EXPECT_THAT(run.outcome.output,
+                HasSubstr(replaced(report, "%", "4") + " (3rd occurrence, suppressed in the future)\n"));
+    EXPECT_THAT(run.outcome.output, Not(HasSubstr(replaced(report, "%", "5"))));
+    EXPECT_THAT(run.outcome.output,
+                testing::EndsWith("\nCritical: The run met 4 script errors.\nCritical: 4 times in all: "
+                                  "onYearEnd: " +
+                                  notDefined + " (" + run.file.toStdString() + ":1)\n"));
+    EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr(replaced(report, "%", "4")));
+}
