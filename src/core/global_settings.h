@@ -64,8 +64,9 @@ public:
     void resetScriptEngine();
     /// Calls the global script function `name`, if there is one. Returns the error text, empty after success.
     QString executeJSFunction(const QString& name);
-    /// Runs code that the program calls at `place`, such as "onAfterFire", where a failure is a script error of the run;
-    /// without a place it is only logged (see ScriptGlobal::executeCode()). Returns the error text, empty after success.
+    /// Runs code that the program calls at `place`, such as "onAfterFire", where a failure is a script error of the
+    /// run; without a place it is only logged (see ScriptGlobal::executeCode()). Returns the error text, empty after
+    /// success.
     QString executeJavascript(const QString& code, const QString& place = {});
 
     // How much is logged: 0 debug, 1 info, 2 warning, 3 error.
