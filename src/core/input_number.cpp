@@ -88,8 +88,10 @@ std::optional<double> finiteField(const QVariant& field)
     case QMetaType::LongLong:
     case QMetaType::Int:
         return field.toDouble();
-    default:
-        return finiteNumber(QStringView(field.toString()));
+    default: {
+        const QString text = field.toString();
+        return text.isEmpty() ? std::optional(0.0) : finiteNumber(QStringView(text));
+    }
     }
 }
 
@@ -105,8 +107,10 @@ std::optional<int> wholeField(const QVariant& field)
     }
     case QMetaType::Double:
         return asWholeNumber(finiteField(field));
-    default:
-        return wholeNumber(QStringView(field.toString()));
+    default: {
+        const QString text = field.toString();
+        return text.isEmpty() ? std::optional(0) : wholeNumber(QStringView(text));
+    }
     }
 }
 

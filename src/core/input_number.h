@@ -29,7 +29,7 @@ QString notANumberMessage(const QString& place, QStringView text);
 QString notAWholeNumberMessage(const QString& place, QStringView text);
 
 /// A field of a database table where a number is wanted, as the driver gives it: a number, or text that
-/// finiteNumber() takes. NULL, other text, NaN and infinity give nothing.
+/// finiteNumber() takes; an empty text gives 0, as it always has. NULL, other text, NaN and infinity give nothing.
 std::optional<double> finiteField(const QVariant& field);
 /// The same for a whole number, as wholeNumber() takes it.
 std::optional<int> wholeField(const QVariant& field);

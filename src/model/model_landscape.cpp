@@ -206,7 +206,7 @@ void Model::loadEnvironmentTable()
         m_environment->setGridMode(gridFile);
     }
     if (!m_environment->loadFromFile(projectFile("model.world.environmentFile")))
-        throw IException(QString("%1\n%2").arg(noUnitsMessage, m_environment->lastError()));
+        throw IException(m_environment->lastError()); // the units are not set up yet: say only what failed
 }
 
 void Model::outlineProjectArea()

@@ -80,8 +80,8 @@ TEST_F(BadTreeLists, AFieldOfADiameterClassThatNoForestHasStopsTheRun)
         {"piab,50,20,30,0,40,0\n",
          "'%1', line 3, column 'hd': '0' is not above 0: the trees of the class would have no height."},
         {"piab,50,0,0,80,40,0\n", "'%1', line 3, column 'dbh_to': '0' leaves the class no diameter above 0."},
-        {"piab,2501,20,30,80,40,0\n",
-         "'%1', line 3, column 'count': '2501' is more trees per hectare than the ground can hold: at most 2500, one "
+        {"piab,25001,20,30,80,40,0\n",
+         "'%1', line 3, column 'count': '25001' is more trees per hectare than the ground can hold: at most 25000, 10 "
          "on each 2 m cell."},
         {goodClass + "abies,50,20,30,80,40,0\n", "load-ini-file: unknown speices 'abies' in file '%1', line 4."},
         {"piab,50,20,30,80,40,-2\n",
@@ -105,10 +105,10 @@ TEST_F(BadTreeLists, ACountThatTheGroundCannotHoldIsRefusedAtOnceAndTheLargestOn
                   {{}, "'%1', line 3, column 'count': '1e9' is more trees per hectare than the ground can hold"});
     EXPECT_LT(clock.elapsed(), 10000);
 
-    // One tree on each 2 m cell of the hectare, 10,000 m² / 4 m².
-    writeList("trees.csv", diameterClasses, "piab,2500,20,30,80,40,0\n");
+    // Ten trees on each 2 m cell of the hectare, 10 × 10,000 m² / 4 m²: beyond 25 on a 10 m cell, trees share cells.
+    writeList("trees.csv", diameterClasses, "piab,25000,20,30,80,40,0\n");
     ASSERT_EQ(zarvoc({project.set("model.settings.mortalityEnabled", false).save(), "0"}).exitCode, 0);
-    EXPECT_EQ(querySqlite(project.path(database), "select count_ha from stand where year = 0").at(0).at(0), 2500);
+    EXPECT_EQ(querySqlite(project.path(database), "select count_ha from stand where year = 0").at(0).at(0), 25000);
 }
 
 TEST_F(BadTreeLists, AFieldOfAStandTableOrSaplingFileThatNoForestHasStopsTheRun)

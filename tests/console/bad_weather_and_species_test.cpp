@@ -89,6 +89,10 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
          "climate table 'deficit', 1991-05-10, column 'vpd': -1 is below 0."},
         {"day32", "update %1 set day = 32 where month = 1 and day = 31",
          "Invalid dates in climate table day32: year 1991 month 1 day 32!"},
+        {"april31", "update %1 set day = 31 where month = 4 and day = 30",
+         "Invalid dates in climate table april31: year 1991 month 4 day 31!"},
+        {"february30", "update %1 set day = 30 where year = 1994 and month = 2 and day = 28",
+         "Invalid dates in climate table february30: year 1994 month 2 day 30!", "between 1991 and 1995"},
         // Text sorts after all numbers, so the row is the last of the 365 by date.
         {"year", "update %1 set year = '19x1' where month = 6 and day = 1",
          "climate table 'year', row 365 by date, column 'year': '19x1' is not a whole number."},

@@ -64,6 +64,7 @@ TEST(InputNumber, TakesDatabaseFieldsThatHoldFiniteNumbersOnly)
         {QVariant(2.5), 2.5},
         {QVariant(qlonglong(-3)), -3.0},
         {QVariant(QString("4.5")), 4.5},
+        {QVariant(QString("")), 0.0}, // an empty field keeps its old meaning
         {QVariant(QString("12x")), std::nullopt},
         {QVariant(QString("nan")), std::nullopt},
         {QVariant(infinity), std::nullopt},

@@ -29,8 +29,11 @@ struct Columns
     int density, standId; // optional
 };
 
-/// One tree on each light cell: a class with more trees than that on its area would have them stand on each other.
-constexpr double maxTreesPerHectare = squareMetresPerHectare / lightCellArea;
+/// Trees share a light cell when a 10 m cell gets more than its 25, so a class may hold more trees than its area has
+/// light cells. But ten trees of 4 m or more on one cell of 2 m are more than any forest holds: a class that asks for
+/// more is a mistake in the list, and placing it would keep the set-up busy for hours.
+constexpr int maxTreesPerLightCell = 10;
+constexpr double maxTreesPerHectare = maxTreesPerLightCell * squareMetresPerHectare / lightCellArea;
 
 QString describeValue(const QString& value, const QString& fileName, const CSVFile& table, int row)
 {
@@ -43,8 +46,9 @@ double readCount(const CSVFile& table, int row, int column)
     const double count = checkedNonNegative(table, row, column);
     if (count > maxTreesPerHectare)
         refuseField(table, row, column,
-                    QString("is more trees per hectare than the ground can hold: at most %1, one on each %2 m cell.")
+                    QString("is more trees per hectare than the ground can hold: at most %1, %2 on each %3 m cell.")
                         .arg(maxTreesPerHectare)
+                        .arg(maxTreesPerLightCell)
                         .arg(lightCellSize));
     return count;
 }

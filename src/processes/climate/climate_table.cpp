@@ -79,9 +79,17 @@ struct CalendarSums
     std::int64_t dates = 0; ///< the sum of year * 10000 + month * 100 + day
 };
 
+constexpr int monthLengths[monthsPerYear] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+/// The days of a month from 1 to 12.
+int daysInMonth(int year, int month)
+{
+    constexpr int february = 2;
+    return monthLengths[month - 1] + (month == february && isLeapYear(year) ? 1 : 0);
+}
+
 CalendarSums calendarSums(int firstYear, int lastYear)
 {
-    constexpr int monthLengths[monthsPerYear] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::int64_t datesOfAShortYear = 0; // the sum of month * 100 + day
     for (int month = 1; month <= monthsPerYear; ++month) {
         const int length = monthLengths[month - 1];
@@ -158,9 +166,10 @@ void ClimateTable::checkColumns() const
         throw IException(QString("The %1 has neither a column 'max_temp' nor a column 'temp'.").arg(m_description));
 }
 
-/// The days are read only as the run needs them. So one scan of the table, no dearer than the reading of a batch,
-/// compares its dates with the calendar from the first to the last year; only where they differ do the years get
-/// counted one by one. Text in the column `year` sorts after all numbers, beyond the last year: it is refused here.
+/// The days are read only as the run needs them. So one scan of the table, with a few aggregates of each column,
+/// tells whether a day may hold a value that reading refuses, and compares the dates with the calendar from the first
+/// to the last year; only where either fails is every day read once, and only where the calendar differs do the years
+/// get counted one by one. Text in the column `year` sorts after all numbers, beyond the last year: it is refused here.
 void ClimateTable::checkCalendar(const QString& whereClause)
 {
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
@@ -170,7 +179,8 @@ void ClimateTable::checkCalendar(const QString& whereClause)
             .arg(fieldAggregates(), quoteIdentifier(m_name), whereClause);
     if (!query.exec(statement) || !query.next() || query.value(0).toLongLong() == 0)
         return; // the loading reports it
-    if (!fieldsAreSound(query, 4, query.value(0).toLongLong()))
+    const bool fieldsAreChecked = !fieldsAreSound(query, 4, query.value(0).toLongLong());
+    if (fieldsAreChecked)
         checkEveryDay();
 
     const QVariant lastYearField = query.value(2);
@@ -188,15 +198,19 @@ void ClimateTable::checkCalendar(const QString& whereClause)
     if (!firstYear) // the loading stops at it
         return;
 
-    // A table cut short, a day missing or twice: each changes the number of days or the sum of the dates.
+    // A table cut short, a day missing or twice, a date that no calendar has: each changes the number of days or the
+    // sum of the dates. Such a date (30 February) may stand in any year, so then every day is read once.
     const qlonglong days = query.value(0).toLongLong();
-    if (qlonglong(*lastYear) - *firstYear >= days / shortYear + 1) { // years without a day
+    const bool yearsWithoutDays = qlonglong(*lastYear) - *firstYear >= days / shortYear + 1;
+    const auto differsFromCalendar = [&] {
+        const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
+        return days != calendar.days || query.value(3).toLongLong() != calendar.dates;
+    };
+    if (yearsWithoutDays || differsFromCalendar()) {
+        if (!fieldsAreChecked)
+            checkEveryDay();
         warnOfOddYears(whereClause);
-        return;
     }
-    const CalendarSums calendar = calendarSums(*firstYear, *lastYear);
-    if (days != calendar.days || query.value(3).toLongLong() != calendar.dates)
-        warnOfOddYears(whereClause);
 }
 
 /// The aggregates by which one scan tells whether a column may hold a value that reading refuses: for each column the
@@ -327,7 +341,8 @@ std::optional<ClimateDay> ClimateTable::next(double temperatureShift, double pre
     day.year = dateField(Year);
     day.month = dateField(Month);
     day.dayOfMonth = dateField(Day);
-    if (day.month < 1 || day.month > monthsPerYear || day.dayOfMonth < 1 || day.dayOfMonth > maxDaysPerMonth)
+    if (day.month < 1 || day.month > monthsPerYear || day.dayOfMonth < 1 ||
+        day.dayOfMonth > daysInMonth(day.year, day.month))
         throw IException(invalidDateMessage(m_name, day));
 
     const auto value = [&](Column column) { return valueField(column, day); };
