@@ -63,6 +63,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {{"model.world.width=abc"}, {settingsFile + "'model.world.width': 'abc' is not a number."}},
         {{"model.world.buffer=12x"}, {settingsFile + "'model.world.buffer': '12x' is not a number."}},
         {{"model.climate.co2concentration=nan"}, {settingsFile + "'model.climate.co2concentration': 'nan' is not"}},
+        {{"model.climate.co2concentration=0"},
+         {settingsFile + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
         {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
         {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
         // Numbers in lists of the project file.

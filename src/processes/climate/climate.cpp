@@ -106,6 +106,24 @@ void Climate::setupPhenology()
     }
 }
 
+namespace {
+
+/// The CO2 concentration of the air this year (ppm), which a time event may change. No air is without CO2: at 0 or
+/// below, production would turn into loss and the forest would die of a typo.
+double co2OfTheAir()
+{
+    constexpr char key[] = "model.climate.co2concentration";
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    const double concentration = settings.valueDouble(key, 380.0);
+    if (!(concentration > 0.0))
+        throw IException(QString("%1: %2 ppm is no CO2 concentration of the air; it must be above 0.")
+                             .arg(settings.place(key))
+                             .arg(concentration));
+    return concentration;
+}
+
+} // namespace
+
 void Climate::nextYear()
 {
     const int nextInBatch = m_yearsServed % m_loadYears;
@@ -117,7 +135,7 @@ void Climate::nextYear()
         selectYear(nextInBatch);
     ++m_yearsServed;
 
-    s_ambientCO2 = GlobalSettings::instance().settings().valueDouble("model.climate.co2concentration", 380.0);
+    s_ambientCO2 = co2OfTheAir();
     if (GlobalSettings::logLevelDebug())
         qDebug() << "CO2 concentration" << s_ambientCO2 << "ppm.";
 
