@@ -45,7 +45,7 @@ Environment::~Environment() = default;
 bool Environment::setGridMode(const QString& fileName)
 {
     auto idGrid = std::make_unique<GisGrid>();
-    if (!idGrid->loadFromFile(fileName))
+    if (!idGrid->loadFromFile(fileName, EsriRaster::Cells::ids))
         throw IException(QString("Environment: the grid file does not exist or is empty (%1)").arg(fileName));
     m_idGrid = std::move(idGrid);
     return true;

@@ -102,6 +102,9 @@ TEST_F(BadMaps, ACellOrAHeaderThatDoesNotFitItsRasterStopsTheRun)
     const std::pair<Change, QString> standFaults[] = {
         {[](auto& r) { r.rows[2][4] = "x"; }, "'%1', line 9, row 3, column 5: 'x' is not a number."},
         {[](auto& r) { r.rows[9][9] = "12x"; }, "'%1', line 16, row 10, column 10: '12x' is not a number."},
+        {[](auto& r) { r.rows[2][0] = "nan"; }, "'%1', line 9, row 3, column 1: 'nan' is not a number."},
+        {[](auto& r) { r.rows[4][6] = "1e12"; },
+         "'%1', line 11, row 5, column 7: '1e12' is no id: an id is a number from -2147483648 to 2147483647."},
         {[](auto& r) { r.header[1] = "nrows 8"; }, "'%1', line 15: more values of data than nrows 8 times ncols 10."},
         {[](auto& r) { r.header[1] = "nrows 12"; },
          "GISGrid: Unexpected End of File! '%1' holds 100 values of data, but nrows 12 times ncols 10 is 120."},
@@ -122,6 +125,7 @@ TEST_F(BadMaps, ACellOrAHeaderThatDoesNotFitItsRasterStopsTheRun)
     const std::pair<Change, QString> heightFaults[] = {
         {[](auto& r) { r.rows[0][0] = "abc"; }, "'%1', line 7, row 1, column 1: 'abc' is not a number."},
         {[](auto& r) { r.rows[1][2] = "5OO"; }, "'%1', line 8, row 2, column 3: '5OO' is not a number."},
+        {[](auto& r) { r.rows[5][5] = "inf"; }, "'%1', line 12, row 6, column 6: 'inf' is not a number."},
     };
     for (const auto& [change, message] : heightFaults) {
         HandWrittenRaster faulty = heights;

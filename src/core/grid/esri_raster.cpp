@@ -92,7 +92,7 @@ public:
 
     /// Nothing if no data follow the header.
     std::optional<Header> readHeader();
-    Grid<double> readCells(const GridGeometry& geometry);
+    Grid<double> readCells(const GridGeometry& geometry, EsriRaster::Cells kind, double noDataValue);
 
 private:
     /// Skips blanks and line ends; false at the end of the text.
@@ -137,7 +137,13 @@ std::optional<Header> Parser::readHeader()
     return std::nullopt;
 }
 
-Grid<double> Parser::readCells(const GridGeometry& geometry)
+/// Whether an int holds the cell's value, as an id must be held.
+bool isId(double value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+Grid<double> Parser::readCells(const GridGeometry& geometry, EsriRaster::Cells kind, double noDataValue)
 {
     // A value and its separator take two bytes, so a damaged header cannot claim more memory than the file justifies.
     if (geometry.count() > (m_end - m_position + 1) / 2)
@@ -165,10 +171,18 @@ Grid<double> Parser::readCells(const GridGeometry& geometry)
             const char* token = m_position;
             const char* numberEnd = token;
             const double value = numberAt(numberEnd, m_end);
-            if (numberEnd == token || (numberEnd != m_end && !isSeparator(*numberEnd))) {
+            const bool isNumber =
+                numberEnd != token && (numberEnd == m_end || isSeparator(*numberEnd)) && std::isfinite(value);
+            if (!isNumber || (kind == EsriRaster::Cells::ids && !isId(value) && value != noDataValue)) {
                 m_position = std::find_if(m_position, m_end, isSeparator);
                 const QString place = QString("%1, row %2, column %3").arg(line()).arg(rows - y).arg(x + 1);
-                throw IException(notANumberMessage(place, QString::fromLatin1(token, int(m_position - token))));
+                const QString text = QString::fromLatin1(token, int(m_position - token));
+                if (!isNumber)
+                    throw IException(notANumberMessage(place, text));
+                throw IException(QString("%1: %2 is no id: an id is a number from %3 to %4.")
+                                     .arg(place, quotedInput(text))
+                                     .arg(std::numeric_limits<int>::min())
+                                     .arg(std::numeric_limits<int>::max()));
             }
             m_position += numberEnd - token;
             cells.valueAtIndex(x, y) = value;
@@ -193,7 +207,7 @@ std::string readBytes(const QString& fileName)
 
 } // namespace
 
-std::optional<EsriRaster> EsriRaster::read(const QString& fileName, const QString& onlyHeaderMessage)
+std::optional<EsriRaster> EsriRaster::read(const QString& fileName, const QString& onlyHeaderMessage, Cells cells)
 {
     std::string text = readBytes(fileName);
     if (text.empty()) {
@@ -210,6 +224,7 @@ std::optional<EsriRaster> EsriRaster::read(const QString& fileName, const QStrin
 
     const double size = header->cellSize;
     const QRectF rect(header->west, header->south, header->cols * size, header->rows * size);
-    return EsriRaster{parser.readCells({rect, float(size), int(header->cols), int(header->rows)}), size,
-                      header->noDataValue};
+    return EsriRaster{
+        parser.readCells({rect, float(size), int(header->cols), int(header->rows)}, cells, header->noDataValue), size,
+        header->noDataValue};
 }

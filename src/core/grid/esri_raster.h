@@ -15,7 +15,12 @@ struct EsriRaster
     double cellSize = 1.0; ///< in full precision, unlike the grid's
     double noDataValue = defaultNoDataValue;
 
+    /// What the cells stand for: measures, or ids (of stands, of rows of a table), which an int must hold.
+    enum class Cells { numbers, ids };
+
     /// Nothing, with a debug message, when the file is missing or empty. A malformed file raises IException, with the
-    /// text `onlyHeaderMessage` if it ends within the header.
-    static std::optional<EsriRaster> read(const QString& fileName, const QString& onlyHeaderMessage);
+    /// text `onlyHeaderMessage` if it ends within the header. NaN and infinity are no cell value; a grid of ids
+    /// refuses, too, a value that no int holds, unless it is the no-data value.
+    static std::optional<EsriRaster> read(const QString& fileName, const QString& onlyHeaderMessage,
+                                          Cells cells = Cells::numbers);
 };

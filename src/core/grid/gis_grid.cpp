@@ -10,10 +10,10 @@ WorldTransformation transformation;
 
 } // namespace
 
-bool GisGrid::loadFromFile(const QString& fileName)
+bool GisGrid::loadFromFile(const QString& fileName, EsriRaster::Cells cells)
 {
     *this = GisGrid();
-    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file " + fileName);
+    std::optional<EsriRaster> raster = EsriRaster::read(fileName, "GISGrid: unexpected end of file " + fileName, cells);
     if (!raster)
         return false;
 

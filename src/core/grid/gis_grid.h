@@ -20,7 +20,7 @@ public:
     static constexpr double missing = -1.0;
 
     /// Reads an ESRI ASCII raster. False when the file is missing or empty; raises IException when it is malformed.
-    bool loadFromFile(const QString& fileName);
+    bool loadFromFile(const QString& fileName, EsriRaster::Cells cells = EsriRaster::Cells::numbers);
 
     int cols() const { return m_raster.cells.sizeX(); }
     int rows() const { return m_raster.cells.sizeY(); }

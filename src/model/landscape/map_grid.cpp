@@ -44,7 +44,7 @@ bool MapGrid::loadFromFile(const QString& fileName, bool createIndex)
 {
     m_name = "invalid";
     GisGrid source;
-    if (!source.loadFromFile(fileName))
+    if (!source.loadFromFile(fileName, EsriRaster::Cells::ids))
         return false;
     m_name = fileName;
     return loadFromGrid(source, createIndex);

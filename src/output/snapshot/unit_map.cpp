@@ -57,7 +57,7 @@ UnitMap UnitMap::byLocation(const Model& model, const QString& snapshotFileName)
 {
     const QString rasterFileName = unitRasterFileName(snapshotFileName);
     GisGrid raster;
-    if (!raster.loadFromFile(rasterFileName)) {
+    if (!raster.loadFromFile(rasterFileName, EsriRaster::Cells::ids)) {
         qDebug() << "loading of snapshot: not a valid grid file (containing resource unit inidices) expected at:"
                  << rasterFileName;
         qDebug() << "assuming the same size of the project area as for the saved snapshot.";

@@ -97,6 +97,9 @@ TEST_F(Raster, BadFilesAreRefusedWithTheirLineRowAndColumn)
         {header + "x 2 3\n4 5 6\n", file + ", line 4, row 1, column 1: 'x' is not a number."},
         {header + "1 - 3\n4 5 6\n", file + ", line 4, row 1, column 2: '-' is not a number."},
         {header + "1 2 3\n\n4 5 +-6\n", file + ", line 6, row 2, column 3: '+-6' is not a number."},
+        {header + "1 nan 3\n4 5 6\n", file + ", line 4, row 1, column 2: 'nan' is not a number."},
+        {header + "1 2 3\n-inf 5 6\n", file + ", line 5, row 2, column 1: '-inf' is not a number."},
+        {header + "1 2 3\n4 5 1e999\n", file + ", line 5, row 2, column 3: '1e999' is not a number."},
         {header + "1 2 3 4 5\n6 7 8\n", file + ", line 5: more values of data than nrows 2 times ncols 3."},
         {header + "1 2 3\n4 5 6\n\n7 8 9\n", file + ", line 7: more values of data than nrows 2 times ncols 3."},
         {header + "100 200 300\n4\n",
@@ -112,6 +115,27 @@ TEST_F(Raster, BadFilesAreRefusedWithTheirLineRowAndColumn)
         fileWith(text);
         EXPECT_EQ(raisedMessage([&] { GisGrid().loadFromFile(path); }), message) << qPrintable(text);
     }
+
+    // Ids (of stands, of rows of a table) must fit an int, unless they are the no-data value.
+    const std::pair<QString, std::string> idCases[] = {
+        {header + "1 2 3\n4 1e12 6\n",
+         file + ", line 5, row 2, column 2: '1e12' is no id: an id is a number from -2147483648 to 2147483647."},
+        {header + "-2147483649 2 3\n4 5 6\n",
+         file + ", line 4, row 1, column 1: '-2147483649' is no id: an id is a number from -2147483648 to "
+                "2147483647."},
+        {header + "inf 2 3\n4 5 6\n", file + ", line 4, row 1, column 1: 'inf' is not a number."},
+    };
+    for (const auto& [text, message] : idCases) {
+        fileWith(text);
+        EXPECT_EQ(raisedMessage([&] { GisGrid().loadFromFile(path, EsriRaster::Cells::ids); }), message)
+            << qPrintable(text);
+    }
+    GisGrid ids;
+    ASSERT_TRUE(ids.loadFromFile(fileWith(header + "NODATA_value -3.4e38\n-3.4e38 2147483647 -2147483648\n4 5 6\n"),
+                                 EsriRaster::Cells::ids));
+    EXPECT_TRUE(ids.isNoData(ids.value(0, 1)));
+    EXPECT_EQ(std::pair(ids.value(1, 1), ids.value(2, 1)), std::pair(2147483647.0, -2147483648.0));
+    EXPECT_EQ(GisGrid().loadFromFile(fileWith(header + "1 2 3\n4 1e12 6\n")), true) << "a measure may be large";
 
     Grid<double> grid;
     EXPECT_EQ(raisedMessage([&] { loadGridFromFile(grid, fileWith("ncols 1")); }),
