@@ -1,3 +1,4 @@
+#include "core/helper.h"
 #include "support/run_example.h"
 #include "support/test_project.h"
 
@@ -120,6 +121,40 @@ TEST_F(BadSettings, AnEmptyValueKeepsItsDefault)
         const Outcome run = zarvoc(QStringList{file, "1"} + settings);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     }
+}
+
+TEST(BadStandFile, TheManagementEngineStopsAtAFieldThatIsNoNumber)
+{
+    const TestProject results;
+    const QByteArray sound = Helper::loadFile(ZARVO_BUILD_PATH "/examples/managed/stands.csv");
+    const QString file = results.write("stands.csv", sound);
+    const QStringList settings{"model.management.umo.agentDataFile=" + file};
+    const Outcome soundRun = zarvoc(projectArguments("examples/managed", 1, results, settings));
+    ASSERT_EQ(soundRun.exitCode, 0) << soundRun.output;
+    const QByteArray before = results.read("output/output.sqlite");
+
+    // The second row of data is "2,estate,company,25"; the table's first line is a comment.
+    const std::pair<QByteArray, std::string> faults[] = {
+        {"2x,estate,company,25", "line 3, column 'id': '2x' is not a whole number."},
+        {"2,estate,company,9x", "line 3, column 'age': '9x' is not a number."},
+        {"2,estate,company,nan", "line 3, column 'age': 'nan' is not a number."},
+    };
+    for (const auto& [row, message] : faults) {
+        QList<QByteArray> lines = sound.split('\n');
+        lines[2] = row;
+        results.write("stands.csv", lines.join('\n'));
+        const Outcome run = zarvoc(projectArguments("examples/managed", 1, results, settings));
+        EXPECT_EQ(run.exitCode, 1) << message;
+        EXPECT_THAT(run.output, HasSubstr("'" + file.toStdString() + "', " + message));
+        EXPECT_THAT(run.output, Not(HasSubstr("simulating year")));
+        EXPECT_TRUE(results.read("output/output.sqlite") == before) << message;
+    }
+
+    // An empty age is no age, as it always was.
+    QList<QByteArray> lines = sound.split('\n');
+    lines[2] = "2,estate,company,";
+    results.write("stands.csv", lines.join('\n'));
+    EXPECT_EQ(zarvoc(projectArguments("examples/managed", 1, results, settings)).exitCode, 0);
 }
 
 TEST(EnvironmentGrid, UnitsOutsideItAreCountedOnTheConsole)

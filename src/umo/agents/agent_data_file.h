@@ -26,8 +26,10 @@ private:
     bool has(const char* column) const { return m_table.columnIndex(column) >= 0; }
     /// Empty for a column that the table does not have.
     QString text(int row, const char* column) const;
-    double number(int row, const char* column) const { return m_table.number(row, m_table.columnIndex(column)); }
-    int integer(int row, const char* column) const { return m_table.integer(row, m_table.columnIndex(column)); }
+    /// A field that is not empty must be a number: other text raises IException with the file, line and column. An
+    /// empty field gives 0, as always.
+    double number(int row, const char* column) const { return m_table.checkedNumber(row, m_table.columnIndex(column)); }
+    int integer(int row, const char* column) const { return m_table.checkedInteger(row, m_table.columnIndex(column)); }
 
     void findPropertyColumns();
     FMUnit& unitOf(int row);
