@@ -53,13 +53,20 @@ bool actsInYearZero(const QString& key)
     return key == "model.climate.temperatureShift" || key == "model.climate.precipitationShift";
 }
 
-/// An event that never happens is a mistake in the table.
-void requireThatItHappens(const CSVFile& table, int row, int column, int year)
+/// An event that never happens is a mistake in the table. An empty year counts as year 0, so a row without a year
+/// may only hold the climate's shifts.
+void requireThatItHappens(const CSVFile& table, int row, int column, int yearColumn, int year)
 {
-    if (year == 0 && !actsInYearZero(table.columnName(column)) && !table.text(row, column).isEmpty())
-        throw IException(QString("%1: the event of year 0 never happens: events apply from year 1 on (in year 0 only "
-                                 "the climate's temperature and precipitation shifts act).")
-                             .arg(table.place(row, column)));
+    if (year != 0 || actsInYearZero(table.columnName(column)) || table.text(row, column).isEmpty())
+        return;
+    if (table.text(row, yearColumn).isEmpty())
+        throw IException(QString("%1: the field is empty, but an event needs a year, a whole number from 1 on (an "
+                                 "empty year is year 0, in which only the climate's temperature and precipitation "
+                                 "shifts act).")
+                             .arg(table.place(row, yearColumn)));
+    throw IException(QString("%1: the event of year 0 never happens: events apply from year 1 on (in year 0 only "
+                             "the climate's temperature and precipitation shifts act).")
+                         .arg(table.place(row, column)));
 }
 
 } // namespace
@@ -103,7 +110,7 @@ bool TimeEvents::loadFromString(const QString& source)
         for (int column = 0; column < table.colCount(); ++column) {
             if (column == yearColumn)
                 continue;
-            requireThatItHappens(table, row, column, year);
+            requireThatItHappens(table, row, column, yearColumn, year);
             if (wantsNumber[column])
                 table.checkedNumber(row, column); // an empty field leaves the key to its default
             items.push_back({table.columnName(column), table.text(row, column)});

@@ -86,6 +86,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {"half.csv', line 2, column 'year': '2.5' is not a whole number."}},
         {events("zero.csv", "year,model.climate.temperatureShift,model.climate.co2concentration\n2,0,400\n0,1,400\n"),
          {"zero.csv', line 3, column 'model.climate.co2concentration': the event of year 0 never happens"}},
+        {events("blank.csv", "year,model.climate.co2concentration\n3,400\n,380\n"),
+         {"blank.csv', line 3, column 'year': the field is empty, but an event needs a year"}},
         {events("minus.csv", "year,model.climate.co2concentration\n-1,400\n"),
          {"minus.csv', line 2", "'-1' is no year"}},
         {events("wide.csv", "year,model.climate.co2concentration\n3,400,1\n"),
