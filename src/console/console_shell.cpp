@@ -3,6 +3,7 @@
 #include "console/console_log.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/log_file.h"
 #include "core/script/script_errors.h"
 #include "model/model_controller.h"
@@ -165,7 +166,8 @@ void ConsoleShell::overrideSettings() const
                                  .arg(key));
         const QString value = valueOf(parameter);
         settings.setNodeValue(key, value);
-        qWarning().noquote() << QString("set '%1' to value '%2'. result: '%3'").arg(key, value, settings.value(key));
+        qWarning().noquote() << QString("set '%1' to value %2. result: %3")
+                                    .arg(key, quotedInput(value), quotedInput(settings.value(key)));
     }
 }
 

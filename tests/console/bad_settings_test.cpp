@@ -68,6 +68,7 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {settingsFile + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
         {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
         {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
+        {{"model.world.width=" + QString(100000, '9') + "x"}, {settingsFile + "'model.world.width': '9999"}},
         // Numbers in lists of the project file.
         {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piab half"},
          {settingsFile + "'model.species.sprouting.adultSproutProbability': 'half' is not a number."}},
