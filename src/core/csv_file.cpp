@@ -126,6 +126,7 @@ bool CSVFile::load(QByteArray content)
     m_rowCount = m_colCount = m_splitRow = -1;
     m_columnNames.clear();
     m_editedRows.clear();
+    m_editorLines.clear();
     m_content = std::move(content);
     m_lines = tableLines(viewOf(m_content));
     if (m_lines.empty())
@@ -210,8 +211,20 @@ int CSVFile::editorLine(int row) const
 {
     if (m_editedRows.count(row)) // not in the file's text: count the rows of the table instead
         return row + (m_captions ? 2 : 1);
-    const char* begin = m_content.constData();
-    return 1 + static_cast<int>(std::count(begin, m_lines[row].data(), '\n'));
+    // Counted once for all rows, so that naming the place of each row costs no more than reading the table.
+    if (m_editorLines.empty()) {
+        m_editorLines.assign(m_lines.size(), 0);
+        const char* counted = m_content.constData();
+        int line = 1;
+        for (std::size_t index = 0; index < m_lines.size(); ++index) {
+            if (m_editedRows.count(static_cast<int>(index)))
+                continue;
+            line += static_cast<int>(std::count(counted, m_lines[index].data(), '\n'));
+            counted = m_lines[index].data();
+            m_editorLines[index] = line;
+        }
+    }
+    return m_editorLines[static_cast<std::size_t>(row)];
 }
 
 QJSValue CSVFile::jsValue(int row, int column) const

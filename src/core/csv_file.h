@@ -102,6 +102,7 @@ private:
     std::map<int, QByteArray> m_editedRows; ///< by row
     std::vector<std::string_view> m_lines;  ///< point into the two above
 
-    mutable int m_splitRow = -1; ///< the row whose fields are at hand
+    mutable std::vector<int> m_editorLines; ///< by row, once a place was asked for; 0 for an edited row
+    mutable int m_splitRow = -1;            ///< the row whose fields are at hand
     mutable Fields m_fields;
 };

@@ -111,4 +111,12 @@ TEST(CSVFile, CheckedGettersRefuseWhatIsNoNumberAndNameItsPlace)
               QString("'%1', line 7, column 'count': 'nan' is not a number.").arg(fileName));
     EXPECT_EQ(messageOf([&] { table.checkedInteger(4, 1); }),
               QString("'%1', line 8, column 'count': '2.5' is not a whole number.").arg(fileName));
+
+    // A row changed in memory is no line of the file; the rows after it keep theirs, whenever they are first asked for.
+    CSVFile edited;
+    ASSERT_TRUE(edited.loadFile(fileName));
+    edited.setValue(1, 1, "3");
+    EXPECT_EQ(edited.place(2, 1), QString("'%1', line 6, column 'count'").arg(fileName));
+    EXPECT_EQ(edited.editorLine(1), 3);
+    EXPECT_EQ(edited.editorLine(5), 9);
 }
