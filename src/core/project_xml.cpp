@@ -90,6 +90,7 @@ void ProjectXml::loadFromFile(const QString& fileName)
     m_current = m_top = document.documentElement();
     m_document = document;
     m_fileName = fileName;
+    m_origins.clear();
 }
 
 QDomElement ProjectXml::node(const QString& key) const
@@ -163,18 +164,22 @@ bool ProjectXml::holdsNumber(const QString& key) const
     return finiteNumber(node(key).text()).has_value();
 }
 
-bool ProjectXml::setNodeValue(const QString& key, const QString& text)
+bool ProjectXml::setNodeValue(const QString& key, const QString& text, const QString& origin)
 {
     const QDomElement element = node(key);
     if (element.isNull())
         qDebug() << "XML: attempting to set value of" << key << ": node not present.";
-    return setNodeValue(element, text);
+    return setNodeValue(element, text, origin);
 }
 
-bool ProjectXml::setNodeValue(QDomElement element, const QString& text)
+bool ProjectXml::setNodeValue(QDomElement element, const QString& text, const QString& origin)
 {
     if (element.isNull() || hasChildElements(element))
         return false;
+    if (!origin.isEmpty())
+        m_origins[keyOf(element)] = origin;
+    else if (!m_origins.empty())
+        m_origins.erase(keyOf(element));
     if (!element.firstChild().isText())
         element.insertBefore(element.ownerDocument().createTextNode({}), {});
     QDomNode textNode = element.firstChild();
@@ -272,6 +277,8 @@ QString ProjectXml::place(const QString& key) const
 
 QString ProjectXml::placeOfKey(const QString& fullKey) const
 {
+    if (const auto origin = m_origins.find(fullKey); origin != m_origins.end())
+        return origin->second;
     const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
     return QString("%1, key '%2'").arg(file, fullKey);
 }

@@ -6,6 +6,8 @@
 #include <QDomElement>
 #include <QStringList>
 
+#include <map>
+
 /// Reads and changes a project file, or one element of it, by dotted keys such as "model.world.cellSize". The settings
 /// hub owns the one of the loaded project; copies share its document.
 ///
@@ -57,9 +59,11 @@ public:
     /// Whether the key's text is a finite number, so that a value given to it from a table must be a number too.
     bool holdsNumber(const QString& key) const;
 
-    /// Replaces the text of an element. False when it does not exist or has child elements.
-    bool setNodeValue(const QString& key, const QString& text);
-    bool setNodeValue(QDomElement element, const QString& text);
+    /// Replaces the text of an element. False when it does not exist or has child elements. `origin` is the place that
+    /// the text came from, such as a field of a table ("'sites.csv', line 3, column 'model.site.pctSand'"): a message
+    /// on the text names that place in place of the project file, until the key is set again.
+    bool setNodeValue(const QString& key, const QString& text, const QString& origin = {});
+    bool setNodeValue(QDomElement element, const QString& text, const QString& origin = {});
     /// Raises IException unless setNodeValue() can change `key`. `origin` begins the message and tells who gave the
     /// key, such as "The command line".
     void requireSettable(const QString& key, const QString& origin) const;
@@ -94,4 +98,5 @@ private:
     QString m_currentName; ///< the key of the current element, which names the keys below it when it is missing
     QDomElement m_top;
     mutable RepeatedMessages m_missedKeys;
+    std::map<QString, QString> m_origins; ///< of the texts that did not come from the file, by full key
 };

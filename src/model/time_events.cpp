@@ -26,9 +26,9 @@ bool runScript(const QString& code, const QString& place)
 }
 
 /// Whether the setting was changed.
-bool changeSetting(const QString& key, const QString& value)
+bool changeSetting(const QString& key, const QString& value, const QString& origin)
 {
-    const bool changed = GlobalSettings::instance().settings().setNodeValue(key, value);
+    const bool changed = GlobalSettings::instance().settings().setNodeValue(key, value, origin);
     if (changed)
         qDebug() << "TimeEvents: set" << key << "to" << value;
     else
@@ -113,7 +113,9 @@ bool TimeEvents::loadFromString(const QString& source)
             requireThatItHappens(table, row, column, yearColumn, year);
             if (wantsNumber[column])
                 table.checkedNumber(row, column); // an empty field leaves the key to its default
-            items.push_back({table.columnName(column), table.text(row, column)});
+            // A key whose value the project file leaves open is read as a number only when the event happens.
+            const QString origin = wantsNumber[column] ? QString() : table.place(row, column);
+            items.push_back({table.columnName(column), table.text(row, column), origin});
             ++itemCount;
         }
     }
@@ -126,9 +128,9 @@ void TimeEvents::run() const
     const int year = GlobalSettings::instance().currentYear();
     const std::vector<Item> items = valuesOfYear(year);
     int applied = 0;
-    for (const auto& [key, value] : items)
+    for (const auto& [key, value, origin] : items)
         if (isScript(key) ? runScript(value, QString("the column '%1' of the time events '%2'").arg(key, m_fileName))
-                          : changeSetting(key, value))
+                          : changeSetting(key, value, origin))
             ++applied;
     if (!items.empty())
         qDebug() << "TimeEvents: year" << year << ":" << applied << "values set.";

@@ -15,6 +15,7 @@ public:
     {
         QString key;
         QString value;
+        QString origin; ///< the field, for a message on a value that the project file gives no type
     };
 
     /// Both raise IException when the table is missing or malformed, or names a key that the project file lacks.

@@ -100,6 +100,10 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {"nan.csv', line 2, column 'model.site.pctSand': 'nan' is not a number."}},
         {environment("place.csv", "x,y,model.site.soilDepth\n0,0,100\n1,zero,100\n"),
          {"place.csv', line 3, column 'y': 'zero' is not a whole number."}},
+        // A key that the project file leaves empty takes its number from the table: a fault there names the field.
+        {QStringList{"model.site.availableNitrogen="} +
+             environment("open.csv", "x,y,model.site.availableNitrogen\n0,0,8O\n"),
+         {"open.csv', line 2, column 'model.site.availableNitrogen': '8O' is not a number."}},
         {environment("long.csv", "x,y,model.site.soilDepth\n0,0," + QByteArray(5000, '7') + "x\n"),
          {"long.csv', line 2, column 'model.site.soilDepth': '7777", "...' (5001 characters) is not a number."}},
     };
@@ -124,6 +128,17 @@ TEST_F(BadSettings, AnEmptyValueKeepsItsDefault)
         const Outcome run = zarvoc(QStringList{file, "1"} + settings);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     }
+}
+
+TEST_F(BadSettings, ATimeEventForAKeyThatTheProjectLeavesEmptyIsBlamedOnItsField)
+{
+    // The project file gives the key no value, so the text of the event is read as a number only in its year.
+    const QStringList settings = QStringList{"model.climate.co2concentration="} +
+                                 events("late.csv", "year,model.climate.co2concentration\n1,400\n2,8O\n");
+    const Outcome run = zarvoc(QStringList{project.save(), "3"} + settings);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.output, HasSubstr("Error in year 2: '" + project.path("late.csv").toStdString() +
+                                      "', line 3, column 'model.climate.co2concentration': '8O' is not a number."));
 }
 
 TEST(BadStandFile, TheManagementEngineStopsAtAFieldThatIsNoNumber)

@@ -74,6 +74,14 @@ TEST_F(ProjectFile, RefusesTextWhereANumberIsWantedWithTheFileAndTheKey)
     EXPECT_EQ(raisedMessage([&] { world.valueDouble("buffer"); }),
               file + "'model.world.buffer': 'inf' is not a number.");
     EXPECT_EQ(raisedMessage([&] { xml.paramValue("p", 1); }), file + "'model.parameter.p': 'abc' is not a number.");
+
+    // A text that a table gave is blamed on its field, until the key is set again.
+    const std::string field = "'sites.csv', line 3, column 'model.world.width'";
+    xml.setNodeValue("model.world.width", "8O", QString::fromStdString(field));
+    EXPECT_EQ(raisedMessage([&] { xml.valueDouble("model.world.width"); }), field + ": '8O' is not a number.");
+    xml.setNodeValue("model.world.width", "9O");
+    EXPECT_EQ(raisedMessage([&] { xml.valueDouble("model.world.width"); }),
+              file + "'model.world.width': '9O' is not a number.");
 }
 
 TEST_F(ProjectFile, SetsTheTextOfLeavesOnly)
