@@ -151,11 +151,11 @@ TEST(BadStandFile, TheManagementEngineStopsAtAFieldThatIsNoNumber)
     ASSERT_EQ(soundRun.exitCode, 0) << soundRun.output;
     const QByteArray before = results.read("output/output.sqlite");
 
-    // The second row of data is "2,estate,company,25"; the table's first line is a comment.
+    // Line 3, below a comment and the column names, is the first stand's: "1,estate,company,95".
     const std::pair<QByteArray, std::string> faults[] = {
-        {"2x,estate,company,25", "line 3, column 'id': '2x' is not a whole number."},
-        {"2,estate,company,9x", "line 3, column 'age': '9x' is not a number."},
-        {"2,estate,company,nan", "line 3, column 'age': 'nan' is not a number."},
+        {"1x,estate,company,95", "line 3, column 'id': '1x' is not a whole number."},
+        {"1,estate,company,9x", "line 3, column 'age': '9x' is not a number."},
+        {"1,estate,company,nan", "line 3, column 'age': 'nan' is not a number."},
     };
     for (const auto& [row, message] : faults) {
         QList<QByteArray> lines = sound.split('\n');
@@ -170,7 +170,7 @@ TEST(BadStandFile, TheManagementEngineStopsAtAFieldThatIsNoNumber)
 
     // An empty age is no age, as it always was.
     QList<QByteArray> lines = sound.split('\n');
-    lines[2] = "2,estate,company,";
+    lines[2] = "1,estate,company,";
     results.write("stands.csv", lines.join('\n'));
     EXPECT_EQ(zarvoc(projectArguments("examples/managed", 1, results, settings)).exitCode, 0);
 }
