@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,9 +43,11 @@ bool logScriptErrors()
     return !summary.isEmpty();
 }
 
-void shutDown(QWidget& window, const QString& errorMessage, const std::function<void(int)>& finished)
+void shutDown(QWidget& window, ModelControl& control, const QString& errorMessage,
+              const std::function<void(int)>& finished)
 {
     constexpr char rule[] = "****************************";
+    control.destroyModel(); // the project's onBeforeDestroy may still meet a script error
     // The years went on after these errors, but not as the project meant them to.
     const bool metScriptErrors = logScriptErrors();
     if (!errorMessage.isEmpty())
@@ -63,21 +67,32 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
 {
     window.setWindowTitle("Zarvo viewer --- batch mode");
     setUnattended(true);
-    QObject::connect(&control, &ModelControl::ended, &window,
-                     [&window, finished](const QString& errorMessage) { shutDown(window, errorMessage, finished); });
+    // The run or the failed creation ends while the model is still in use; the batch shuts down once it is free.
+    auto ended = std::make_shared<std::optional<QString>>();
+    const QMetaObject::Connection connection = QObject::connect(
+        &control, &ModelControl::ended, &window, [ended](const QString& errorMessage) { *ended = errorMessage; });
+    const auto shutDownIfEnded = [&] {
+        QObject::disconnect(connection);
+        if (*ended)
+            shutDown(window, control, **ended, finished);
+    };
 
     batchLog("*** zarvo batch mode ***");
     batchLog(QString("%1 Loading project %2").arg(now(), projectFile));
     batchLog(QString("%1 Loading the model...").arg(now()));
-    if (!control.createModel())
+    if (!control.createModel()) {
+        shutDownIfEnded();
         return;
+    }
 
     const int years = yearsArgument.toInt();
     if (years < 1 || years == std::numeric_limits<int>::max()) {
         qDebug() << "invalid number of years....";
-        shutDown(window, QString("%1 is an invalid number of years to run!").arg(yearsArgument), finished);
+        QObject::disconnect(connection);
+        shutDown(window, control, QString("%1 is an invalid number of years to run!").arg(yearsArgument), finished);
         return;
     }
     batchLog(QString("%1 Running the model (%2 years)...").arg(now()).arg(years));
     control.runYears(years);
+    shutDownIfEnded();
 }

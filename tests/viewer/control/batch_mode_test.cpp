@@ -149,19 +149,22 @@ TEST_F(BatchMode, WritesTheScriptErrorsOfTheRunToItsLogAndEndsWithExitCode1)
     const Rows withoutTheError = project.rows("select * from stand");
 
     QFile::remove(project.path("batchlog.txt"));
-    const QString script = project.write("project.js", "function onYearEnd() { if (Globals.year >= 3) nosuch(); }");
+    const QString script = project.write("project.js", "function onYearEnd() { if (Globals.year >= 3) nosuch(); }\n"
+                                                       "function onBeforeDestroy() { nosuch(); }");
     ASSERT_EQ(execute(project.path("zarvo"), {"run", "5", project.save()}), 1);
-    const std::string report =
-        "Script error in onYearEnd (year %1): ReferenceError: nosuch is not defined (" + script.toStdString() + ":1)";
-    const auto inYear = [&](int year) { return QString::fromStdString(report).arg(year).toStdString(); };
+    const auto report = [&](const std::string& place, int line) {
+        return "Script error in " + place + "): ReferenceError: nosuch is not defined (" + script.toStdString() + ":" +
+               std::to_string(line) + ")";
+    };
+    const auto inYear = [&](int year) { return report("onYearEnd (year " + std::to_string(year), 1); };
     std::vector<std::string> lines;
     for (const QString& line : QString(project.read("batchlog.txt")).split('\n', Qt::SkipEmptyParts))
         lines.push_back(line.toStdString());
-    ASSERT_GE(lines.size(), 6u);
-    EXPECT_THAT(lines[lines.size() - 6], HasSubstr("Running the model (5 years)..."));
-    EXPECT_THAT(std::vector(lines.end() - 5, lines.end() - 1),
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_THAT(lines[lines.size() - 7], HasSubstr("Running the model (5 years)..."));
+    EXPECT_THAT(std::vector(lines.end() - 6, lines.end() - 1),
                 ElementsAre(inYear(3), inYear(4), inYear(5) + " (3rd occurrence, suppressed in the future)",
-                            "The run met 3 script errors."));
+                            report("onBeforeDestroy (end of the run", 2), "The run met 4 script errors."));
     EXPECT_THAT(lines.back(), HasSubstr("Finished!!! shutting down..."));
     EXPECT_TRUE(project.rows("select * from stand") == withoutTheError);
 }
