@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace {
 QFile* logFile = nullptr;
 bool hasLostMessages = false;
 std::mutex logMutex;
+std::atomic<bool> lineIsOpen = false; ///< the last text printed, such as the progress of a run, has no line end yet
 
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
@@ -25,12 +27,14 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
                            .arg(logFile->fileName()));
     }
 
+    // A warning or an error is not to be read as the end of the progress line.
+    const QString start = type != QtInfoMsg && lineIsOpen ? "\n" : "";
     if (type == QtWarningMsg || type == QtInfoMsg)
-        printToConsole(QString("%1: %2\n").arg(QTime::currentTime().toString("hh:mm:ss"), text));
+        printToConsole(QString("%1%2: %3\n").arg(start, QTime::currentTime().toString("hh:mm:ss"), text));
     else if (type == QtCriticalMsg)
-        printToConsole(QString("Critical: %1\n").arg(text));
+        printToConsole(QString("%1Critical: %2\n").arg(start, text));
     else if (type == QtFatalMsg)
-        printToConsole(QString("Fatal: %1\n").arg(text));
+        printToConsole(QString("%1Fatal: %2\n").arg(start, text));
 }
 
 } // namespace
@@ -39,6 +43,8 @@ void printToConsole(const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
+    if (!text.isEmpty())
+        lineIsOpen = !text.endsWith('\n');
 }
 
 bool redirectLogToFile(const QString& fileName)

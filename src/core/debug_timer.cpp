@@ -137,7 +137,7 @@ void DebugTimer::clearAllTimers()
 
 void DebugTimer::printAllTimers()
 {
-    qWarning() << "Total timers\n================";
+    qInfo() << "Total timers\n================";
     double sum = 0.0;
     for (const auto& [name, total] : totalsOfAllThreads()) {
         if (total > 0.0)
