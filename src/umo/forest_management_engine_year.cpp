@@ -19,11 +19,11 @@ namespace UMO {
 namespace {
 
 /// The year goes on after an error of a hook, which `place` names.
-ScriptResult callHook(const QJSValue& hook, const QString& place, int year)
+ScriptResult callHook(const QJSValue& hook, const QString& place, int year, const QString& owner = {})
 {
     const ScriptResult result = ScriptRunner::call(hook, {year});
     if (result.failed)
-        reportScriptError(place, result);
+        reportScriptError(place, result, owner);
     return result;
 }
 
@@ -89,7 +89,7 @@ void ForestManagementEngine::runStandHook() const
     qCDebug(umoLog) << "running the 'runStand' javascript function for" << m_stands.size() << "stands.";
     for (FMStand* stand : stands()) {
         WenkScript::setExecutionContext(stand, /*withAgent=*/true);
-        callHook(hook, QString("%1 of the stand %2").arg(name).arg(stand->id()), m_currentYear);
+        callHook(hook, name, m_currentYear, QString("the stand %1").arg(stand->id()));
     }
 }
 

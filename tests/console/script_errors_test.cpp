@@ -199,26 +199,47 @@ INSTANTIATE_TEST_SUITE_P(EachPlace, ScriptErrorIn, testing::ValuesIn(cases), [](
     return name;
 });
 
-// The same error every year is shown its first three times and then counted.
+// The same error every year is shown its first three times and then counted, also where the same code runs for each
+// stand: one fault in it is one error, however many stands it fails in.
 TEST(ScriptErrors, FromTheSamePlaceAreShownThreeTimesAndThenCounted)
 {
-    const TestProject results;
-    const Case everyYear{"onYearEnd", "stand", "system.javascript.fileName",
-                         "",          "",      "function onYearEnd() { if (Globals.year > 1) FAIL; }",
-                         ""};
-    const CaseRun run = runCase(everyYear, "nosuch()", results);
-    const std::string report =
-        "Script error in onYearEnd (year %): " + notDefined + " (" + run.file.toStdString() + ":1)";
+    struct Repeated
+    {
+        Case faulty;
+        std::vector<std::string> shown; ///< with % for the year of each, the first three
+        int total;                      ///< of errors in the 4 years from year 2 on
+    };
+    const Repeated cases[] = {
+        {{"onYearEnd", "stand", "system.javascript.fileName", "", "",
+          "function onYearEnd() { if (Globals.year > 1) FAIL; }", ""},
+         {"onYearEnd (year 2)", "onYearEnd (year 3)", "onYearEnd (year 4)"},
+         4},
+        // Each of the example's 23 stands, in the order of their ids, fails every year.
+        {{"runStand", "managed", "model.management.umo.file", "management.js", "",
+          "function runStand(year) { if (year > 1) FAIL; }", ""},
+         {"runStand of the stand 1 (year 2)", "runStand of the stand 2 (year 2)", "runStand of the stand 3 (year 2)"},
+         23 * 4},
+    };
+    for (const auto& [faulty, shown, total] : cases) {
+        SCOPED_TRACE(faulty.where);
+        const TestProject results;
+        const CaseRun run = runCase(faulty, "nosuch()", results);
+        const std::string message = notDefined + " (" + run.file.toStdString() + ":" + std::to_string(run.line) + ")";
+        const std::string& output = run.outcome.output;
 
-    EXPECT_EQ(run.outcome.exitCode, 1);
-    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "2") + "\n"));
-    EXPECT_THAT(run.outcome.output, HasSubstr(replaced(report, "%", "3") + "\n"));
-    EXPECT_THAT(run.outcome.output,
-                HasSubstr(replaced(report, "%", "4") + " (3rd occurrence, suppressed in the future)\n"));
-    EXPECT_THAT(run.outcome.output, Not(HasSubstr(replaced(report, "%", "5"))));
-    EXPECT_THAT(run.outcome.output,
-                testing::EndsWith("\nCritical: The run met 4 script errors.\nCritical: 4 times in all: "
-                                  "onYearEnd: " +
-                                  notDefined + " (" + run.file.toStdString() + ":1)\n"));
-    EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr(replaced(report, "%", "4")));
+        EXPECT_EQ(run.outcome.exitCode, 1);
+        const std::string first = "Critical: Script error in ";
+        // Each on a line of its own, also when the progress of the run is on the line before.
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_THAT(output, HasSubstr("\n" + first + shown[i] + ": " + message +
+                                          (i == 2 ? " (3rd occurrence, suppressed in the future)\n" : "\n")));
+        std::size_t reports = 0;
+        for (auto at = output.find(first); at != std::string::npos; at = output.find(first, at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 3u);
+        EXPECT_THAT(output, testing::EndsWith("\nCritical: The run met " + std::to_string(total) +
+                                              " script errors.\nCritical: " + std::to_string(total) +
+                                              " times in all: " + faulty.where + ": " + message + "\n"));
+        EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr(shown[2] + ": " + message));
+    }
 }

@@ -39,14 +39,15 @@ QString scriptErrorMessage(const ScriptResult& result)
                               : QString("%1 (%2:%3)").arg(text, fileName).arg(line);
 }
 
-void reportScriptError(const QString& place, const ScriptResult& result)
+void reportScriptError(const QString& place, const ScriptResult& result, const QString& owner)
 {
     const QString message = scriptErrorMessage(result);
     const std::lock_guard lock(errorsMutex);
     QString note;
     if (!reported.count(place + ": " + message, note))
         return;
-    const QString report = QString("Script error in %1 (%2): %3%4").arg(place, yearText(), message, note);
+    const QString where = owner.isEmpty() ? place : QString("%1 of %2").arg(place, owner);
+    const QString report = QString("Script error in %1 (%2): %3%4").arg(where, yearText(), message, note);
     shownReports << report;
     qCritical().noquote() << report;
 }

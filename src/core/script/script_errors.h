@@ -16,8 +16,10 @@ struct ScriptResult;
 /// What a failed script threw, followed by the file and line where the script engine gives them.
 QString scriptErrorMessage(const ScriptResult& result);
 
-/// Reports that the user's code at `place` failed, such as "onYearEnd" or "runStand of the stand 12".
-void reportScriptError(const QString& place, const ScriptResult& result);
+/// Reports that the user's code at `place` failed, such as "onYearEnd" or "runStand". Where the same code runs for each
+/// of many things, `owner` names the one that it ran for, such as "the stand 12": the report names it, but the errors
+/// are counted by the place and the message alone, so that one fault in the code is shown only the first times.
+void reportScriptError(const QString& place, const ScriptResult& result, const QString& owner = {});
 
 /// What has been reported since the last reset. Any thread may report.
 class ScriptErrors
