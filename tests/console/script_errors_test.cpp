@@ -135,6 +135,14 @@ const Case cases[] = {
     {"Fire.onIgnition", "disturbances", "system.javascript.fileName", "", "",
      "function onAfterCreate() { Fire.onIgnition = function () { if (Globals.year == 3) FAIL; }; }",
      "Script error in Fire.onIgnition (year 3): " + notDefined + " ({file}:{line})", true, false},
+    // The fire's handlers of a value: the fire rests for the rest of the year, reported only as a script error.
+    {"Fire.onIgnitionRU", "disturbances", "system.javascript.fileName", "", "",
+     "function onAfterCreate() { Fire.onIgnitionRU = function (k, s) { if (Globals.year == 3) FAIL; return s; }; }",
+     "Script error in Fire.onIgnitionRU (year 3): " + notDefined + " ({file}:{line})", true, false},
+    {"Fire.onCalculateFireSize", "disturbances", "system.javascript.fileName", "", "",
+     "function onAfterCreate() { Fire.onCalculateFireSize = function (d, s) { if (Globals.year == 1) FAIL; return s; "
+     "}; }",
+     "Script error in Fire.onCalculateFireSize (year 1): " + notDefined + " ({file}:{line})", true, false},
     {"onCreate", "stand", "onCreate", "", "", "FAIL", "Script error in onCreate (set-up): " + notDefined + " (line 1)"},
     {"onFinish", "stand", "onFinish", "", "", "FAIL",
      "Script error in onFinish (end of the run): " + notDefined + " (line 1)"},
@@ -179,6 +187,7 @@ TEST_P(ScriptErrorIn, IsShownWithItsPlaceAndYearAndEndsTheRunWithExitCode1)
         return;
     }
     EXPECT_THAT(faulty.outcome.output, HasSubstr("model run finished"));
+    EXPECT_THAT(faulty.outcome.output, Not(HasSubstr("ERROR"))); // no second report of the same error
     EXPECT_THAT(faulty.outcome.output, testing::ContainsRegex("\nCritical: The run met [0-9]+ script errors?.\n"));
 
     const TestProject soundResults;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exception.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,14 @@ QString scriptErrorMessage(const ScriptResult& result);
 /// of many things, `owner` names the one that it ran for, such as "the stand 12": the report names it, but the errors
 /// are counted by the place and the message alone, so that one fault in the code is shown only the first times.
 void reportScriptError(const QString& place, const ScriptResult& result, const QString& owner = {});
+
+/// Ends what a module does in this year after reportScriptError() has told of the cause: whoever catches it adds no
+/// report of its own.
+class ReportedScriptError : public IException
+{
+public:
+    using IException::IException;
+};
 
 /// What has been reported since the last reset. Any thread may report.
 class ScriptErrors

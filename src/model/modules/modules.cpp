@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_errors.h"
 
 #include <QDebug>
 #include <QPluginLoader>
@@ -95,6 +96,7 @@ void Modules::run() const
     for (DisturbanceInterface* module : m_disturbanceModules) {
         try {
             module->run();
+        } catch (const ReportedScriptError&) { // the year goes on without the rest of what the module does
         } catch (const IException& error) {
             qWarning() << "ERROR: uncaught exception in module '" << module->name() << "':";
             qWarning() << "ERROR:" << error.message();

@@ -20,7 +20,7 @@ QJSValue callHandler(const QJSValue& handler, const char* name, const QJSValueLi
     const ScriptResult result = ScriptRunner::call(handler, arguments);
     if (result.failed) {
         reportScriptError(QString("Fire.%1").arg(name), result);
-        throw IException(QString("Fire: error in the handler '%1': %2").arg(name, result.text()));
+        throw ReportedScriptError(QString("Fire: error in the handler '%1': %2").arg(name, result.text()));
     }
     return result.value;
 }
