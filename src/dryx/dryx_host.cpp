@@ -140,14 +140,17 @@ void DryxHost::runAgents(int year)
 
 void DryxHost::runAgent(DryxAgent& agent)
 {
-    failOnYear(collectErrors([&] {
+    const QString inAgent = QString("Error in execution of the Dryx agent '%1': ").arg(agent.name());
+    QStringList errors = collectErrors([&] {
         try {
             agent.runYear();
         } catch (const IException& error) {
-            throw IException(
-                QString("Error in execution of the Dryx agent '%1': %2").arg(agent.name(), error.message()));
+            throw IException(inAgent + error.message());
         }
-    }));
+    });
+    for (QString& error : errors) // from the agent's cells
+        error.prepend(inAgent);
+    failOnYear(errors);
 }
 
 void DryxHost::addAgent(std::unique_ptr<DryxAgent> agent)

@@ -154,12 +154,19 @@ const Case cases[] = {
      false},
     {"an agent's cell function", "pests", "modules.dryx.file", "agents.js", "mortality: \"yearsLiving >= 12\",",
      " mortality: function () { if (Globals.year == 3) FAIL; return 0; },",
-     "Error in year 3: Error in execution of the Dryx agent 'rootRot': Error in evaluating constraint (or no return "
+     "Error in year 3: Error in execution of the Dryx agent 'rootRot': Error in evaluating the value (or no return "
      "value) (JS) for cell ",
+     false},
+    {"an agent's item function", "pests", "modules.dryx.file", "agents.js", "fractionPerTree: 0.02,",
+     " fractionPerTree: function () { if (Globals.year == 3) FAIL; return 0.02; },",
+     "Error in year 3: DRYX-Error: \nError in execution of the Dryx agent 'rootRot': the item 'decay': Error in "
+     "evaluating the value (or no return value) (JS) for cell ",
      false},
     {"an activity's event", "managed", "model.management.umo.file", "management.js", "trees.load(\"markcompetitor\");",
      " if (Globals.year == 3) FAIL;",
-     "Error in year 3: S14Y3: Javascript error in event onExecute: " + notDefined + " ({file}:{line})", false},
+     "Error in year 3: S14Y3: Javascript error in event onExecute: " + notDefined +
+         " ({file}:{line})\nin the activity 'selection' of the stand 14",
+     false},
     {"the development-stage handler", "scripted", "model.management.file", "management.js", "run: function (cell) {",
      " if (Globals.year == 3) FAIL;",
      "Error in year 3: DevStageOut: error in the handler's function 'run': " + notDefined + " ({file}:{line})", false},

@@ -142,9 +142,14 @@ void DryxAgent::setOnTreeRemovedFilter(int reasons)
 
 void DryxAgent::notifyTreeRemoved(const Tree& tree, TreeRemovalType reason)
 {
-    m_events.runWith(Event::TreeRemoved, [&](const QJSValue& handler, const QJSValue& thisObject) {
-        return m_scriptCaller.callWithRemovedTree(handler, cellAt(tree.position()), tree, reason, thisObject);
-    });
+    try {
+        m_events.runWith(Event::TreeRemoved, [&](const QJSValue& handler, const QJSValue& thisObject) {
+            return m_scriptCaller.callWithRemovedTree(handler, cellAt(tree.position()), tree, reason, thisObject);
+        });
+    } catch (IException& error) {
+        error.add(QString("in the Dryx agent '%1'").arg(m_name));
+        throw;
+    }
 }
 
 } // namespace DRYX

@@ -82,12 +82,17 @@ void DryxAgent::runCell(DryxCell& cell, CellLists& lists, CellErrors& errors)
         return;
     lists.forget();
     const QScopedValueRollback step(cell.stepLists, &lists);
+    const DryxItem* running = nullptr;
     try {
-        for (const auto& item : m_items)
+        for (const auto& item : m_items) {
+            running = item.get();
             item->processCell(cell);
+        }
+        running = nullptr;
         cell.finalize();
     } catch (const IException& error) {
-        errors.add(cell.index, error.message());
+        errors.add(cell.index,
+                   running ? QString("the item '%1': %2").arg(running->name(), error.message()) : error.message());
     }
 }
 

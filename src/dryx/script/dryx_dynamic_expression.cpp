@@ -85,7 +85,7 @@ double DryxDynamicExpression::evaluate(DryxCell& cell) const
 
     const ScriptResult result = cell.agent->scriptCaller().callWithCell(m_function, cell);
     if (hasNoValue(result))
-        throw IException(QString("Error in evaluating constraint (or no return value) (JS) for cell %1: %2")
+        throw IException(QString("Error in evaluating the value (or no return value) (JS) for cell %1: %2")
                              .arg(QString::number(cell.index), scriptErrorMessage(result)));
     if (cell.agent->verbose())
         qCDebug(dryxLog) << "evaluate dynamic expression (JS) for cell" << cell.info() << ":" << result.text();
@@ -104,9 +104,8 @@ double DryxDynamicExpression::evaluate(const Tree& tree, DryxCell& cell) const
 
     const ScriptResult result = cell.agent->scriptCaller().callWithTree(m_function, tree);
     if (hasNoValue(result))
-        throw IException(
-            QString("Error in evaluating constraint  (or undefined return value) (JS) for tree (ID=%1): %2")
-                .arg(QString::number(id), scriptErrorMessage(result)));
+        throw IException(QString("Error in evaluating the value  (or undefined return value) (JS) for tree (ID=%1): %2")
+                             .arg(QString::number(id), scriptErrorMessage(result)));
     return result.value.toNumber();
 }
 
@@ -120,7 +119,7 @@ double DryxDynamicExpression::evaluate(const SaplingCohort& cohort, const Resour
 
     const ScriptResult result = cell.agent->scriptCaller().callWithCell(m_function, cell);
     if (hasNoValue(result))
-        throw IException(QString("Error in evaluating constraint  (or undefined return value) (JS) for sapling: %2")
+        throw IException(QString("Error in evaluating the value  (or undefined return value) (JS) for sapling: %2")
                              .arg(scriptErrorMessage(result)));
     return result.value.toNumber();
 }

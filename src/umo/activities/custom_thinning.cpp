@@ -226,9 +226,9 @@ void CustomThinning::setup(const QJSValue& definition)
 
 bool CustomThinning::run(FMStand* stand, const SpeciesSelectivity& selectivity) const
 {
-    const double amount = FMSTP::evaluateJS(targetValue).toNumber();
-    const double dbhLimit = FMSTP::evaluateJS(minDbh).toNumber();
-    const double stemsToKeep = FMSTP::evaluateJS(remainingStems).toNumber() * stand->area();
+    const double amount = FMSTP::evaluateJS(targetValue, "targetValue").toNumber();
+    const double dbhLimit = FMSTP::evaluateJS(minDbh, "minDbh").toNumber();
+    const double stemsToKeep = FMSTP::evaluateJS(remainingStems, "remainingStems").toNumber() * stand->area();
     if (targetRelative && (amount > 100.0 || amount < 0.0))
         throw IException(QString("Thinning activity: invalid relative targetValue (0-100): %1").arg(amount));
 

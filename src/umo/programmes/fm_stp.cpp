@@ -207,13 +207,16 @@ bool FMSTP::checkObjectProperties(const QJSValue& object, const QStringList& all
     return allKnown;
 }
 
-QJSValue FMSTP::evaluateJS(const QJSValue& value)
+QJSValue FMSTP::evaluateJS(const QJSValue& value, const QString& key)
 {
     if (!value.isCallable())
         return value;
     const ScriptResult result = ScriptRunner::call(value);
-    if (result.failed)
-        throw IException(QString("Erron in evaluating Javascript expression: %1").arg(scriptErrorMessage(result)));
+    if (result.failed) {
+        IException error(QString("Erron in evaluating Javascript expression: %1").arg(scriptErrorMessage(result)));
+        error.add(QString("in the value of '%1'").arg(key));
+        throw error;
+    }
     return result.value;
 }
 

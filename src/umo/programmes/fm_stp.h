@@ -57,7 +57,7 @@ public:
     /// Logs the properties that are not `allowed`; true when there are none.
     static bool checkObjectProperties(const QJSValue& object, const QStringList& allowed, const QString& context);
     /// The result of a function, or any other value itself. An error of the function raises IException.
-    static QJSValue evaluateJS(const QJSValue& value);
+    static QJSValue evaluateJS(const QJSValue& value, const QString& key);
 
 private:
     void parseDefinition(const QJSValue& object, int level);

@@ -24,6 +24,18 @@ using Flags = StandActivityFlags;
 
 constexpr double negligibleProbability = 0.00001;
 
+/// Does what `step` does for `activity` on `stand`; an error that ends it names both.
+template <class Step>
+auto inActivity(const Activity& activity, const FMStand& stand, const Step& step)
+{
+    try {
+        return step();
+    } catch (IException& error) {
+        error.add(QString("in the activity '%1' of the stand %2").arg(activity.name()).arg(stand.id()));
+        throw;
+    }
+}
+
 } // namespace
 
 StandActivityFlags& FMStand::flags(int activityIndex)
@@ -95,7 +107,7 @@ void FMStand::initialize()
     if (m_initializationCount != thisInitialization || !first)
         return;
     const Position start = position();
-    first->events().run("onEnter", this);
+    inActivity(*first, *this, [&] { first->events().run("onEnter", this); });
     if (position() == start && currentFlags().has(Flags::FlagUseScheduler))
         executeActivity(*first); // files its ticket
 }
@@ -167,7 +179,8 @@ bool FMStand::execute()
         return false;
     }
 
-    const double probability = activity->scheduleProbability(this, currentYear());
+    const double probability =
+        inActivity(*activity, *this, [&] { return activity->scheduleProbability(this, currentYear()); });
     if (probability == Schedule::expired) {
         logTrace("*** Activity expired. ***");
         finishActivity(*activity, /*cancel=*/true);
@@ -180,7 +193,7 @@ bool FMStand::execute()
 
     reload();
     const Position start = position();
-    const double constraintValue = activity->constraintValue(this);
+    const double constraintValue = inActivity(*activity, *this, [&] { return activity->constraintValue(this); });
     if (constraintValue == 0.0) {
         logTrace("*** No action - Constraints preventing execution. ***");
         return false;
@@ -197,7 +210,7 @@ bool FMStand::requestTicket(Activity& activity, double probability, double const
 {
     logTrace("adding ticket for execution.");
     const Position start = position();
-    const bool wanted = activity.evaluate(this);
+    const bool wanted = inActivity(activity, *this, [&] { return activity.evaluate(this); });
     logTrace("evaluated stand. add a ticket:", wanted);
     if (position() != start)
         return wanted;
@@ -213,7 +226,7 @@ bool FMStand::executeDirectly(Activity& activity)
 {
     logTrace("executing activty", activity.name());
     const Position start = position();
-    const bool executed = activity.execute(this);
+    const bool executed = inActivity(activity, *this, [&] { return activity.execute(this); });
     if (position() == start && !activity.schedule().repeat)
         finishActivity(activity, /*cancel=*/!executed);
     return executed;
@@ -238,12 +251,13 @@ bool FMStand::executeActivity(const Activity& activity)
 
 bool FMStand::executeAsCurrent(Activity& activity)
 {
+    const auto execute = [&] { return inActivity(activity, *this, [&] { return activity.execute(this); }); };
     if (currentActivity() == &activity)
-        return activity.execute(this);
+        return execute();
 
     const int thisInitialization = m_initializationCount;
     const int interruptedIndex = std::exchange(m_currentIndex, activity.index());
-    const bool executed = activity.execute(this);
+    const bool executed = execute();
     if (m_initializationCount == thisInitialization)
         m_currentIndex = interruptedIndex;
     return executed;
@@ -285,7 +299,7 @@ void FMStand::moveToNextActivity(bool cancel)
     const Position start = position();
     const auto runEvent = [&](const Activity& activity, const char* event) {
         if (position() == start)
-            activity.events().run(event, this);
+            inActivity(activity, *this, [&] { activity.events().run(event, this); });
     };
 
     m_unit.agent().type().agentUpdateForStand(*this, finished.name(), -1);

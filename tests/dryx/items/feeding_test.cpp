@@ -32,7 +32,7 @@ TEST(DryxBiomass, GrowsOnItsHostAndStarvesWithoutIt)
         {"fed(growth, {growthFunction: 'M+hostBiomass'})", "1 100 0 100"},
         {"fed(growth, {growthFunction: '0'})", "1 100 0 0"},
         {"fed(growth, {hostTrees: 'dbh>99'})", "1 0 0 0"},
-        {"fed(growth, {consumption: 0})", "error: Error: a 'consumption' of 0 is not valid!"},
+        {"fed(growth, {consumption: 0})", "error: Error: the item 'feed': a 'consumption' of 0 is not valid!"},
 
         {"fed({hostTrees: undefined})", "1 130 10 0"},
         {"fed({hostBiomass: c => c.trees.count, onCalculate: () => 16777217})", "1 2 16777216 0"},
