@@ -234,9 +234,8 @@ int SingleTreeList::plant(ResourceUnit& unit, const Model& model, TreesOutside& 
 
 void SingleTreeList::addTree(const Row& row, Species* species, const QPointF& position, ResourceUnit& unit)
 {
-    Tree& tree = unit.newTree();
+    Tree& tree = unit.newTree(row.id);
     try {
-        tree.id = row.id.value_or(tree.id);
         tree.species = species;
         tree.dbh = row.dbh;
         tree.setPosition(position);

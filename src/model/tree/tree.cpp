@@ -13,25 +13,34 @@
 #include <QRect>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
 
-int nextId = 1;
+/// Wider than an id, so that it can stand past the largest one once that has been given.
+std::int64_t nextId = 1;
 
-/// The id after `id`. Past the largest int the ids go on at the smallest, as they always have.
-int idAfter(int id)
-{
-    return static_cast<int>(static_cast<unsigned>(id) + 1u);
-}
+constexpr std::int64_t largestId = std::numeric_limits<int>::max();
 
 } // namespace
 
 Tree::Tree() : id(ParallelRunner::inParallelTask() ? 0 : takeId()) {}
 
+Tree::Tree(int givenId) : id(givenId)
+{
+    if (!ParallelRunner::inParallelTask() && nextId <= largestId)
+        ++nextId;
+}
+
 int Tree::takeId()
 {
-    return std::exchange(nextId, idAfter(nextId));
+    if (nextId > largestId)
+        throw IException(
+            QString("No tree can get a new id: the ids are used up to %1, the largest that a tree can have.")
+                .arg(largestId));
+    return static_cast<int>(nextId++);
 }
 
 void Tree::resetStatistics()
@@ -42,7 +51,7 @@ void Tree::resetStatistics()
 void Tree::reserveIdsUpTo(int usedId)
 {
     if (usedId >= nextId)
-        nextId = idAfter(usedId);
+        nextId = std::int64_t{usedId} + 1;
 }
 
 bool Tree::isUnusedId(int id)

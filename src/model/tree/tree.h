@@ -92,8 +92,11 @@ struct Tree
     /// Uses up the next tree id. In a parallel task the id stays 0: ids are handed out on the model's thread, in the
     /// order of the tasks, so that they do not depend on the threads (ResourceUnit::newTree).
     Tree();
+    /// A tree with an id of its own, from a list or a snapshot. Where a new tree would take an id, it uses one up all
+    /// the same, so that the ids of the trees after it are those they have always been.
+    explicit Tree(int givenId);
 
-    /// The next tree id, which is then used up.
+    /// The next tree id, which is then used up. Raises IException once the largest id has been given: ids never wrap.
     static int takeId();
 
     /// Lets the ids start at 1 again.

@@ -116,13 +116,13 @@ const UnitSpecies& ResourceUnit::constResourceUnitSpecies(const Species* species
     return *m_unitSpecies[species->index()];
 }
 
-Tree& ResourceUnit::newTree()
+Tree& ResourceUnit::newTree(std::optional<int> givenId)
 {
     if (m_trees.size() == m_trees.capacity()) // doubling would leave up to half of the trees' memory unused
         reserveTrees(std::max(smallTreeList, m_trees.size() / 4));
-    Tree& tree = m_trees.emplace_back();
+    Tree& tree = givenId ? m_trees.emplace_back(*givenId) : m_trees.emplace_back();
     tree.resourceUnit = this;
-    if (tree.id == 0 && !m_treesAwaitIds) {
+    if (!givenId && tree.id == 0 && !m_treesAwaitIds) {
         // The trees that a parallel task adds get their ids after the phase, in the order of their creation.
         m_treesAwaitIds = true;
         ParallelRunner::defer([this, first = m_trees.size() - 1] {

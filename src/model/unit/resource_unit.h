@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Climate;
@@ -71,8 +72,8 @@ public:
     // Trees. The list includes dead trees until it is cleaned; only the operations below may change its length.
     std::vector<Tree>& trees() { return m_trees; }
     const std::vector<Tree>& trees() const { return m_trees; }
-    /// Appends a tree that has a new id and knows this unit.
-    Tree& newTree();
+    /// Appends a tree that knows this unit, with `givenId` or else a new id.
+    Tree& newTree(std::optional<int> givenId = {});
     int newTreeIndex();
     /// Makes room for so many more trees.
     void reserveTrees(std::size_t count) { m_trees.reserve(m_trees.size() + count); }

@@ -39,7 +39,7 @@ std::vector<ResourceUnit*> PendingTrees::plant()
         unit->trees().reserve(unit->trees().size() + trees.size());
         // Freed unit by unit, so that a large landscape is never held twice.
         for (const CheckedTree& tree : std::exchange(trees, {}))
-            tree.restore(unit->newTree());
+            tree.restore(unit->newTree(tree.saved.id));
         units.push_back(unit);
     }
     Tree::reserveIdsUpTo(m_largestId);

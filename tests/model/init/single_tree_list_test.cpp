@@ -51,6 +51,22 @@ TEST_F(SingleTrees, GivenIdsMoveTheCounterOfNewIdsPastThem)
     EXPECT_THAT(ids(), ElementsAre(2, 3, 4, 5, 1, 9, 10));
 }
 
+// Past the largest id no tree gets one: the ids would repeat those of living trees. A list may still give ids.
+TEST_F(SingleTrees, NoIdGoesBeyondTheLargest)
+{
+    useList("single", "id;x;y;species;dbh;height\n2147483646;5;5;piab;30;25\n");
+    const auto addTrees = [&](const QString& rows) {
+        return project.scriptError(QString("Globals.addSingleTrees(0, '%1')").arg(rows));
+    };
+    EXPECT_EQ(addTrees("x;y;species;dbh;height\\n15;5;piab;30;25\\n25;5;piab;30;25"),
+              "No tree can get a new id: the ids are used up to 2147483647, the largest that a tree can have.");
+    EXPECT_THAT(ids(), ElementsAre(2147483646, 2147483647));
+    EXPECT_EQ(addTrees("id;x;y;species;dbh;height\\n7;35;5;piab;30;25"), "");
+    EXPECT_EQ(addTrees("id;x;y;species;dbh;height\\n2147483648;45;5;piab;30;25"),
+              "'called_from_script', line 2, column 'id': '2147483648' is not a whole number.");
+    EXPECT_THAT(ids(), ElementsAre(2147483646, 2147483647, 7));
+}
+
 TEST_F(SingleTrees, AGivenIdThatATreeHasStopsTheSetUp)
 {
     struct Case
