@@ -279,9 +279,9 @@ void Environment::applyRow(int row)
         if (isPlaceColumn(key))
             continue;
 
-        // A key whose value the project file leaves open is read as a number only later: a fault then names the field.
+        // A value that the model refuses later, when it reads the key, is named by this field.
         const QString value = m_table->text(row, column);
-        projectSettings().setNodeValue(key, value, m_wantsNumber[column] ? QString() : m_table->place(row, column));
+        projectSettings().setNodeValue(key, value, m_table->place(row, column));
         if (GlobalSettings::logLevelInfo())
             qDebug() << "set" << key << "to" << value;
         if (key == speciesKey)

@@ -114,7 +114,7 @@ bool TimeEvents::loadFromString(const QString& source)
             if (wantsNumber[column])
                 table.checkedNumber(row, column); // an empty field leaves the key to its default
             // A key whose value the project file leaves open is read as a number only when the event happens.
-            const QString origin = wantsNumber[column] ? QString() : table.place(row, column);
+            const QString origin = table.place(row, column);
             items.push_back({table.columnName(column), table.text(row, column), origin});
             ++itemCount;
         }

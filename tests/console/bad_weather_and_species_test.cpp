@@ -102,6 +102,16 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
         // Only the first year is loaded at the start; the fault of a later one must stop the run all the same.
         {"laterYear", "update %1 set min_temp = null where year = 1994 and month = 8 and day = 2",
          "climate table 'laterYear', 1994-08-02, column 'min_temp': NULL is not a number.", "between 1991 and 1995"},
+        {"emptyYear", "update %1 set year = '' where month = 6 and day = 1",
+         "climate table 'emptyYear', row 365 by date, column 'year': '' is not a whole number."},
+        {"yearWithoutItsEnd", "delete from %1 where year = 1992 and month = 12 and day = 31",
+         "Error in reading climate file: the year 1992 of the climate table 'yearWithoutItsEnd' ends on 1992-12-30; a "
+         "year must end on 31 December.",
+         "between 1991 and 1994"},
+        {"monthMissing", "delete from %1 where year = 1993 and month = 3",
+         "Invalid dates in climate table monthMissing: year 1993 month 4 day 1!", "between 1991 and 1994"},
+        {"yearMissing", "delete from %1 where year = 1993", "invalid year break at y-m-d: 1994-1-1!",
+         "between 1991 and 1995"},
         {"withoutVpd", "alter table %1 drop column vpd", "The climate table 'withoutVpd' has no column 'vpd'."},
         {"empty", "delete from %1", "The climate table 'empty' is empty."},
     };

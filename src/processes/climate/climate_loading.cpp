@@ -103,10 +103,7 @@ void Climate::loadYear(std::optional<int> previousYear)
         }
 
         if (days > 1 && day->year != m_store.back().year)
-            throw IException(QString("Error in reading climate file: the year %1 of the %2 ends on %3; a year must "
-                                     "end on 31 December.")
-                                 .arg(m_store.back().year)
-                                 .arg(m_table->description(), m_store.back().date()));
+            throw IException(yearEndMessage(m_store.back().year, m_table->description(), m_store.back()));
         if (days > maxDaysPerYear)
             throw IException(QString("Error in reading climate file: yeardays>366! The year %1 of the %2 has more "
                                      "than 366 days.")

@@ -105,6 +105,12 @@ CalendarSums calendarSums(int firstYear, int lastYear)
     return sums;
 }
 
+/// The day of `year` given as month * 100 + day.
+ClimateDay dateOf(int year, int date)
+{
+    return {year, date / 100, date % 100};
+}
+
 QString listOfYears(const QStringList& years)
 {
     QString list = years.mid(0, longestListOfYears).join(", ");
@@ -114,6 +120,13 @@ QString listOfYears(const QStringList& years)
 }
 
 } // namespace
+
+QString yearEndMessage(int year, const QString& table, const ClimateDay& lastDay)
+{
+    return QString("Error in reading climate file: the year %1 of the %2 ends on %3; a year must end on 31 December.")
+        .arg(year)
+        .arg(table, lastDay.date());
+}
 
 QString invalidDateMessage(const QString& table, const ClimateDay& day)
 {
@@ -260,21 +273,62 @@ void ClimateTable::checkEveryDay()
     m_rowsRead = 0;
 }
 
+/// Raises the error with which reading would stop at a year that no run can use: one of more than 366 days, one that
+/// does not follow the year before it, or one in which a month up to its last has no days.
+void ClimateTable::refuseBrokenYear(const YearOfDays& days, int count, int months,
+                                    std::optional<int> previousYear) const
+{
+    const int year = days.year;
+    if (count > leapYear)
+        throw IException(QString("Error in reading climate file: yeardays>366! The year %1 of the %2 has more than 366 "
+                                 "days.")
+                             .arg(year)
+                             .arg(m_description));
+    const ClimateDay first = dateOf(year, days.firstDate);
+    if (previousYear && year != *previousYear + 1)
+        throw IException(QString("Error in reading climate file: invalid year break at y-m-d: %1-%2-%3!")
+                             .arg(first.year)
+                             .arg(first.month)
+                             .arg(first.dayOfMonth));
+    if (months != days.lastDate / 100 || first.month != 1)
+        throw IException(invalidDateMessage(m_name, firstDayAfterAGap(year)));
+}
+
+/// The first day of the year that does not follow on a day of the month before it, as reading finds it.
+ClimateDay ClimateTable::firstDayAfterAGap(int year) const
+{
+    QSqlQuery query(GlobalSettings::instance().climateDatabase());
+    query.setForwardOnly(true);
+    query.prepare(QString("select month, min(day) from %1 where year = ? group by month order by month")
+                      .arg(quoteIdentifier(m_name)));
+    query.addBindValue(year);
+    int lastMonth = 0;
+    ClimateDay day{year, 0, 0};
+    if (query.exec())
+        while (query.next()) {
+            day.month = query.value(0).toInt();
+            day.dayOfMonth = query.value(1).toInt();
+            if (day.month != lastMonth + 1)
+                break;
+            lastMonth = day.month;
+        }
+    return day;
+}
+
 void ClimateTable::warnOfOddYears(const QString& whereClause) const
 {
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
     query.setForwardOnly(true);
     const QString statement = QString("select year, count(*), count(distinct month * 100 + day), "
-                                      "max(month * 100 + day) from %1 %2 group by year order by year")
+                                      "min(month * 100 + day), max(month * 100 + day), count(distinct month) "
+                                      "from %1 %2 group by year order by year")
                                   .arg(quoteIdentifier(m_name), whereClause);
     if (!query.exec(statement))
         return;
 
-    struct Year
+    struct Year : YearOfDays
     {
-        int year;
         QString oddity; ///< empty for a year of 365 or 366 dates
-        int lastDate;   ///< month * 100 + day
     };
     std::vector<Year> years;
     while (query.next()) {
@@ -283,20 +337,26 @@ void ClimateTable::warnOfOddYears(const QString& whereClause) const
             continue;
         const int days = query.value(1).toInt();
         const int twice = days - query.value(2).toInt();
+        const YearOfDays thisYear{*year, query.value(3).toInt(), query.value(4).toInt()};
+        refuseBrokenYear(thisYear, days, query.value(5).toInt(),
+                         years.empty() ? std::nullopt : std::optional(years.back().year));
         QStringList oddities;
         if (days != shortYear && days != leapYear)
             oddities.append(QString("%1 days").arg(days));
         if (twice > 0)
             oddities.append(twice == 1 ? QString("a date twice") : QString("%1 dates twice").arg(twice));
-        years.push_back({*year, oddities.join(", "), query.value(3).toInt()});
+        years.push_back({thisYear, oddities.join(", ")});
     }
+    // Every year but the last must end on 31 December, or the run that reaches it stops there.
+    for (std::size_t i = 0; i + 1 < years.size(); ++i)
+        if (years[i].lastDate != lastDayOfTheYear)
+            throw IException(yearEndMessage(years[i].year, m_description, dateOf(years[i].year, years[i].lastDate)));
 
     if (!years.empty() && years.back().lastDate != lastDayOfTheYear) {
         const Year& last = years.back();
-        const ClimateDay lastDay{last.year, last.lastDate / 100, last.lastDate % 100};
         qWarning().noquote() << QString("The %1 ends on %2, within the year %3: a run that reaches that year stops "
                                         "there, as a year must end on 31 December.")
-                                    .arg(m_description, lastDay.date())
+                                    .arg(m_description, dateOf(last.year, last.lastDate).date())
                                     .arg(last.year);
         years.pop_back();
     }
@@ -369,7 +429,8 @@ const char* ClimateTable::columnName(int column) const
 int ClimateTable::dateField(int column) const
 {
     const QVariant field = m_query->value(column);
-    if (const std::optional<int> number = wholeField(field))
+    const bool isEmpty = field.userType() == QMetaType::QString && field.toString().isEmpty(); // no date without it
+    if (const std::optional<int> number = wholeField(field); number && !isEmpty)
         return *number;
     const QString place =
         QString("%1, row %2 by date, column '%3'").arg(m_description, QString::number(m_rowsRead), columnName(column));

@@ -15,6 +15,8 @@
 /// Every field is checked as it is read: a date that no calendar has, a value that is no finite number (text, NULL,
 /// NaN, infinity) and negative precipitation, radiation or vapour pressure deficit raise an IException that names the
 /// table, the day, the column and the value.
+/// The message for a year of the table (its description) whose last day is not 31 December.
+QString yearEndMessage(int year, const QString& table, const ClimateDay& lastDay);
 /// The message for a date that no calendar has, or that does not follow on the day before.
 QString invalidDateMessage(const QString& table, const ClimateDay& day);
 
@@ -47,6 +49,15 @@ private:
     bool fieldsAreSound(const QSqlQuery& query, int first, qlonglong days) const;
     void checkEveryDay();
     void warnOfOddYears(const QString& whereClause) const;
+    /// The first and the last date of a year in the table, each as month * 100 + day.
+    struct YearOfDays
+    {
+        int year;
+        int firstDate;
+        int lastDate;
+    };
+    void refuseBrokenYear(const YearOfDays& days, int count, int months, std::optional<int> previousYear) const;
+    ClimateDay firstDayAfterAGap(int year) const;
     const char* columnName(int column) const;
     int dateField(int column) const;
     double valueField(int column, const ClimateDay& day) const;
