@@ -178,33 +178,51 @@ int CSVFile::integer(int row, int column) const
     return readBareNumber(content, result) ? result : toText(content).toInt();
 }
 
-double CSVFile::checkedNumber(int row, int column) const
+/// The field as `read` takes it: an empty or missing field gives 0, and text that `read` refuses raises `message`.
+template <class Read>
+auto CSVFile::checked(int row, int column, const Read& read, QString (*message)(const QString&, QStringView)) const
 {
     const std::string_view content = field(row, column).value_or("");
+    using Number = typename decltype(read(content))::value_type;
     if (content.empty())
-        return 0.0;
-    if (const auto number = finiteNumber(content))
+        return Number{};
+    if (const auto number = read(content))
         return *number;
-    throw IException(notANumberMessage(place(row, column), toText(content)));
+    throw IException(message(place(row, column), toText(content)));
+}
+
+double CSVFile::checkedNumber(int row, int column) const
+{
+    return checked(
+        row, column, [](std::string_view text) { return finiteNumber(text); }, notANumberMessage);
 }
 
 int CSVFile::checkedInteger(int row, int column) const
 {
-    const std::string_view content = field(row, column).value_or("");
-    if (content.empty())
-        return 0;
-    if (const auto number = wholeNumber(content))
-        return *number;
-    throw IException(notAWholeNumberMessage(place(row, column), toText(content)));
+    return checked(
+        row, column, [](std::string_view text) { return wholeNumber(text); }, notAWholeNumberMessage);
 }
 
 QString CSVFile::place(int row, int column) const
 {
-    const QString file = m_fileName.isEmpty() ? QString("table") : QString("'%1'").arg(m_fileName);
-    const QString line = hasRow(row) ? QString(", line %1").arg(editorLine(row)) : QString();
-    if (column < 0)
-        return file + line;
-    return QString("%1%2, column '%3'").arg(file, line, columnName(column));
+    return placeText(m_fileName, hasRow(row) ? editorLine(row) : 0,
+                     column < 0 ? std::nullopt : std::optional(columnName(column)));
+}
+
+std::function<QString()> CSVFile::placeLater(int row, int column) const
+{
+    return
+        [file = m_fileName, line = editorLine(row), name = columnName(column)] { return placeText(file, line, name); };
+}
+
+QString CSVFile::placeText(const QString& fileName, int line, const std::optional<QString>& column)
+{
+    QString place = fileName.isEmpty() ? QString("table") : QString("'%1'").arg(fileName);
+    if (line > 0)
+        place += QString(", line %1").arg(line);
+    if (column)
+        place += QString(", column '%1'").arg(*column);
+    return place;
 }
 
 int CSVFile::editorLine(int row) const

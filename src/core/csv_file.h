@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
     /// The file, the row's line in it and the column, for a message: "'trees.csv', line 3, column 'dbh'". Without a
     /// column: "'trees.csv', line 3".
     QString place(int row, int column = -1) const;
+    /// place() of a field, worded only when it is called, and valid also after the table is gone.
+    std::function<QString()> placeLater(int row, int column) const;
 
     /// loadFromString() for the text of a file that was read elsewhere: the file's name is for the messages.
     bool loadFromString(const QString& content, const QString& fileName);
@@ -86,6 +89,9 @@ private:
     bool load(QByteArray content);
     void readColumnNames();
     bool hasRow(int row) const { return row >= 0 && row < m_rowCount; }
+    static QString placeText(const QString& fileName, int line, const std::optional<QString>& column);
+    template <class Read>
+    auto checked(int row, int column, const Read& read, QString (*message)(const QString&, QStringView)) const;
     bool checkIndex(const char* complaint, int row, int column) const;
     const Fields& fields(int row) const;
     std::optional<std::string_view> field(int row, int column) const;

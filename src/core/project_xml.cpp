@@ -164,22 +164,39 @@ bool ProjectXml::holdsNumber(const QString& key) const
     return finiteNumber(node(key).text()).has_value();
 }
 
-bool ProjectXml::setNodeValue(const QString& key, const QString& text, const QString& origin)
+bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin)
 {
     const QDomElement element = node(key);
     if (element.isNull())
         qDebug() << "XML: attempting to set value of" << key << ": node not present.";
-    return setNodeValue(element, text, origin);
+    if (!replaceText(element, text))
+        return false;
+    if (origin || !m_origins.empty()) {
+        // The key names the element from the root unless it is relative or picks one of namesakes.
+        const QString fullKey = key.startsWith('.') || key.contains('[') ? keyOf(element) : key;
+        if (origin)
+            m_origins[fullKey] = std::move(origin);
+        else
+            m_origins.erase(fullKey);
+    }
+    return true;
 }
 
-bool ProjectXml::setNodeValue(QDomElement element, const QString& text, const QString& origin)
+bool ProjectXml::setNodeValue(QDomElement element, const QString& text, Origin origin)
+{
+    if (!replaceText(element, text))
+        return false;
+    if (origin)
+        m_origins[keyOf(element)] = std::move(origin);
+    else if (!m_origins.empty())
+        m_origins.erase(keyOf(element));
+    return true;
+}
+
+bool ProjectXml::replaceText(QDomElement element, const QString& text)
 {
     if (element.isNull() || hasChildElements(element))
         return false;
-    if (!origin.isEmpty())
-        m_origins[keyOf(element)] = origin;
-    else if (!m_origins.empty())
-        m_origins.erase(keyOf(element));
     if (!element.firstChild().isText())
         element.insertBefore(element.ownerDocument().createTextNode({}), {});
     QDomNode textNode = element.firstChild();
@@ -278,7 +295,7 @@ QString ProjectXml::place(const QString& key) const
 QString ProjectXml::placeOfKey(const QString& fullKey) const
 {
     if (const auto origin = m_origins.find(fullKey); origin != m_origins.end())
-        return origin->second;
+        return origin->second();
     const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
     return QString("%1, key '%2'").arg(file, fullKey);
 }

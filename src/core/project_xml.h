@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 /// Reads and changes a project file, or one element of it, by dotted keys such as "model.world.cellSize". The settings
@@ -59,11 +60,13 @@ public:
     /// Whether the key's text is a finite number, so that a value given to it from a table must be a number too.
     bool holdsNumber(const QString& key) const;
 
-    /// Replaces the text of an element. False when it does not exist or has child elements. `origin` is the place that
-    /// the text came from, such as a field of a table ("'sites.csv', line 3, column 'model.site.pctSand'"): a message
+    /// Where a text that did not come from the project file came from, such as a field of a table ("'sites.csv', line
+    /// 3, column 'model.site.pctSand'"). Worded only when a message needs it, since tables set keys unit by unit.
+    using Origin = std::function<QString()>;
+    /// Replaces the text of an element. False when it does not exist or has child elements. With an `origin`, a message
     /// on the text names that place in place of the project file, until the key is set again.
-    bool setNodeValue(const QString& key, const QString& text, const QString& origin = {});
-    bool setNodeValue(QDomElement element, const QString& text, const QString& origin = {});
+    bool setNodeValue(const QString& key, const QString& text, Origin origin = {});
+    bool setNodeValue(QDomElement element, const QString& text, Origin origin = {});
     /// Raises IException unless setNodeValue() can change `key`. `origin` begins the message and tells who gave the
     /// key, such as "The command line".
     void requireSettable(const QString& key, const QString& origin) const;
@@ -98,5 +101,7 @@ private:
     QString m_currentName; ///< the key of the current element, which names the keys below it when it is missing
     QDomElement m_top;
     mutable RepeatedMessages m_missedKeys;
-    std::map<QString, QString> m_origins; ///< of the texts that did not come from the file, by full key
+    bool replaceText(QDomElement element, const QString& text);
+
+    std::map<QString, Origin> m_origins; ///< of the texts that did not come from the file, by full key
 };

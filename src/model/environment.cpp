@@ -281,7 +281,7 @@ void Environment::applyRow(int row)
 
         // A value that the model refuses later, when it reads the key, is named by this field.
         const QString value = m_table->text(row, column);
-        projectSettings().setNodeValue(key, value, m_table->place(row, column));
+        projectSettings().setNodeValue(key, value, m_table->placeLater(row, column));
         if (GlobalSettings::logLevelInfo())
             qDebug() << "set" << key << "to" << value;
         if (key == speciesKey)

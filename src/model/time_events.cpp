@@ -28,7 +28,7 @@ bool runScript(const QString& code, const QString& place)
 /// Whether the setting was changed.
 bool changeSetting(const QString& key, const QString& value, const QString& origin)
 {
-    const bool changed = GlobalSettings::instance().settings().setNodeValue(key, value, origin);
+    const bool changed = GlobalSettings::instance().settings().setNodeValue(key, value, [origin] { return origin; });
     if (changed)
         qDebug() << "TimeEvents: set" << key << "to" << value;
     else

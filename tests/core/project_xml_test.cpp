@@ -77,7 +77,7 @@ TEST_F(ProjectFile, RefusesTextWhereANumberIsWantedWithTheFileAndTheKey)
 
     // A text that a table gave is blamed on its field, until the key is set again.
     const std::string field = "'sites.csv', line 3, column 'model.world.width'";
-    xml.setNodeValue("model.world.width", "8O", QString::fromStdString(field));
+    xml.setNodeValue("model.world.width", "8O", [&] { return QString::fromStdString(field); });
     EXPECT_EQ(raisedMessage([&] { xml.valueDouble("model.world.width"); }), field + ": '8O' is not a number.");
     xml.setNodeValue("model.world.width", "9O");
     EXPECT_EQ(raisedMessage([&] { xml.valueDouble("model.world.width"); }),

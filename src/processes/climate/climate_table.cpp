@@ -149,7 +149,7 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
     if (error.isEmpty()) {
         if (!filter.isEmpty())
             m_emptyMessage = QString("The %1 has no rows where %2 (model.climate.filter).").arg(m_description, filter);
-        checkCalendar(whereClause);
+        checkDaysAtTheStart(whereClause);
         return;
     }
     if (errorOf(minMaxStatement(name, {})).isEmpty())
@@ -160,7 +160,7 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
     const QString fallbackError = errorOf(m_statement);
     if (!fallbackError.isEmpty())
         throw setupError(m_statement, error, fallbackError);
-    checkCalendar({});
+    checkDaysAtTheStart({});
 }
 
 /// Names the columns that the table lacks, where the database would only reject the statement of one layout.
@@ -183,7 +183,7 @@ void ClimateTable::checkColumns() const
 /// tells whether a day may hold a value that reading refuses, and compares the dates with the calendar from the first
 /// to the last year; only where either fails is every day read once, and only where the calendar differs do the years
 /// get counted one by one. Text in the column `year` sorts after all numbers, beyond the last year: it is refused here.
-void ClimateTable::checkCalendar(const QString& whereClause)
+void ClimateTable::checkDaysAtTheStart(const QString& whereClause)
 {
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
     query.setForwardOnly(true);
@@ -222,7 +222,9 @@ void ClimateTable::checkCalendar(const QString& whereClause)
     if (yearsWithoutDays || differsFromCalendar()) {
         if (!fieldsAreChecked)
             checkEveryDay();
-        warnOfOddYears(whereClause);
+        const std::vector<TableYear> years = yearsOf(whereClause);
+        refuseBrokenYears(years);
+        warnOfOddYears(years);
     }
 }
 
@@ -273,25 +275,48 @@ void ClimateTable::checkEveryDay()
     m_rowsRead = 0;
 }
 
-/// Raises the error with which reading would stop at a year that no run can use: one of more than 366 days, one that
-/// does not follow the year before it, or one in which a month up to its last has no days.
-void ClimateTable::refuseBrokenYear(const YearOfDays& days, int count, int months,
-                                    std::optional<int> previousYear) const
+/// The days of each year of the table, in the order of the years.
+std::vector<ClimateTable::TableYear> ClimateTable::yearsOf(const QString& whereClause) const
 {
-    const int year = days.year;
-    if (count > leapYear)
-        throw IException(QString("Error in reading climate file: yeardays>366! The year %1 of the %2 has more than 366 "
-                                 "days.")
-                             .arg(year)
-                             .arg(m_description));
-    const ClimateDay first = dateOf(year, days.firstDate);
-    if (previousYear && year != *previousYear + 1)
-        throw IException(QString("Error in reading climate file: invalid year break at y-m-d: %1-%2-%3!")
-                             .arg(first.year)
-                             .arg(first.month)
-                             .arg(first.dayOfMonth));
-    if (months != days.lastDate / 100 || first.month != 1)
-        throw IException(invalidDateMessage(m_name, firstDayAfterAGap(year)));
+    QSqlQuery query(GlobalSettings::instance().climateDatabase());
+    query.setForwardOnly(true);
+    const QString statement = QString("select year, count(*), count(distinct month * 100 + day), "
+                                      "min(month * 100 + day), max(month * 100 + day), count(distinct month) "
+                                      "from %1 %2 group by year order by year")
+                                  .arg(quoteIdentifier(m_name), whereClause);
+    std::vector<TableYear> years;
+    if (!query.exec(statement))
+        return years;
+    while (query.next())
+        if (const std::optional<int> year = wholeField(query.value(0))) // else the loading stops at it
+            years.push_back({*year, query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(),
+                             query.value(4).toInt(), query.value(5).toInt()});
+    return years;
+}
+
+/// Raises the error with which reading would stop at the first year that no run can use: one of more than 366 days,
+/// one that does not follow the year before it, one in which a month up to its last has no days, and one before the
+/// last that does not end on 31 December.
+void ClimateTable::refuseBrokenYears(const std::vector<TableYear>& years) const
+{
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const TableYear& year = years[i];
+        if (year.days > leapYear)
+            throw IException(QString("Error in reading climate file: yeardays>366! The year %1 of the %2 has more "
+                                     "than 366 days.")
+                                 .arg(year.year)
+                                 .arg(m_description));
+        const ClimateDay first = dateOf(year.year, year.firstDate);
+        if (i > 0 && year.year != years[i - 1].year + 1)
+            throw IException(QString("Error in reading climate file: invalid year break at y-m-d: %1-%2-%3!")
+                                 .arg(first.year)
+                                 .arg(first.month)
+                                 .arg(first.dayOfMonth));
+        if (year.months != year.lastDate / 100 || first.month != 1)
+            throw IException(invalidDateMessage(m_name, firstDayAfterAGap(year.year)));
+        if (i + 1 < years.size() && year.lastDate != lastDayOfTheYear)
+            throw IException(yearEndMessage(year.year, m_description, dateOf(year.year, year.lastDate)));
+    }
 }
 
 /// The first day of the year that does not follow on a day of the month before it, as reading finds it.
@@ -315,45 +340,12 @@ ClimateDay ClimateTable::firstDayAfterAGap(int year) const
     return day;
 }
 
-void ClimateTable::warnOfOddYears(const QString& whereClause) const
+/// Warns of a last year cut short, and of years that a run can use but that are not 365 or 366 days long or hold a
+/// date twice.
+void ClimateTable::warnOfOddYears(std::vector<TableYear> years) const
 {
-    QSqlQuery query(GlobalSettings::instance().climateDatabase());
-    query.setForwardOnly(true);
-    const QString statement = QString("select year, count(*), count(distinct month * 100 + day), "
-                                      "min(month * 100 + day), max(month * 100 + day), count(distinct month) "
-                                      "from %1 %2 group by year order by year")
-                                  .arg(quoteIdentifier(m_name), whereClause);
-    if (!query.exec(statement))
-        return;
-
-    struct Year : YearOfDays
-    {
-        QString oddity; ///< empty for a year of 365 or 366 dates
-    };
-    std::vector<Year> years;
-    while (query.next()) {
-        const std::optional<int> year = wholeField(query.value(0));
-        if (!year) // the loading stops at it
-            continue;
-        const int days = query.value(1).toInt();
-        const int twice = days - query.value(2).toInt();
-        const YearOfDays thisYear{*year, query.value(3).toInt(), query.value(4).toInt()};
-        refuseBrokenYear(thisYear, days, query.value(5).toInt(),
-                         years.empty() ? std::nullopt : std::optional(years.back().year));
-        QStringList oddities;
-        if (days != shortYear && days != leapYear)
-            oddities.append(QString("%1 days").arg(days));
-        if (twice > 0)
-            oddities.append(twice == 1 ? QString("a date twice") : QString("%1 dates twice").arg(twice));
-        years.push_back({thisYear, oddities.join(", ")});
-    }
-    // Every year but the last must end on 31 December, or the run that reaches it stops there.
-    for (std::size_t i = 0; i + 1 < years.size(); ++i)
-        if (years[i].lastDate != lastDayOfTheYear)
-            throw IException(yearEndMessage(years[i].year, m_description, dateOf(years[i].year, years[i].lastDate)));
-
     if (!years.empty() && years.back().lastDate != lastDayOfTheYear) {
-        const Year& last = years.back();
+        const TableYear& last = years.back();
         qWarning().noquote() << QString("The %1 ends on %2, within the year %3: a run that reaches that year stops "
                                         "there, as a year must end on 31 December.")
                                     .arg(m_description, dateOf(last.year, last.lastDate).date())
@@ -361,9 +353,15 @@ void ClimateTable::warnOfOddYears(const QString& whereClause) const
         years.pop_back();
     }
     QStringList oddYears;
-    for (const Year& year : years)
-        if (!year.oddity.isEmpty())
-            oddYears.append(QString("%1 (%2)").arg(year.year).arg(year.oddity));
+    for (const TableYear& year : years) {
+        QStringList oddities;
+        if (year.days != shortYear && year.days != leapYear)
+            oddities.append(QString("%1 days").arg(year.days));
+        if (const int twice = year.days - year.dates; twice > 0)
+            oddities.append(twice == 1 ? QString("a date twice") : QString("%1 dates twice").arg(twice));
+        if (!oddities.isEmpty())
+            oddYears.append(QString("%1 (%2)").arg(year.year).arg(oddities.join(", ")));
+    }
     if (!oddYears.isEmpty())
         qWarning().noquote() << QString("The %1 has %2 %3 not 365 or 366 days long or with a date twice: %4. Their "
                                         "days are used as they stand.")

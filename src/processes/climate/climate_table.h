@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 /// Reads the days of one table of the climate database in calendar order, over and over. Owned by a Climate.
 ///
@@ -44,19 +45,23 @@ public:
 
 private:
     void checkColumns() const;
-    void checkCalendar(const QString& whereClause);
+    void checkDaysAtTheStart(const QString& whereClause);
     QString fieldAggregates() const;
     bool fieldsAreSound(const QSqlQuery& query, int first, qlonglong days) const;
     void checkEveryDay();
-    void warnOfOddYears(const QString& whereClause) const;
-    /// The first and the last date of a year in the table, each as month * 100 + day.
-    struct YearOfDays
+    /// What the table holds of one year; dates as month * 100 + day.
+    struct TableYear
     {
         int year;
+        int days;
+        int dates; ///< distinct ones
         int firstDate;
         int lastDate;
+        int months; ///< with days
     };
-    void refuseBrokenYear(const YearOfDays& days, int count, int months, std::optional<int> previousYear) const;
+    std::vector<TableYear> yearsOf(const QString& whereClause) const;
+    void refuseBrokenYears(const std::vector<TableYear>& years) const;
+    void warnOfOddYears(std::vector<TableYear> years) const;
     ClimateDay firstDayAfterAGap(int year) const;
     const char* columnName(int column) const;
     int dateField(int column) const;
