@@ -90,6 +90,7 @@ TEST(DryxAgent, ScriptsReadAndWriteCellVariables)
          "true,false"},
         {"cell.setValue('cumYearsLiving', 3); cell.cumYearsLiving", "0"},
         {"cell.setValue('yearsLiving', 3)", "error: setValueCell: read-only property: yearsLiving"},
+        {"cell.setValue('index', 3)", "error: setValueCell: read-only property: index"},
         {"cell.setValue('MAT', 3)",
          "error: setValueCell: attempting to update a climate variable: climate variables are read only!"},
         {"[cell.hasValue('MAT'), cell.hasValue('year')].join()", "true,false"},
