@@ -2,7 +2,19 @@
 
 #include "core/script/script_runner.h"
 
+#include "core/exception.h"
+
 #include <exception>
+
+/// A failure of what a script asked of a call, such as a formula with a typo or an argument that makes no sense. It is
+/// thrown into the script as an ordinary Error with the call's message, so that the statement after the call never
+/// runs, the script's own `try` may catch it and, uncaught, it fails the script with its place. Nothing of the call is
+/// done. When native code calls the slot, the exception simply passes.
+class ScriptCallError : public IException
+{
+public:
+    using IException::IException;
+};
 
 /// Runs the body of a slot, property or constructor that scripts can reach:
 ///
@@ -10,13 +22,19 @@
 ///
 /// An exception must never pass through the JavaScript engine, which it would corrupt. The guard catches it, ends the
 /// running script in a way that the script's own `try` cannot swallow, and returns a default value. The ScriptRunner
-/// that started the script then rethrows the exception. When native code calls the slot, the exception simply passes.
+/// that started the script then rethrows the exception. A ScriptCallError is thrown into the script instead. When
+/// native code calls the slot, the exception simply passes.
 template <class Body>
 auto guarded(Body&& body) -> decltype(body())
 {
     try {
         const ScriptRunner::Frame native(ScriptRunner::Frame::Native);
         return body();
+    } catch (const ScriptCallError& error) {
+        if (!ScriptRunner::isCalledByScript())
+            throw;
+        ScriptRunner::throwIntoScript(error.message());
+        return decltype(body())();
     } catch (...) {
         if (!ScriptRunner::isCalledByScript())
             throw;

@@ -179,3 +179,8 @@ void ScriptRunner::abortScript(std::exception_ptr error)
     engine().throwError(QStringLiteral("The script was aborted."));
     engine().setInterrupted(true);
 }
+
+void ScriptRunner::throwIntoScript(const QString& message)
+{
+    engine().throwError(message);
+}

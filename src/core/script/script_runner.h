@@ -92,6 +92,8 @@ public:
     static bool isCalledByScript();
     /// Ends the running script, so that its runner rethrows `error`. Only the first error is kept.
     static void abortScript(std::exception_ptr error);
+    /// Throws an Error with the message into the running script, once the slot that calls this has returned.
+    static void throwIntoScript(const QString& message);
 
 private:
     static inline thread_local Crossing s_crossing{false, nullptr};

@@ -25,6 +25,10 @@ public slots:
     {
         return guarded([&] { return definition.property("size").toInt(); });
     }
+    int refuseAt(int value, int limit)
+    {
+        return guarded([&] { return value < limit ? value : throw ScriptCallError("probe.refuseAt: too large"); });
+    }
     bool catchesNatively()
     {
         return guarded([&] {
@@ -114,6 +118,30 @@ TEST_F(ScriptRunnerTest, ASlotMayFailInAGetterOrConversionThatNativeCodeSetsOff)
     }
     EXPECT_EQ(ScriptRunner::evaluate("probe.readSize({get size() { return probe.catchesNatively() + 2; }})").text(),
               "3");
+}
+
+TEST_F(ScriptRunnerTest, ACallErrorIsThrownIntoTheScriptWhichMayCatchIt)
+{
+    // Caught, also once the function is hot: the script goes on with its next statement and sees the message.
+    const ScriptResult caught = ScriptRunner::evaluate(R"(
+        var caught = 0, message = '';
+        for (var i = 0; i < 20000; ++i)
+            try { probe.refuseAt(i, 10000); } catch (e) { ++caught; message = e.message; }
+        caught + ' ' + message)");
+    EXPECT_FALSE(caught.failed);
+    EXPECT_EQ(caught.text().toStdString(), "10000 probe.refuseAt: too large");
+
+    // Uncaught: the statement after the call never runs, and the failure names the script's file and line.
+    const ScriptResult uncaught = ScriptRunner::evaluate("var after = 0;\nprobe.refuseAt(2, 1);\nafter = 1", "my.js");
+    EXPECT_TRUE(uncaught.failed);
+    EXPECT_EQ(uncaught.text().toStdString(), "Error: probe.refuseAt: too large");
+    EXPECT_EQ(uncaught.errorLine(), 2);
+    EXPECT_EQ(uncaught.errorFileName().toStdString(), "file:my.js");
+    EXPECT_EQ(ScriptRunner::evaluate("after").text(), "0");
+
+    // Called natively, the exception passes.
+    Probe probe;
+    EXPECT_THROW(probe.refuseAt(2, 1), ScriptCallError);
 }
 
 } // namespace

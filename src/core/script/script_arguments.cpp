@@ -1,0 +1,89 @@
+#include "core/script/script_arguments.h"
+
+#include "core/input_number.h"
+#include "core/script/script_guard.h"
+
+#include <cmath>
+
+namespace {
+
+/// "a number", "a number of 0 or more", "a number from 0 to 1", "a number of 12 or less"; `kind` is "number" or
+/// "whole number".
+QString allowedRange(const QString& kind, double least, double most)
+{
+    const bool fromLeast = std::isfinite(least) && least > std::numeric_limits<int>::min();
+    const bool toMost = std::isfinite(most) && most < std::numeric_limits<int>::max();
+    if (fromLeast && toMost)
+        return QString("a %1 from %2 to %3").arg(kind, ScriptCall::describe(least), ScriptCall::describe(most));
+    if (fromLeast)
+        return QString("a %1 of %2 or more").arg(kind, ScriptCall::describe(least));
+    if (toMost)
+        return QString("a %1 of %2 or less").arg(kind, ScriptCall::describe(most));
+    return "a " + kind;
+}
+
+} // namespace
+
+double ScriptCall::number(double value, const QString& what, double least, double most) const
+{
+    if (!std::isfinite(value) || value < least || value > most)
+        refuse(what, describe(value), allowedRange("number", least, most));
+    return value;
+}
+
+double ScriptCall::number(const QJSValue& value, const QString& what, double least, double most) const
+{
+    if (!value.isNumber())
+        refuse(what, describe(value), allowedRange("number", least, most));
+    return number(value.toNumber(), what, least, most);
+}
+
+int ScriptCall::wholeNumber(double value, const QString& what, int least, int most) const
+{
+    if (!std::isfinite(value) || value != std::floor(value) || value < least || value > most)
+        refuse(what, describe(value), allowedRange("whole number", least, most));
+    return static_cast<int>(value);
+}
+
+int ScriptCall::wholeNumber(const QJSValue& value, const QString& what, int least, int most) const
+{
+    if (!value.isNumber())
+        refuse(what, describe(value), allowedRange("whole number", least, most));
+    return wholeNumber(value.toNumber(), what, least, most);
+}
+
+void ScriptCall::refuse(const QString& what, const QString& value, const QString& allowed) const
+{
+    fail(QString("%1 is %2; give %3").arg(what, value, allowed));
+}
+
+void ScriptCall::fail(const QString& reason) const
+{
+    throw ScriptCallError(QString("%1: %2").arg(m_name, reason));
+}
+
+QString ScriptCall::describe(const QJSValue& value)
+{
+    if (value.isNumber())
+        return describe(value.toNumber());
+    if (value.isString())
+        return "the text " + quotedInput(value.toString());
+    if (value.isNull())
+        return "null";
+    if (value.isUndefined())
+        return "undefined";
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
+    if (value.isArray())
+        return "an array";
+    return "an object";
+}
+
+QString ScriptCall::describe(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    return QJSValue(value).toString();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QJSValue>
+#include <QString>
+
+#include <limits>
+
+/// What a script passes to a call, converted and checked in one place, as core/input_number does for files. A value
+/// that makes no sense for the call (NaN, an infinity, a count that is not whole or too large, a share outside 0..1, a
+/// negative area) is refused with a ScriptCallError that names the call, the argument, its value and what would be
+/// allowed, and the call does nothing:
+///
+///     const ScriptCall call("management.remain");
+///     const int number = call.wholeNumber(value, "the number of trees to keep", 0);
+///
+/// "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"
+class ScriptCall
+{
+public:
+    static constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+    /// `name` is the call as a script writes it, such as "management.remain" or "Globals.addSaplingsOnMap".
+    explicit ScriptCall(QString name) : m_name(std::move(name)) {}
+
+    /// A finite number from `least` to `most`. `what` names the argument, such as "the number of trees to keep".
+    double number(double value, const QString& what, double least = -unbounded, double most = unbounded) const;
+    double number(const QJSValue& value, const QString& what, double least = -unbounded, double most = unbounded) const;
+    /// A share or probability, from 0 to 1.
+    double share(double value, const QString& what) const { return number(value, what, 0.0, 1.0); }
+    double share(const QJSValue& value, const QString& what) const { return number(value, what, 0.0, 1.0); }
+
+    /// A whole number (a count, index, id or year) from `least` to `most`, which an int holds.
+    int wholeNumber(double value, const QString& what, int least = std::numeric_limits<int>::min(),
+                    int most = std::numeric_limits<int>::max()) const;
+    int wholeNumber(const QJSValue& value, const QString& what, int least = std::numeric_limits<int>::min(),
+                    int most = std::numeric_limits<int>::max()) const;
+
+    /// Refuses the argument: "<call>: <what> is <value>; give <allowed>". `value` is worded by describe().
+    [[noreturn]] void refuse(const QString& what, const QString& value, const QString& allowed) const;
+    /// Refuses the call for a reason of its own: "<call>: <reason>".
+    [[noreturn]] void fail(const QString& reason) const;
+
+    const QString& name() const { return m_name; }
+
+    /// A value as a refusal names it, in the script's own notation: "NaN", "-Infinity", "1000000000000",
+    /// "the text 'abc'", "null", "undefined", "an object".
+    static QString describe(const QJSValue& value);
+    static QString describe(double value);
+
+private:
+    QString m_name;
+};
