@@ -18,16 +18,19 @@ bool isScript(const QString& key)
     return key == "script" || key == "javascript";
 }
 
-/// The keys whose number a reader limits further, with the reader's own check. An event's value must keep the same
-/// rule as the project file's value, or a slip would stop the run only in the event's year.
+/// The keys that the model always reads as numbers, whatever the project file holds, with the reader's own check where
+/// it limits the number further. An event's value must keep the same rule as the project file's value, or a slip would
+/// stop the run only in the event's year, or be read as 0.
 struct NumberRule
 {
     const char* key;
-    void (*check)(double number, const QString& place);
+    void (*check)(double number, const QString& place); ///< none: any number
 };
 
 constexpr NumberRule numberRules[] = {
     {"model.climate.co2concentration", Climate::checkCO2Concentration},
+    {"model.climate.temperatureShift", nullptr}, // the climate takes the shifts from the table itself
+    {"model.climate.precipitationShift", nullptr},
 };
 
 const NumberRule* numberRuleOf(const QString& key)
@@ -140,7 +143,7 @@ bool TimeEvents::loadFromString(const QString& source)
             const QString origin = table.place(row, column);
             if (wantsNumber[column] && !table.text(row, column).isEmpty()) {
                 const double number = table.checkedNumber(row, column);
-                if (rules[column])
+                if (rules[column] && rules[column]->check)
                     rules[column]->check(number, origin);
             }
             items.push_back({table.columnName(column), table.text(row, column), origin});

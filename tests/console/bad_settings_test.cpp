@@ -89,6 +89,10 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {"zero.csv', line 3, column 'model.climate.co2concentration': the event of year 0 never happens"}},
         {events("blank.csv", "year,model.climate.co2concentration\n3,400\n,380\n"),
          {"blank.csv', line 3, column 'year': the field is empty, but an event needs a year"}},
+        // A key that is read as a number, also where the project file leaves it empty.
+        {QStringList{"model.climate.temperatureShift="} +
+             events("shift.csv", "year,model.climate.temperatureShift\n2,warm\n"),
+         {"shift.csv', line 2, column 'model.climate.temperatureShift': 'warm' is not a number."}},
         // A value that the key's own rule refuses, in a later year.
         {events("ppm.csv", "year,model.climate.co2concentration\n1,400\n7,0\n"),
          {"ppm.csv', line 3, column 'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it "
