@@ -49,10 +49,11 @@ void setRemovedShare(double& kept, const char* property, double share)
     guarded([&] { kept = ScriptCall(property).share(share, "the share of the biomass that leaves the site"); });
 }
 
-/// An index of the list; one outside it names no tree.
-int entryIndex(const char* call, double index)
+/// An index of the list; one outside it names no tree. Scripts call this for every tree of a list, so the name of
+/// the call is a literal that costs no allocation.
+int entryIndex(const QString& call, double index)
 {
-    return ScriptCall(call).wholeNumber(index, "the index of the tree");
+    return ScriptCall(call).wholeNumber(index, QStringLiteral("the index of the tree"));
 }
 
 } // namespace
@@ -74,12 +75,12 @@ void Management::setRemoveStem(double share)
 
 QJSValue Management::tree(double index)
 {
-    return guarded([&] { return m_trees.sharedTreeObject(entryIndex("management.tree", index)); });
+    return guarded([&] { return m_trees.sharedTreeObject(entryIndex(QStringLiteral("management.tree"), index)); });
 }
 
 QJSValue Management::treeObject(double index) const
 {
-    return guarded([&] { return m_trees.newTreeObject(entryIndex("management.treeObject", index)); });
+    return guarded([&] { return m_trees.newTreeObject(entryIndex(QStringLiteral("management.treeObject"), index)); });
 }
 
 double Management::percentile(double pct) const
