@@ -88,8 +88,20 @@ int nearEnough(const QString& name)
     return name.size() <= shortName ? 1 : name.size() <= mediumName ? 2 : 3;
 }
 
-/// The known key nearest to `key`: a sibling of the element whose name is near by spelling, or else an element of
-/// the same name (case aside) elsewhere in the file. Empty when there is none.
+/// How many of the elements from the root on the two keys have in common.
+int sharedElements(const QString& first, const QString& second)
+{
+    const QStringList a = first.split('.');
+    const QStringList b = second.split('.');
+    int shared = 0;
+    while (shared < a.size() && shared < b.size() && a[shared] == b[shared])
+        ++shared;
+    return shared;
+}
+
+/// The known key nearest to `key`: a sibling of the element whose name is near by spelling, or else the element of
+/// the same name (case aside) elsewhere in the file that lies nearest to it. Empty when there is none, and when
+/// several of that name lie equally near ("enabled" stands in many places).
 QString likelyKey(const QString& key)
 {
     const QString parent = parentOf(key);
@@ -106,10 +118,20 @@ QString likelyKey(const QString& key)
     }
     if (!nearest.isEmpty())
         return nearest;
-    for (const QString& known : knownKeys())
-        if (nameOf(known).compare(name, Qt::CaseInsensitive) == 0)
-            return known;
-    return {};
+    int mostShared = -1;
+    bool isTied = false;
+    for (const QString& known : knownKeys()) {
+        if (nameOf(known).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const int shared = sharedElements(key, known); shared > mostShared) {
+            mostShared = shared;
+            nearest = known;
+            isTied = false;
+        } else if (shared == mostShared) {
+            isTied = true;
+        }
+    }
+    return isTied ? QString() : nearest;
 }
 
 UnknownKey describe(const QString& key, bool isOutputTable)
