@@ -41,6 +41,25 @@ QString nameOf(const QString& key)
     return key.section('.', -1);
 }
 
+struct KnownKey
+{
+    QString key;
+    QString parent;
+    QString name;
+};
+
+/// The known keys split once into parent and name, for the search of the key that was probably meant.
+const std::vector<KnownKey>& splitKnownKeys()
+{
+    static const std::vector<KnownKey> keys = [] {
+        std::vector<KnownKey> list;
+        for (const QString& key : knownKeys())
+            list.push_back({key, parentOf(key), nameOf(key)});
+        return list;
+    }();
+    return keys;
+}
+
 QString keyBelow(const QString& parent, const QString& name)
 {
     return parent.isEmpty() ? name : parent + '.' + name;
@@ -108,24 +127,24 @@ QString likelyKey(const QString& key)
     const QString name = nameOf(key);
     QString nearest;
     int fewestEdits = nearEnough(name) + 1;
-    for (const QString& known : knownKeys()) {
-        if (parentOf(known) != parent)
+    for (const KnownKey& known : splitKnownKeys()) {
+        if (known.parent != parent)
             continue;
-        if (const int edits = editDistance(name, nameOf(known)); edits < fewestEdits) {
+        if (const int edits = editDistance(name, known.name); edits < fewestEdits) {
             fewestEdits = edits;
-            nearest = known;
+            nearest = known.key;
         }
     }
     if (!nearest.isEmpty())
         return nearest;
     int mostShared = -1;
     bool isTied = false;
-    for (const QString& known : knownKeys()) {
-        if (nameOf(known).compare(name, Qt::CaseInsensitive) != 0)
+    for (const KnownKey& known : splitKnownKeys()) {
+        if (known.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (const int shared = sharedElements(key, known); shared > mostShared) {
+        if (const int shared = sharedElements(key, known.key); shared > mostShared) {
             mostShared = shared;
-            nearest = known;
+            nearest = known.key;
             isTied = false;
         } else if (shared == mostShared) {
             isTied = true;
