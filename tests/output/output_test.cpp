@@ -246,10 +246,21 @@ TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
         manager.execute("plots");
         EXPECT_FALSE(manager.save());
         EXPECT_TRUE(manager.saveError().contains("database is locked"));
-        EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
     }
     QSqlDatabase::removeDatabase("reader");
     EXPECT_TRUE(manager.save());
+    EXPECT_EQ(committedRows(), 1);
+
+    // A year whose commit fails is an error of the run, and its rows are dropped.
+    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+    reader.setDatabaseName(databaseFile);
+    ASSERT_TRUE(reader.open() && reader.transaction());
+    QSqlQuery(reader).exec("select * from runinfo");
+    manager.execute("plots");
+    EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
+    reader.close();
+    reader = {};
+    QSqlDatabase::removeDatabase("reader");
     EXPECT_EQ(committedRows(), 1);
 }
 
@@ -280,7 +291,8 @@ TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
 TEST_F(OutputTest, UnwritableFileIsAnError)
 {
     const QString file = project.path("output/plots.csv");
-    const QString unwritable = QString("The file '%1' for output 'Sample plots' cannot be written!").arg(file);
+    const QString unwritable =
+        QString("The file '%1' for output 'Sample plots' cannot be written: No space left on device").arg(file);
     ASSERT_TRUE(QFile::link("/dev/full", file));
     create("file");
     manager.execute("plots");
