@@ -158,6 +158,7 @@ private:
     void manage();
     void runBioticAgents();
     void endManagementYear();
+    void warnOfUnknownKeys() const;
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();
