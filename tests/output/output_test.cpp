@@ -288,6 +288,27 @@ TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
     EXPECT_TRUE(project.log().contains("Output \"Sample plots\" invalid (not at new row)!!!"));
 }
 
+TEST_F(OutputTest, RowsOfAFailedYearAreDroppedFromTablesAndFilesAndNoLaterRowHidesTheGap)
+{
+    const std::pair<const char*, std::function<QByteArray()>> modes[] = {
+        {"", [&] { return QByteArray::number(committedRows()); }},
+        {"file", [&] { return project.read("output/plots.csv"); }},
+    };
+    for (const auto& [mode, contents] : modes) {
+        SCOPED_TRACE(mode);
+        create(mode);
+        plots->write({3, 0.1, "kept"});
+        ASSERT_TRUE(manager.save());
+        const QByteArray saved = contents();
+        manager.execute("plots");
+        manager.execute("plots");
+        manager.discardUnsaved();
+        EXPECT_TRUE(manager.save());
+        EXPECT_EQ(contents(), saved);
+        EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }), testing::HasSubstr("can take no later year"));
+    }
+}
+
 TEST_F(OutputTest, UnwritableFileIsAnError)
 {
     const QString file = project.path("output/plots.csv");
