@@ -52,7 +52,8 @@ int toCount(double number)
 void checkRequiredColumns(const CSVFile& table)
 {
     if (table.columnIndex("species") < 0 || table.columnIndex("count") < 0)
-        throw IException("Error while loading saplings: columns 'species' or 'count' are missing!!");
+        throw IException(QString("%1: Error while loading saplings: columns 'species' or 'count' are missing!!")
+                             .arg(table.place(-1)));
 }
 
 SaplingRow readRow(const CSVFile& table, int row, const Model& model)
@@ -67,7 +68,8 @@ SaplingRow readRow(const CSVFile& table, int row, const Model& model)
     };
     const QString speciesId = table.text(row, table.columnIndex("species"));
     return {InitSpecies(speciesId, model,
-                        QString("Error while loading saplings: invalid species %1.").arg(quotedInput(speciesId))),
+                        QString("Error while loading saplings: invalid species %1 in %2.")
+                            .arg(quotedInput(speciesId), table.place(row))),
             nonNegative("count", 0.0),
             nonNegative("height", defaultHeight),
             number("age", 1.0),
@@ -111,8 +113,9 @@ void checkGrassCover(const CSVFile& table, int row, int standId)
     const int column = table.columnIndex("grass_cover");
     const int percentage = column < 0 ? 0 : table.checkedInteger(row, column);
     if (percentage < 0 || percentage > 100)
-        throw IException(QString("The grass cover percentage (column 'grass_cover') for stand '%1' is '%2', which is "
-                                 "invalid (expected: 0-100)")
+        throw IException(QString("%1: The grass cover percentage (column 'grass_cover') for stand '%2' is '%3', which "
+                                 "is invalid (expected: 0-100)")
+                             .arg(table.place(row, column))
                              .arg(standId)
                              .arg(percentage));
 }
@@ -226,16 +229,28 @@ void StandLoader::loadSaplingFile(const QString& path)
     table.loadFile(path);
     const int standColumn = table.columnIndex("stand_id");
     if (standColumn < 0)
-        throw IException("Sapling-Init: the init file contains no 'stand_id' column (required in 'standgrid' mode).");
+        throw IException(
+            QString("Sapling-Init: the init file '%1' contains no 'stand_id' column (required in 'standgrid' mode).")
+                .arg(path));
 
     qint64 total = 0;
+    int rowsNotOnGrid = 0;
+    std::vector<int> standsNotOnGrid;
     for (int firstRow = 0, lastRow = 0; firstRow < table.rowCount(); firstRow = ++lastRow) {
         const int standId = table.checkedInteger(firstRow, standColumn);
         while (lastRow + 1 < table.rowCount() && table.checkedInteger(lastRow + 1, standColumn) == standId)
             ++lastRow;
-        if (standId >= 0)
-            total += loadSaplingsLIF(standId, table, firstRow, lastRow);
+        if (standId < 0) // a block that the file leaves out on purpose
+            continue;
+        if (!standGrid().hasStand(standId)) {
+            rowsNotOnGrid += lastRow - firstRow + 1;
+            if (std::find(standsNotOnGrid.begin(), standsNotOnGrid.end(), standId) == standsNotOnGrid.end())
+                standsNotOnGrid.push_back(standId);
+        }
+        total += loadSaplingsLIF(standId, table, firstRow, lastRow);
     }
+    table.warnOfLongLines();
+    warnOfStandsNotOnGrid(path, rowsNotOnGrid, standsNotOnGrid, "no saplings are planted for them");
     qDebug() << "initialization of sapling: total created:" << total;
 }
 
@@ -250,8 +265,9 @@ int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow
         return 0;
 
     if ((table.columnIndex("height_from") < 0) != (table.columnIndex("height_to") < 0))
-        throw IException("Error while loading saplings: height not correctly provided. "
-                         "Use either 'height' or 'height_from' and 'height_to'.");
+        throw IException(QString("%1: Error while loading saplings: height not correctly provided. "
+                                 "Use either 'height' or 'height_from' and 'height_to'.")
+                             .arg(table.place(-1)));
     checkRequiredColumns(table);
 
     const double hectares = map.area(standId) / squareMetresPerHectare;
