@@ -219,7 +219,8 @@ void Model::loadEnvironmentTable()
 void Model::outlineProjectArea()
 {
     if (!project().valueBool("model.world.resourceUnitsAsGrid"))
-        throw IException("resourceUnitsAsGrid MUST be set to true - at least currently :)");
+        throw IException(QString("%1: resourceUnitsAsGrid MUST be set to true - at least currently :)")
+                             .arg(project().place("model.world.resourceUnitsAsGrid")));
     m_unitGrid.setup(m_extent, unitSize);
 
     if (project().valueBool("model.world.standGrid.enabled")) {

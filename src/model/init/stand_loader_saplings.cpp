@@ -51,9 +51,15 @@ int toCount(double number)
 
 void checkRequiredColumns(const CSVFile& table)
 {
-    if (table.columnIndex("species") < 0 || table.columnIndex("count") < 0)
-        throw IException(QString("%1: Error while loading saplings: columns 'species' or 'count' are missing!!")
-                             .arg(table.place(-1)));
+    QStringList missing;
+    for (const char* column : {"species", "count"})
+        if (table.columnIndex(column) < 0)
+            missing << QString("'%1'").arg(column);
+    if (!missing.isEmpty())
+        throw IException(
+            QString("%1: Error while loading saplings: columns 'species' or 'count' are missing!! It has no "
+                    "column %2.")
+                .arg(table.place(-1), missing.join(", ")));
 }
 
 SaplingRow readRow(const CSVFile& table, int row, const Model& model)

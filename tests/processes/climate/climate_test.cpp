@@ -139,7 +139,8 @@ TEST_F(ClimateTest, FollowsASamplingList)
     EXPECT_THAT(calendarYears(5), ElementsAre(1993, 1991, 1994, 1993, 1991));
 
     project.set("model.climate.randomSamplingList", "2, 4");
-    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("Invalid randomSamplingList!"));
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                HasSubstr("key 'model.climate.randomSamplingList': '4': Invalid randomSamplingList!"));
 }
 
 TEST_F(ClimateTest, AllClimatesSampleTheSameYears)
