@@ -62,7 +62,10 @@ void checkRequiredColumns(const CSVFile& table)
                 .arg(table.place(-1), missing.join(", ")));
 }
 
-SaplingRow readRow(const CSVFile& table, int row, const Model& model)
+/// A row of a file names its line in messages; a table that a script made from its arguments has no lines to name.
+enum class RowPlace { Named, Unnamed };
+
+SaplingRow readRow(const CSVFile& table, int row, const Model& model, RowPlace place)
 {
     const auto number = [&](const QString& name, double defaultValue) {
         const int column = table.columnIndex(name);
@@ -73,16 +76,17 @@ SaplingRow readRow(const CSVFile& table, int row, const Model& model)
         return column < 0 ? defaultValue : checkedNonNegative(table, row, column);
     };
     const QString speciesId = table.text(row, table.columnIndex("species"));
-    return {InitSpecies(speciesId, model,
-                        QString("Error while loading saplings: invalid species %1 in %2.")
-                            .arg(quotedInput(speciesId), table.place(row))),
-            nonNegative("count", 0.0),
-            nonNegative("height", defaultHeight),
-            number("age", 1.0),
-            number("height_from", -1.0), // negative: no range
-            number("height_to", -1.0),
-            nonNegative("age4m", 10.0),
-            number("min_lif", 1.0)};
+    return {
+        InitSpecies(speciesId, model,
+                    QString("Error while loading saplings: invalid species %1%2.")
+                        .arg(quotedInput(speciesId), place == RowPlace::Named ? " in " + table.place(row) : QString())),
+        nonNegative("count", 0.0),
+        nonNegative("height", defaultHeight),
+        number("age", 1.0),
+        number("height_from", -1.0), // negative: no range
+        number("height_to", -1.0),
+        nonNegative("age4m", 10.0),
+        number("min_lif", 1.0)};
 }
 
 /// The height (m) of the row's lowest cohorts.
@@ -279,7 +283,7 @@ int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow
     const double hectares = map.area(standId) / squareMetresPerHectare;
     int total = 0;
     for (int index = firstRow; index <= lastRow; ++index) {
-        const SaplingRow row = readRow(table, index, m_model);
+        const SaplingRow row = readRow(table, index, m_model, RowPlace::Named);
         checkRoom(table, index, row, standId, hectares, int(lightCells.size()));
         const double stems = row.count * hectares;
         plantInLight(row, stems, lightCells, standId, m_model);
@@ -303,7 +307,7 @@ int StandLoader::loadSaplings(const QString& text, int standId, const QString& f
     const double hectares = standGrid().area(standId) / squareMetresPerHectare;
     int total = 0;
     for (int index = 0; index < table.rowCount(); ++index) {
-        const SaplingRow row = readRow(table, index, m_model);
+        const SaplingRow row = readRow(table, index, m_model, RowPlace::Unnamed);
         const int cohorts = toCount(std::round(hectares * row.count));
         total += plantAtRandom(row, cohorts, cells, standId, standGrid(), *m_model.saplings());
     }
