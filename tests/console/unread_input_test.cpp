@@ -108,6 +108,27 @@ TEST_F(UnreadInput, RowsOfStandsThatTheGridLacksAreSaidOnceAndChangeNothing)
     }
 }
 
+TEST_F(UnreadInput, RowsOfTheTableOfFilesByStandThatNameStandsThatTheGridLacksAreSaidOnce)
+{
+    const QString classes = files.write("classes.csv", "species,count,dbh_from,dbh_to,hd,age\npiab,300,20,30,80,40\n");
+    const auto settings = [&](const QStringList& ids) {
+        QByteArray table = "id,filename\n";
+        for (const QString& id : ids)
+            table += (id + ',' + classes + '\n').toUtf8();
+        return QStringList{"model.initialization.mode=map",
+                           "model.initialization.mapFileName=" + files.write("map.csv", table),
+                           "model.initialization.file="};
+    };
+    Outcome outcome;
+    const std::vector<std::string> before = run("managed", settings({"1"}), outcome);
+    EXPECT_EQ(run("managed", settings({"1", "77", "0"}), outcome), before);
+    const std::string message =
+        QString("'%1': 1 row names a stand that the stand grid '%2' does not have: 77; no trees are planted for them.")
+            .arg(files.path("map.csv"), exampleFile("managed", "gis/stands.asc"))
+            .toStdString();
+    EXPECT_EQ(linesWith(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
+}
+
 TEST_F(UnreadInput, AStandOfTheGridThatTheManagementDoesNotNameGoesUnmanagedAndIsSaid)
 {
     const QString copy = changed("managed", "stands.csv", "stands.csv", [](QByteArray text) {
