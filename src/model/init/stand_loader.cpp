@@ -116,8 +116,9 @@ void StandLoader::processAfterInit()
 void StandLoader::loadSingleUnit(const QString& fileName, const QString& type)
 {
     if (m_model.units().size() > 1)
-        throw IException("Error initialization: 'mode' is 'single' but more than one resource unit is simulated "
-                         "(consider using another 'mode').");
+        throw IException(QString("%1: Error initialization: 'mode' is 'single' but more than one resource unit is "
+                                 "simulated (consider using another 'mode').")
+                             .arg(GlobalSettings::instance().settings().place("model.initialization.mode")));
     loadInitFile(fileName, type, 0, m_model.firstResourceUnit());
     evaluateDebugTrees();
 }
