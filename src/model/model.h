@@ -157,6 +157,7 @@ private:
     void manage();
     void runBioticAgents();
     void endManagementYear();
+    void warnOfUnknownKeys() const;
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();

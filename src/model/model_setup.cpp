@@ -79,6 +79,7 @@ void Model::loadProject()
     m_activity = "Loading project area....";
     GlobalSettings& hub = GlobalSettings::instance();
     hub.printDirectories();
+    warnOfUnknownKeys();
 
     forgetEarlierProject();
     loadProjectScript();
