@@ -203,4 +203,36 @@ TEST(UnreadInputOfATreeList, TreesTallerThanAnyGrowsAreSaidOncePerList)
     }
 }
 
+TEST(UnreadInputOfATreeList, RowsThatTheModeDoesNotReadAreSaidOnce)
+{
+    TestProject project;
+    project.setWorld(200, 100).setStandGrid([](double, double) { return 1; });
+    const QString byStand = project.write("by_stand.csv", "stand_id,species,count,dbh_from,dbh_to,hd,age\n"
+                                                          "1,piab,100,20,30,80,40\n1,fasy,50,20,30,80,40\n");
+    const QString byUnit = project.write("by_unit.csv", "species,count,dbh_from,dbh_to,hd,age\npiab,100,20,30,80,40\n");
+    const struct
+    {
+        const char* mode;
+        QString file;
+        std::string message;
+    } cases[] = {
+        {"unit", byStand,
+         "'" + byStand.toStdString() +
+             "': 2 rows name a stand in the column 'stand_id', which only the mode 'standgrid' reads; no trees are "
+             "planted for them."},
+        {"standgrid", byUnit,
+         "'" + byUnit.toStdString() +
+             "' has no column 'stand_id', which the mode 'standgrid' needs: its 1 row plants "
+             "no trees."},
+    };
+    project.set("model.initialization.type", "distribution").enableOutputs({"stand"});
+    for (const auto& [mode, file, message] : cases) {
+        const Outcome run =
+            tryZarvoc(project.set("model.initialization.mode", mode).set("model.initialization.file", file), 0);
+        EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(linesWith(run.output + run.errors, message), 1) << run.output << run.errors;
+        EXPECT_EQ(project.number("select count(*) from stand where year = 0 and count_ha > 0"), 0) << mode;
+    }
+}
+
 } // namespace

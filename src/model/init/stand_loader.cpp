@@ -190,6 +190,12 @@ void StandLoader::loadStandTable(const QString& fileName)
     setupDensityGenerator();
     if (list.standItems.empty()) {
         qDebug() << "Initialize trees ('standgrid'-mode): no items to process (empty landscape).";
+        if (!list.unitItems.empty())
+            qWarning().noquote() << QString("'%1' has no column 'stand_id', which the mode 'standgrid' needs: its %2 "
+                                            "%3 no trees.")
+                                        .arg(path)
+                                        .arg(list.unitItems.size())
+                                        .arg(list.unitItems.size() == 1 ? "row plants" : "rows plant");
         return;
     }
     int rowsNotOnGrid = 0;
@@ -260,6 +266,7 @@ int StandLoader::loadDistributionListFile(const QString& path, ResourceUnit* uni
 {
     if (m_distributionLists.count(path) == 0) {
         DistributionList list = readDistributionList(path, m_model);
+        warnOfRowsByStand(list, path);
         makeRoomForRows(list.rowCount());
         m_distributionLists.emplace(path, std::move(list));
     }
@@ -268,7 +275,21 @@ int StandLoader::loadDistributionListFile(const QString& path, ResourceUnit* uni
 
 int StandLoader::loadDistributionList(const QString& text, ResourceUnit* unit, int standId, const QString& fileName)
 {
-    return placeDistribution(DistributionList::parseInitFile(text, fileName, m_model), unit, standId);
+    const DistributionList list = DistributionList::parseInitFile(text, fileName, m_model);
+    warnOfRowsByStand(list, fileName);
+    return placeDistribution(list, unit, standId);
+}
+
+/// Only the mode "standgrid" reads a list by its column "stand_id"; a unit or a stand of its own takes the rows
+/// without it.
+void StandLoader::warnOfRowsByStand(const DistributionList& list, const QString& fileName)
+{
+    if (const std::size_t rows = list.standRowCount(); rows > 0)
+        qWarning().noquote() << QString("'%1': %2 %3 a stand in the column 'stand_id', which only the mode "
+                                        "'standgrid' reads; no trees are planted for them.")
+                                    .arg(fileName)
+                                    .arg(rows)
+                                    .arg(rows == 1 ? "row names" : "rows name");
 }
 
 /// Where every unit has a file of its own, keeping them all would take half as much memory as the trees.

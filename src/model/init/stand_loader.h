@@ -76,6 +76,7 @@ private:
     void warnOfStandsNotOnGrid(const QString& fileName, int rows, const std::vector<int>& standIds,
                                const QString& lost) const;
     void makeRoomForRows(std::size_t rows);
+    static void warnOfRowsByStand(const DistributionList& list, const QString& fileName);
 
     Model& m_model;
     const MapGrid* m_map = nullptr;
