@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <regex>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 
@@ -171,12 +172,22 @@ TEST_F(StoppedRun, ASecondSigintEndsTheProgramAtOnce)
 
 TEST_F(StoppedRun, AKilledRunLeavesEveryYearThatItHasFinished)
 {
+    project.enableOutputs({"landscape"}).set("output.landscape.mode", "file");
     ConsoleProcess zarvoc;
     start(zarvoc);
     ASSERT_TRUE(zarvoc.waitFor("simulating year 3 ")) << zarvoc.output();
     zarvoc.send(SIGKILL);
     EXPECT_EQ(zarvoc.finish(), -1);
-    EXPECT_GE(expectWholeYears(), 3); // the progress line follows the commit of its year
+    const QByteArray csvFile = project.read("output/landscape.csv");
+    const int lastYear = expectWholeYears();
+    EXPECT_GE(lastYear, 3); // the progress line follows the commit of its year
+
+    // The CSV file is written out with each commit.
+    std::set<QByteArray> years;
+    for (const QByteArray& line : csvFile.trimmed().split('\n').mid(1))
+        years.insert(line.split(';').at(0));
+    EXPECT_EQ(years.size(), std::size_t(lastYear + 1));
+    EXPECT_EQ(years.count(QByteArray::number(lastYear)), 1U);
 }
 
 TEST_F(StoppedRun, AFileThatMayGrowNoMoreStopsTheRunAndKeepsTheYearsBefore)
