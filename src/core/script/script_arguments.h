@@ -39,6 +39,8 @@ public:
     [[noreturn]] void refuse(const QString& what, const QString& value, const QString& allowed) const;
     /// Refuses the call for a reason of its own: "<call>: <reason>".
     [[noreturn]] void fail(const QString& reason) const;
+    /// Says on the console why a call that has a value for failure gives it: "<call>: <reason>".
+    void warn(const QString& reason) const;
 
     const QString& name() const { return m_name; }
 

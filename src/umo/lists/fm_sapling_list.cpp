@@ -2,11 +2,11 @@
 
 #include "core/global_settings.h"
 #include "core/grid/grid_runner.h"
-#include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "model/variables/sapling_wrapper.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "umo/lists/formula_call.h"
 
 #include <QDebug>
 
@@ -58,7 +58,7 @@ ListFormula FMSaplingList::formula(const QString& text)
 
 double FMSaplingList::sum(const QString& expression, const QString& filter)
 {
-    return guarded([&] {
+    return formulaCall("saplings.sum", formulaText(expression, filter), [&] {
         const ListFormula summand = formula(expression);
         const ListFormula condition = formula(orEverything(filter));
         double total = 0.0;
@@ -73,7 +73,7 @@ int FMSaplingList::filter(const QString& filter)
 {
     if (filter.isEmpty())
         return count();
-    return guarded([&] {
+    return formulaCall("saplings.filter", formulaText(filter), [&] {
         const ListFormula condition = formula(filter);
         std::vector<SaplingEntry> kept;
         for (const SaplingEntry& entry : m_entries)
@@ -88,7 +88,7 @@ int FMSaplingList::filter(const QString& filter)
 
 int FMSaplingList::kill(const QString& filter)
 {
-    return guarded([&] {
+    return formulaCall("saplings.kill", formulaText(orEverything(filter)), [&] {
         const ListFormula condition = formula(orEverything(filter));
         int emptied = 0;
         for (const SaplingEntry& entry : m_entries) {

@@ -74,7 +74,9 @@ TEST_F(Lists, AFilterIsAProbabilityOnlyForLoadingAStand)
         {"[t.stand, t.count, t.load('0.000001'), t.loadAll()]", "1,7,0,3"},
         {"t.sort('-dbh'); [t.percentile(0), t.percentile(100), t.mean('dbh', 'species = piab')]", "-30,-10,15"},
         {"t.filter('incsum(dbh) <= 50'); t.filter('incsum(dbh) <= 50'); listed()", "30,20"},
-        {"[t.sum('girth'), t.harvest('girth'), t.count]", "0,0,2"},
+        {"var failed = []; for (const f of ['sum', 'harvest']) try { t[f]('girth') } catch (e) { failed.push(f) }"
+         "[failed, t.count].join()",
+         "sum,harvest,2"},
     });
     EXPECT_TRUE(project.scriptError("t.filter('girth')").contains("Variable 'girth'"));
     EXPECT_EQ(trees.count(), 2);
@@ -85,7 +87,7 @@ TEST_F(Lists, SpatialFilterDropsTreesOffTheGrid)
     create();
     expectOutcomes({
         {"t.loadAll(); var g = new Grid(); [t.spatialFilter(1, '1'), t.spatialFilter(g, '1')]", "-1,-1"},
-        {"g.create(2, 2, 10); g.setValue(1, 0, 1); [t.spatialFilter(g, 'dbh'), t.count]", "-1,5"},
+        {"g.create(2, 2, 10); g.setValue(1, 0, 1); try { t.spatialFilter(g, 'dbh') } catch (e) { t.count }", "5"},
         {"t.spatialFilter(g, 'x < 0.5'); listed()", "10,20,40"},
     });
 }
