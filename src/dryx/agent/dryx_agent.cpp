@@ -3,6 +3,7 @@
 #include "dryx/agent/dryx_agent.h"
 
 #include "core/exception.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "dryx/dryx_host.h"
 #include "dryx/items/dryx_life_cycle.h"
@@ -128,11 +129,12 @@ QString DryxAgent::info() const
     return text + QString("Variables: %1").arg(variableNames().join(','));
 }
 
-void DryxAgent::setOnTreeRemovedFilter(int reasons)
+void DryxAgent::setOnTreeRemovedFilter(double value)
 {
     guarded([&] {
+        const int reasons = ScriptCall("DryxAgent.onTreeRemovedFilter").wholeNumber(value, "the sum of reasons", 0);
         if (m_events.handler(Event::TreeRemoved).isUndefined())
-            throw IException("set onTreeRemovedFilter: handler onTreeRemoved not available!");
+            throw ScriptCallError("set onTreeRemovedFilter: handler onTreeRemoved not available!");
         for (int reason = RemovedDeath; reason <= RemovedCutDown; ++reason)
             if (reasons & (1 << reason))
                 m_host->addTreeRemovalListener(TreeRemovalType(reason), *this);
