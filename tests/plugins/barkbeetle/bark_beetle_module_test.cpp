@@ -1,6 +1,7 @@
 #include "plugins/layer_values.h"
 
 #include "processes/weather.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/table_checks.h"
 #include "umo/managed_project.h"
@@ -277,6 +278,33 @@ TEST(BarkBeetleManagement, SalvageHearsOfAnAttackAndSanitationStopsTheSpread)
         EXPECT_EQ(project.number("select landedCohorts = 0 from barkbeetle"), sanitation);
         project.destroy();
     }
+}
+
+TEST_F(BarkBeetleTest, RefusesArgumentsThatMakeNoSenseAndInfestsNothing)
+{
+    project.create();
+    expectRefusals({
+        {"BarkBeetle.setInfested(NaN, 1)", "BarkBeetle.setInfested: the column is NaN; give a whole number"},
+        {"BarkBeetle.setPixelValue(1, 1, NaN)", "BarkBeetle.setPixelValue: the value is NaN; give a number",
+         "BarkBeetle.pixelValue(1, 1)"},
+        {"BarkBeetle.pixelValue(1, 1.5)", "BarkBeetle.pixelValue: the row is 1.5; give a whole number"},
+        {"BarkBeetle.runBB(-1)", "BarkBeetle.runBB: the iteration is -1; give a whole number of 0 or more"},
+        {"BarkBeetle.clearInfestedPixels(null, 1, 1.5)",
+         "BarkBeetle.clearInfestedPixels: the fraction of the infested pixels to clear is 1.5; give a number from 0 "
+         "to 1"},
+        {"BarkBeetle.setInfestedFromMap(null, 1, NaN, 1)",
+         "BarkBeetle.setInfestedFromMap: the probability is NaN; give a number from 0 to 1"},
+        {"BarkBeetle.setInfestedFromMap(null, 1, 0.5, -2)",
+         "BarkBeetle.setInfestedFromMap: the range of years is -2; give a whole number of 0 or more"},
+    });
+    project.clearLog();
+    expectOutcomes({{"[BarkBeetle.setInfested(99, 0), BarkBeetle.pixelValue(0, 99), "
+                     "BarkBeetle.setInfestedFromMap(null, 1, 0.5, 1)]",
+                     "false,-9999,-1"}});
+    for (const char* warning : {"BarkBeetle.setInfested: the pixel 99/0 lies outside the grid",
+                                "BarkBeetle.pixelValue: the pixel 0/99 lies outside the grid",
+                                "BarkBeetle.setInfestedFromMap: the map is null, not a map with cells; it is -1"})
+        EXPECT_THAT(project.log().toStdString(), HasSubstr(warning));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "plugins/layer_values.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -184,6 +185,23 @@ TEST_F(WindTest, FaultyParametersAreReported)
     EXPECT_THAT(failure("speciesParameter", "species"), HasSubstr("A required column was not found."));
     EXPECT_THAT(failure("speciesParameter", "wind where 1"), HasSubstr("Error loading species parameters for wind"));
     EXPECT_THAT(failure("soilFreezeMode", "Auto"), HasSubstr("'soilFreezeMode' has invalid value"));
+}
+
+TEST_F(WindTest, RefusesArgumentsThatMakeNoSenseAndBlowsNoStorm)
+{
+    project.create();
+    const QString felled = "Wind.damagedArea(0, '')";
+    expectRefusals({
+        {"Wind.windEvent(NaN, 270, 5)", "Wind.windEvent: the wind speed is NaN; give a number of 0 or more", felled},
+        {"Wind.windEvent(40, -90, 5)", "Wind.windEvent: the wind direction is -90; give a number from 0 to 360",
+         felled},
+        {"Wind.windEvent(40, 270, 1e12)",
+         "Wind.windEvent: the number of iterations is 1000000000000; give a whole number of 0 or more", felled},
+        {"Wind.windEvent(40, 270, 5, false, 0.5)", "Wind.windEvent: the iteration is 0.5; give a whole number of -1",
+         felled},
+        {"Wind.initializeEdgeAge(-3)", "Wind.initializeEdgeAge: the age of the edges in years is -3", felled},
+        {"Wind.damagedArea(NaN, '')", "Wind.damagedArea: the threshold is NaN; give a whole number of 0 or more"},
+    });
 }
 
 } // namespace
