@@ -1,6 +1,7 @@
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 #include "umo/lists/fm_sapling_list.h"
@@ -170,6 +171,28 @@ TEST_F(Lists, CountBrowseAndKillSaplings)
     trees.bindStand(&stand);
     expectOutcomes({{"[t.sumSaplings('1'), t.meanSaplings('height'), t.killSaplings('')]", "15,1,15"}});
     EXPECT_EQ(corner.state, StateEmpty);
+}
+
+TEST_F(Lists, AFormulaThatFailsIsAnErrorOfTheScriptThatNamesTheCallAndChangesNothing)
+{
+    project.set("model.settings.regenerationEnabled", true);
+    const ResourceUnit* unit = create();
+    project.script("for (var h of [0.5, 2]) Globals.addSaplings(0, 0, 0, 30, 2, 'piab', h, 5)");
+    saplings.loadFromRect(unit, {0, 0, 10, 10});
+    trees.bindStand(&stand);
+    const QString cohorts = "[s.count, s.sum('height'), t.sumSaplings('height')]";
+    expectRefusals({
+        {"s.sum('heigth')", "saplings.sum: the formula 'heigth' fails: "},
+        {"s.sum('1', 'heigth > 1')", "saplings.sum: the formula '1' with the filter 'heigth > 1' fails: "},
+        {"s.filter('heigth > 1')", "saplings.filter: the formula 'heigth > 1' fails: ", cohorts},
+        {"s.kill('heigth > 1')", "saplings.kill: the formula 'heigth > 1' fails: ", cohorts},
+        {"t.killSaplings('heigth > 1')", "trees.killSaplings: the formula 'heigth > 1' fails: ", cohorts},
+        {"t.meanSaplings('age', 'heigth > 1')", "trees.meanSaplings: the formula 'age' with the filter 'heigth > 1'"},
+        {"t.sumSaplings('agee')", "trees.sumSaplings: the formula 'agee' fails: "},
+        {"var g = new Grid(); g.create(2, 2, 10); t.loadAll(); t.spatialFilter(g, 'y > 0')",
+         "trees.spatialFilter: the formula 'y > 0' fails: ", "[t.loadAll(), t.count]"},
+    });
+    expectOutcomes({{"[s.count, s.sum('height'), t.sumSaplings('height')]", "10,12.5,25"}});
 }
 
 } // namespace
