@@ -115,6 +115,7 @@ QJSValue DryxAgent::item(const QString& name) const
     for (const auto& item : m_items)
         if (item->name() == name)
             return item->thisJSObj();
+    ScriptCall("DryxAgent.item").warn(QString("the agent '%1' has no item '%2'; it is null").arg(m_name, name));
     return QJSValue::NullValue;
 }
 

@@ -17,6 +17,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 namespace UMO {
 
 void clearMark(Tree& tree, TreeFlags mark)
@@ -155,6 +157,8 @@ QJSValue FMTreeList::treeObject(double index) const
 
 int FMTreeList::entryIndex(const char* call, double index) const
 {
+    if (index >= 0.0 && index < count() && index == std::floor(index)) // scripts walk long lists by index
+        return int(index);
     const int entry = ScriptCall(call).wholeNumber(index, "the index");
     if (entry < 0 || entry >= count())
         ScriptCall(call).warn(

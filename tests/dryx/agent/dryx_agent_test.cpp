@@ -280,6 +280,9 @@ TEST(DryxAgent, RefusesArgumentsThatMakeNoSenseOrNameNothing)
     });
     expectOutcomes(
         {{"bug.cell(1, 0).setValue('damage', 2); [bug.isCellValid(1, 0), bug.cell(1, 0).value('damage')]", "true,2"}});
+    project.clearLog();
+    expectOutcomes({{"bug.item('d')", "null"}});
+    EXPECT_THAT(project.logText(), HasSubstr("DryxAgent.item: the agent 'bug' has no item 'd'; it is null"));
 }
 
 } // namespace
