@@ -24,6 +24,8 @@ void callForPixels(Grid<BarkBeetleCell>& grid, const QJSValue& fun, const char* 
 {
     if (!fun.isCallable()) {
         qDebug("no valid function in %s!!", operation);
+        ScriptCall(QString("BarkBeetle.") + operation)
+            .warn(QString("the argument is %1, not a function; nothing is done").arg(ScriptCall::describe(fun)));
         return;
     }
     for (int pixel = 0; pixel < grid.count(); ++pixel) {
@@ -159,14 +161,14 @@ bool BarkBeetleScript::gridToFile(const QString& type, const QString& filename) 
 {
     return guarded([&] {
         if (m_module.layers().indexOf(type) >= 0)
-            return saveModuleLayer(m_module.layers(), type, filename);
-        return saveModuleLayer(m_module.ruLayers(), type, filename);
+            return saveModuleLayer("BarkBeetle.gridToFile", m_module.layers(), type, filename);
+        return saveModuleLayer("BarkBeetle.gridToFile", m_module.ruLayers(), type, filename);
     });
 }
 
 QJSValue BarkBeetleScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "BarkBeetleScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "BarkBeetleScript", "BarkBeetle.grid"); });
 }
 
 int BarkBeetleScript::damagedArea(double threshold, const QString& fileName) const

@@ -72,7 +72,7 @@ bool saveFireGrid(const FireModule& module, const QString& type, const QString& 
     if (type == "spread")
         return saveModuleGrid(module.spreadGrid(), fileName);
     if (type != "border")
-        return refuseUnknownGrid(type);
+        return refuseUnknownGrid("Fire.gridToFile", type);
     if (module.borderGrid().isEmpty())
         throw IException("Fire: 'border' grid not available!");
     return saveModuleGrid(module.borderGrid(), fileName);
@@ -168,5 +168,5 @@ bool FireScript::gridToFile(const QString& grid_type, const QString& file_name) 
 
 QJSValue FireScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "FireScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "FireScript", "Fire.grid"); });
 }

@@ -35,12 +35,12 @@ int WindScript::windEvent(double windspeed, double winddirection, double max_ite
 
 bool WindScript::gridToFile(const QString& grid_type, const QString& file_name) const
 {
-    return guarded([&] { return saveModuleLayer(m_module.layers(), grid_type, file_name); });
+    return guarded([&] { return saveModuleLayer("Wind.gridToFile", m_module.layers(), grid_type, file_name); });
 }
 
 QJSValue WindScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "WindScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "WindScript", "Wind.grid"); });
 }
 
 void WindScript::initialize()

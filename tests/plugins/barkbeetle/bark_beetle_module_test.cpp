@@ -219,7 +219,9 @@ TEST_F(BarkBeetleTest, ScriptsReadAndChangeThePixels)
         {"[b.gridToFile('dbh', 'a.asc'), b.gridToFile('generations', 'b.asc'), b.gridToFile('none', 'c.asc'), "
          "b.gridToFile('dbh', 'no/such/folder.asc')]",
          "true,true,false,false"},
-        {"b.grid('generations')", "error: invalid variable index for a BarkBeetleCell: -1"},
+        {"b.grid('generations')",
+         "error: Error: BarkBeetle.grid: the layer is 'generations'; give one of value, dbh, infested, killed, dead, "
+         "p_killed, n_landed, deadwood, outbreakProbability, outbreakAge, nEvents, sumVolume"},
     });
 }
 
@@ -299,11 +301,12 @@ TEST_F(BarkBeetleTest, RefusesArgumentsThatMakeNoSenseAndInfestsNothing)
     });
     project.clearLog();
     expectOutcomes({{"[BarkBeetle.setInfested(99, 0), BarkBeetle.pixelValue(0, 99), "
-                     "BarkBeetle.setInfestedFromMap(null, 1, 0.5, 1)]",
-                     "false,-9999,-1"}});
+                     "BarkBeetle.setInfestedFromMap(null, 1, 0.5, 1), BarkBeetle.init(7)]",
+                     "false,-9999,-1,"}});
     for (const char* warning : {"BarkBeetle.setInfested: the pixel 99/0 lies outside the grid",
                                 "BarkBeetle.pixelValue: the pixel 0/99 lies outside the grid",
-                                "BarkBeetle.setInfestedFromMap: the map is null, not a map with cells; it is -1"})
+                                "BarkBeetle.setInfestedFromMap: the map is null, not a map with cells; it is -1",
+                                "BarkBeetle.init: the argument is 7, not a function; nothing is done"})
         EXPECT_THAT(project.log().toStdString(), HasSubstr(warning));
 }
 

@@ -334,7 +334,9 @@ TEST_F(FireTest, GridsReachFilesAndScripts)
         {"['spread', 'border', 'baseIgnition', 'KBDI'].map(function(t) { return Fire.gridToFile(t, t + '.asc') })",
          "true,true,true,false"},
         {"Fire.gridToFile('kbdi', 'no/such/folder.asc')", "false"},
-        {"Fire.grid('kbdi')", "error: invalid variable index for FireData: -1"},
+        {"Fire.grid('kbdi')",
+         "error: Error: Fire.grid: the layer is 'kbdi'; give one of baseIgnition, KBDI, KBDIref, fireID, crownKill, "
+         "diedBasalArea, diedStemsFrac, fuel, nFire, lastFireYear, combustibleFuel"},
     });
     EXPECT_TRUE(project.read("spread.asc").endsWith("1 1 0 0 0 0 0 0 0 0 \r\n2 1 0 0 0 0 0 0 0 0 \r\n"));
     EXPECT_TRUE(project.read("border.asc").endsWith("1 0 0 0 1 0 0 0 0 0 \r\n1 1 1 1 1 0 0 0 0 0 \r\n"));

@@ -170,7 +170,10 @@ TEST_F(WindTest, FaultyParametersAreReported)
                     {"Wind.gridToFile('nonsense', 'x.asc')", "false"},
                     {"Wind.gridToFile('edge', 'no/such/folder.asc')", "false"},
                     {"Wind.gridToFile('edge', 'edge.asc')", "true"},
-                    {"Wind.grid('nonsense')", "error: invalid variable index for a WindCell: -1"}});
+                    {"Wind.grid('nonsense')",
+                     "error: Error: Wind.grid: the layer is 'nonsense'; give one of height, edge, cwsUproot, cwsBreak, "
+                     "treesKilled, basalAreaKilled, iteration, windSpeedCrown, topo, isFrozen, nEvents, sumVolume, "
+                     "edgeAge, basalArea"}});
     EXPECT_EQ(project.number("select killedTrees from wind"), 0);
     EXPECT_EQ(project.log().count("not a number"), 1);
 
@@ -202,6 +205,9 @@ TEST_F(WindTest, RefusesArgumentsThatMakeNoSenseAndBlowsNoStorm)
         {"Wind.initializeEdgeAge(-3)", "Wind.initializeEdgeAge: the age of the edges in years is -3", felled},
         {"Wind.damagedArea(NaN, '')", "Wind.damagedArea: the threshold is NaN; give a whole number of 0 or more"},
     });
+    project.clearLog();
+    expectOutcomes({{"Wind.gridToFile('edges', 'edges.asc')", "false"}});
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("Wind.gridToFile: there is no grid 'edges'; nothing is saved"));
 }
 
 } // namespace
