@@ -5,6 +5,7 @@
 #include "core/global_settings.h"
 #include "core/input_number.h"
 #include "core/log_file.h"
+#include "core/project_keys.h"
 #include "core/script/script_errors.h"
 #include "model/model_controller.h"
 #include "output/output_manager.h"
@@ -158,6 +159,13 @@ void ConsoleShell::overrideSettings() const
         const QString key = keyOf(parameter);
         if (isTrigger(key))
             continue;
+        // A key that nothing reads changes nothing, like one in the file; one that is not there cannot even be set.
+        if (const std::optional<UnknownKey> unknown = unknownKey(key)) {
+            const QString message = QString("The command line: %1").arg(unknown->message());
+            if (!settings.hasNode(key))
+                throw IException(message);
+            qWarning().noquote() << message;
+        }
         // A key that is not there would leave the run as it was, which is not what was asked for.
         settings.requireSettable(key, "The command line");
         if (isDirectory(settings, key))

@@ -156,6 +156,7 @@ private:
     void manage();
     void runBioticAgents();
     void endManagementYear();
+    void warnOfUnknownKeys() const;
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();

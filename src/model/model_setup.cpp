@@ -76,6 +76,7 @@ void Model::loadProject()
     m_activity = "Loading project area....";
     GlobalSettings& hub = GlobalSettings::instance();
     hub.printDirectories();
+    warnOfUnknownKeys();
 
     forgetEarlierProject();
     loadProjectScript();

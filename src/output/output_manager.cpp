@@ -59,9 +59,8 @@ QStringList OutputManager::tableNames() const
 void OutputManager::checkEnabledOutputs() const
 {
     // The outputs of modules and engines that are off are not there, but are known; so is that of the controller.
-    // The biotic disturbance engine's table is not in the list of known keys.
     for (const QString& name : GlobalSettings::instance().settings().enabledChildren("output"))
-        if (!find(name) && !isKnownKey("output." + name) && name != "dryx")
+        if (!find(name) && !isKnownKey("output." + name))
             throw IException(
                 QString("The project file switches on the output '%1' (output.%1.enabled), which does not exist.")
                     .arg(name));

@@ -1,6 +1,9 @@
 #include "viewer/main_window.h"
 
+#include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/project_keys.h"
+#include "output/output_manager.h"
 #include "viewer/control/batch_mode.h"
 #include "viewer/data/expression_calculator.h"
 #include "viewer/dialogs.h"
@@ -107,6 +110,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_control.stop();
     writeSettings();
     event->accept();
+}
+
+/// Says what a run would say of the elements that are not known keys; the tables that scripts and agents define are
+/// known once a model has been created.
+void MainWindow::on_checkXMLFile_clicked()
+{
+    const OutputManager& outputs = GlobalSettings::instance().outputManager();
+    checkProjectFileKeys(m_project.projectFile(), [&](const QString& table) { return outputs.find(table) != nullptr; });
 }
 
 void MainWindow::on_actionEdit_XML_settings_triggered()

@@ -2,7 +2,6 @@
 
 #include "core/debug_timer.h"
 #include "core/global_settings.h"
-#include "core/project_keys.h"
 #include "model/model_controller.h"
 #include "ui_main_window.h"
 #include "viewer/about_dialog.h"
@@ -39,7 +38,7 @@ private slots:
     // The project.
     void on_actionOpen_triggered() { m_project.browse(nullptr); }
     void on_openFile_clicked() { m_project.browse(this); }
-    void on_checkXMLFile_clicked() { checkProjectFileKeys(m_project.projectFile()); }
+    void on_checkXMLFile_clicked();
     void on_actionEdit_XML_settings_triggered();
     void on_actionExit_triggered();
 

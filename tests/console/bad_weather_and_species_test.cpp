@@ -90,9 +90,16 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
         {"day32", "update %1 set day = 32 where month = 1 and day = 31",
          "Invalid dates in climate table day32: year 1991 month 1 day 32!"},
         {"april31", "update %1 set day = 31 where month = 4 and day = 30",
-         "Invalid dates in climate table april31: year 1991 month 4 day 31!"},
+         "The climate table 'april31' has the day 1991-04-31, which the calendar does not have: every year must have "
+         "its calendar days"},
         {"february30", "update %1 set day = 30 where year = 1994 and month = 2 and day = 28",
-         "Invalid dates in climate table february30: year 1994 month 2 day 30!", "between 1991 and 1995"},
+         "The climate table 'february30' has the day 1994-02-30, which the calendar", "between 1991 and 1995"},
+        // Twelve months of 30 days: 29 and 30 February are copies of the two days before them.
+        {"thirtyDays",
+         "delete from %1 where day = 31; insert into %1 select * from %1 where month = 2 and day > 26; update %1 set "
+         "day = day + 2 where rowid > (select max(rowid) - 2 from %1)",
+         "The climate table 'thirtyDays' has the day 1991-02-29, which the calendar does not have: every year must "
+         "have its calendar days, 365 or, in a leap year, 366"},
         // Text sorts after all numbers, so the row is the last of the 365 by date.
         {"year", "update %1 set year = '19x1' where month = 6 and day = 1",
          "climate table 'year', row 365 by date, column 'year': '19x1' is not a whole number."},
@@ -173,6 +180,22 @@ TEST_F(BadWeatherAndSpecies, OddCalendarsAreNamedOnceAndUsedAsTheyStand)
     EXPECT_EQ(all.find(warning), all.rfind(warning));
     EXPECT_EQ(querySqlite(project.path("output/result.sqlite"), "select count(*), max(year) from stand").at(0),
               QVariantList({4, 3}));
+}
+
+TEST_F(BadWeatherAndSpecies, LeapYearsWithout29FebruaryAreNamedOnceAndRunOnTheir365Days)
+{
+    makeWeather("noLeapDays", "between 1991 and 1996", "delete from %1 where month = 2 and day = 29");
+    runIntact();
+    const Outcome run = zarvoc({file, "6", "model.climate.tableName=noLeapDays"});
+    const std::string all = run.output + run.errors;
+    EXPECT_EQ(run.exitCode, 0) << all;
+    const std::string warning = "The climate table 'noLeapDays' lacks 29 February in 2 leap years: 1992, 1996. Their "
+                                "365 days are used as they stand.";
+    ASSERT_THAT(all, HasSubstr(warning));
+    EXPECT_EQ(all.find(warning), all.rfind(warning));
+    EXPECT_THAT(all, Not(HasSubstr("not 365 or 366 days long")));
+    EXPECT_EQ(querySqlite(project.path("output/result.sqlite"), "select count(*), max(year) from stand").at(0),
+              QVariantList({7, 6}));
 }
 
 TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRunGetsThere)

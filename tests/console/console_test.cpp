@@ -147,7 +147,9 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
 
     const std::pair<QStringList, const char*> cases[] = {
         {{"output.stnd.enabled=true"}, "The command line names the key 'output.stnd.enabled', which the project file"},
-        {{"model.settings.regenerationEnabld=true"}, "names the key 'model.settings.regenerationEnabld'"},
+        {{"model.settings.regenerationEnabld=true"},
+         "The command line: model.settings.regenerationEnabld is not a key of the project file; did you mean "
+         "model.settings.regenerationEnabled?"},
         {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
         {{"system.path.output=elsewhere"}, "names the key 'system.path.output', a directory, which is set as the"},
         {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},

@@ -113,7 +113,23 @@ TEST_F(MainWindowTest, AMalformedFileAtTheStartIsReportedAndAnotherCanBeChosenAn
     EXPECT_EQ(form().initFileName->text(), fileName);
     EXPECT_EQ(model(), nullptr);
     form().checkXMLFile->click();
-    EXPECT_THAT(log(), HasSubstr("\"model.wrold\""));
+    EXPECT_THAT(log(), HasSubstr("model.wrold is not a key of the project file; did you mean model.world?"));
+    EXPECT_THAT(log(), Not(HasSubstr("model.world.width"))) << "what the file leaves out is not listed";
+}
+
+TEST_F(MainWindowTest, AnElementThatNothingReadsIsSaidInTheLogWhenTheModelIsCreatedAndByTheCheck)
+{
+    project.set("model.climate.co2Concentration", 500);
+    openAndCreate();
+    ASSERT_NE(model(), nullptr);
+    const std::string line = "model.climate.co2Concentration is not a key of the project file; did you mean "
+                             "model.climate.co2concentration?";
+    const std::string created = log();
+    EXPECT_EQ(created.find(line), created.rfind(line));
+    ASSERT_THAT(created, HasSubstr(line));
+
+    form().checkXMLFile->click();
+    EXPECT_THAT(log().substr(created.size()), HasSubstr(line)) << "the check says the same";
 }
 
 TEST_F(MainWindowTest, TheAboutBoxNamesTheVersion)

@@ -108,21 +108,25 @@ void Climate::setupPhenology()
 
 namespace {
 
-/// The CO2 concentration of the air this year (ppm), which a time event may change. No air is without CO2: at 0 or
-/// below, production would turn into loss and the forest would die of a typo.
+/// The CO2 concentration of the air this year (ppm), which a time event may change.
 double co2OfTheAir()
 {
     constexpr char key[] = "model.climate.co2concentration";
     const ProjectXml& settings = GlobalSettings::instance().settings();
     const double concentration = settings.valueDouble(key, 380.0);
-    if (!(concentration > 0.0))
-        throw IException(QString("%1: %2 ppm is no CO2 concentration of the air; it must be above 0.")
-                             .arg(settings.place(key))
-                             .arg(concentration));
+    Climate::checkCO2Concentration(concentration, settings.place(key));
     return concentration;
 }
 
 } // namespace
+
+/// No air is without CO2: at 0 or below, production would turn into loss and the forest would die of a typo.
+void Climate::checkCO2Concentration(double ppm, const QString& place)
+{
+    if (!(ppm > 0.0))
+        throw IException(
+            QString("%1: %2 ppm is no CO2 concentration of the air; it must be above 0.").arg(place).arg(ppm));
+}
 
 void Climate::nextYear()
 {
