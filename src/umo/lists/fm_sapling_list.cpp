@@ -58,14 +58,13 @@ ListFormula FMSaplingList::formula(const QString& text)
 
 double FMSaplingList::sum(const QString& expression, const QString& filter)
 {
-    return formulaCall("saplings.sum", formulaText(expression, filter), [&] {
-        const ListFormula summand = formula(expression);
-        const ListFormula condition = formula(orEverything(filter));
-        double total = 0.0;
+    return guarded([&] {
+        Aggregate result(parsedFormula("saplings.sum", expression, formula(expression)),
+                         parsedFormula("saplings.sum", filter, formula(orEverything(filter))));
         for (const SaplingEntry& entry : m_entries)
-            if (passes(entry, condition))
-                total += summand.value(variablesOf(entry));
-        return total;
+            if (entry.cohort->isOccupied())
+                result.add(variablesOf(entry));
+        return aggregated("saplings.sum", expression, filter, result).sum();
     });
 }
 
@@ -73,8 +72,8 @@ int FMSaplingList::filter(const QString& filter)
 {
     if (filter.isEmpty())
         return count();
-    return formulaCall("saplings.filter", formulaText(filter), [&] {
-        const ListFormula condition = formula(filter);
+    return formulaCall("saplings.filter", filter, [&] {
+        const ListFormula condition = parsedFormula("saplings.filter", filter, formula(filter));
         std::vector<SaplingEntry> kept;
         for (const SaplingEntry& entry : m_entries)
             if (passes(entry, condition))
@@ -88,8 +87,8 @@ int FMSaplingList::filter(const QString& filter)
 
 int FMSaplingList::kill(const QString& filter)
 {
-    return formulaCall("saplings.kill", formulaText(orEverything(filter)), [&] {
-        const ListFormula condition = formula(orEverything(filter));
+    return formulaCall("saplings.kill", filter, [&] {
+        const ListFormula condition = parsedFormula("saplings.kill", filter, formula(orEverything(filter)));
         int emptied = 0;
         for (const SaplingEntry& entry : m_entries) {
             if (!passes(entry, condition))

@@ -92,7 +92,9 @@ int FMTreeList::loadFromHandles(const std::vector<TreeHandle>& handles)
 
 int FMTreeList::load(const QString& filter)
 {
-    return formulaCall("trees.load", formulaText(filter), [&] {
+    return formulaCall("trees.load", filter, [&] {
+        if (!filter.isEmpty())
+            parsedFormula("trees.load", filter, m_trees.formula(filter));
         if (standId() < 0) {
             qCDebug(umoLog) << "FMTreeList::load: loading *all* trees, because stand id is -1";
             m_trees.loadLandscape(filter);
@@ -113,8 +115,8 @@ int FMTreeList::filter(const QString& filter)
 {
     if (filter.isEmpty())
         return count();
-    return formulaCall("trees.filter", formulaText(filter), [&] {
-        const ListFormula condition = m_trees.formula(filter);
+    return formulaCall("trees.filter", filter, [&] {
+        const ListFormula condition = parsedFormula("trees.filter", filter, m_trees.formula(filter));
         const int removed =
             m_trees.takeOut([&](Tree& tree) { return tree.isDead() || condition.value(TreeWrapper(&tree)) == 0.0; });
         if (GlobalSettings::logLevelDebug())
@@ -131,7 +133,7 @@ int FMTreeList::spatialFilter(const QJSValue& grid, const QString& filter)
         ScriptCall("trees.spatialFilter").warn("the grid is " + ScriptCall::describe(grid) + ", not a grid with cells");
         return -1;
     }
-    return formulaCall("trees.spatialFilter", formulaText(filter), [&] {
+    return formulaCall("trees.spatialFilter", filter, [&] {
         Expression condition(filter);
         condition.addVar(scriptGrid->name());
         condition.parse();
@@ -179,7 +181,10 @@ double FMTreeList::percentile(double pct) const
 
 void FMTreeList::sort(const QString& statement)
 {
-    formulaCall("trees.sort", formulaText(statement), [&] { m_trees.sort(statement); });
+    formulaCall("trees.sort", statement, [&] {
+        parsedFormula("trees.sort", statement, m_trees.formula(statement));
+        m_trees.sort(statement);
+    });
 }
 
 double FMTreeList::mean(const QString& expression, const QString& filter)
@@ -194,9 +199,9 @@ double FMTreeList::sum(const QString& expression, const QString& filter)
 
 Aggregate FMTreeList::aggregate(const char* call, const QString& expression, const QString& filter)
 {
-    Aggregate result = m_trees.aggregate(expression, filter);
-    refuseFailedFormula(call, formulaText(expression, filter), result.error());
-    return result;
+    parsedFormula(call, expression, m_trees.formula(expression));
+    parsedFormula(call, filter, m_trees.formula(orEverything(filter)));
+    return aggregated(call, expression, filter, m_trees.aggregate(expression, filter));
 }
 
 void FMTreeList::removeOrSchedule(Tree& tree, Removal removal, bool simulate)
@@ -218,7 +223,7 @@ int FMTreeList::harvest(const QString& filter, double fraction)
 int FMTreeList::remove_trees(const char* call, const QString& expression, double fraction, Removal removal)
 {
     return guarded([&] {
-        ListFormula selection = m_trees.formula(orEverything(expression));
+        ListFormula selection = parsedFormula(call, expression, m_trees.formula(orEverything(expression)));
         const bool simulate = m_simulate; // a script that hears of a removal may bind the list anew
         const int handled = m_trees.takeOut([&](Tree& tree) {
             if (tree.isDead() || !isDrawnForRemoval(tree, selection, fraction))
@@ -227,7 +232,8 @@ int FMTreeList::remove_trees(const char* call, const QString& expression, double
             removeOrSchedule(tree, removal, simulate);
             return true;
         });
-        refuseFailedFormula(call, formulaText(expression), selection.error());
+        if (selection.error())
+            ScriptCall(call).failFormula(expression, *selection.error());
         return handled;
     });
 }
@@ -286,7 +292,8 @@ double FMTreeList::sumSaplings(const QString& expression, const QString& filter)
 
 Aggregate FMTreeList::aggregateSaplings(const char* call, const QString& expression, const QString& filter)
 {
-    Aggregate result(saplingFormula(expression), saplingFormula(orEverything(filter)));
+    Aggregate result(parsedFormula(call, expression, saplingFormula(expression)),
+                     parsedFormula(call, filter, saplingFormula(orEverything(filter))));
     if (const MapGrid* map = standMap()) {
         forEachSaplingCell(*map, standId(), [&](const SaplingCell& cell) {
             for (const SaplingCohort& cohort : cell.saplings)
@@ -294,15 +301,16 @@ Aggregate FMTreeList::aggregateSaplings(const char* call, const QString& express
                     result.add(SaplingWrapper(&cohort, cell.ru));
         });
     }
-    refuseFailedFormula(call, formulaText(expression, filter), result.error());
-    return result;
+    return aggregated(call, expression, filter, result);
 }
 
 int FMTreeList::killSaplings(const QString& expression)
 {
-    return formulaCall("trees.killSaplings", formulaText(expression), [&] {
+    return formulaCall("trees.killSaplings", expression, [&] {
+        const ListFormula filter =
+            parsedFormula("trees.killSaplings", expression, saplingFormula(orEverything(expression)));
         const MapGrid* map = standMap();
-        return map ? emptyCohorts(*map, standId(), saplingFormula(orEverything(expression))) : 0;
+        return map ? emptyCohorts(*map, standId(), filter) : 0;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/input_number.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/height_grid.h"
 #include "model/landscape/map_grid.h"
@@ -106,8 +107,7 @@ void FMTreeList::prepareStandGrid(const QString& type, const QString& custom_exp
     } else if (type == "volume") {
         runGrid(meanPerTree<&Tree::volume>);
     } else if (type == "custom") {
-        formulaCall("trees.prepareStandGrid", formulaText(custom_expression),
-                    [&] { runCustomGrid(custom_expression); });
+        formulaCall("trees.prepareStandGrid", custom_expression, [&] { runCustomGrid(custom_expression); });
     } else {
         qCDebug(umoLog) << "FMTreeList: invalid type for prepareStandGrid: " << type;
         call.warn(QString("the type %1 is none of 'height', 'basalArea', 'volume' and 'custom'; no grid is prepared")

@@ -1,39 +1,32 @@
 #pragma once
 
-#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
-
-#include <optional>
+#include "scripting/lists/list_formula.h"
 
 namespace UMO {
 
-/// "the formula 'dbh * 2'", or "the formula 'dbh * 2' with the filter 'speciez = 1'": the formulas of a list's call
-/// as its refusal names them.
-inline QString formulaText(const QString& formula, const QString& filter = {})
+/// A formula that a script gave a list's call and that cannot be parsed is refused before the call does anything:
+/// "trees.filter: the formula 'speciez = 1' fails: ...".
+inline ListFormula parsedFormula(const char* call, const QString& text, ListFormula formula)
 {
-    const QString text = "the formula " + quotedInput(formula);
-    return filter.isEmpty() ? text : text + " with the filter " + quotedInput(filter);
+    if (formula.error())
+        ScriptCall(call).failFormula(text, *formula.error());
+    return formula;
 }
 
-/// A formula that a script gave a list's call and that fails is an error in that script: "trees.filter: the formula
-/// 'speciez = 1' fails: ...". `formulas` is worded by formulaText().
-[[noreturn]] inline void refuseFormula(const char* call, const QString& formulas, const QString& error)
+/// The sum or mean of a list's call, whose formula or filter failed during the walk, is an error of the script.
+inline Aggregate aggregated(const char* call, const QString& expression, const QString& filter, Aggregate result)
 {
-    ScriptCall(call).fail(QString("%1 fails: %2").arg(formulas, error));
+    if (result.error())
+        ScriptCall(call).failFormula(result.filterFailed() ? filter : expression, *result.error());
+    return result;
 }
 
-/// The same for an error that a walk over the list noted instead of raising it.
-inline void refuseFailedFormula(const char* call, const QString& formulas, const std::optional<QString>& error)
-{
-    if (error)
-        refuseFormula(call, formulas, *error);
-}
-
-/// Runs the body of a list's slot that does nothing but evaluate its formulas over the entries, so that whatever fails
-/// in it is their fault.
+/// Runs the body of a list's slot that evaluates the script's `formula` over the entries: whatever fails in it is the
+/// formula's fault.
 template <class Body>
-auto formulaCall(const char* call, const QString& formulas, const Body& body)
+auto formulaCall(const char* call, const QString& formula, const Body& body)
 {
     return guarded([&] {
         try {
@@ -41,7 +34,7 @@ auto formulaCall(const char* call, const QString& formulas, const Body& body)
         } catch (const ScriptCallError&) {
             throw;
         } catch (const IException& error) {
-            refuseFormula(call, formulas, error.message());
+            ScriptCall(call).failFormula(formula, error.message());
         }
     });
 }

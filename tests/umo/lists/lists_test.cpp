@@ -149,6 +149,9 @@ TEST_F(Lists, FindNoSaplingsWithoutRegeneration)
     trees.bindStand(&stand);
     EXPECT_EQ(saplings.loadFromResourceUnit(unit) + saplings.loadFromRect(unit, {0, 0, 10, 10}), 0);
     expectOutcomes({{"[t.sumSaplings('1'), t.meanSaplings('1'), t.killSaplings('')]", "0,0,0"}});
+    // A formula that cannot be parsed is refused also where there is nothing to evaluate it for.
+    expectRefusals({{"t.sumSaplings('agee')", "trees.sumSaplings: the formula 'agee' fails: "},
+                    {"s.kill('heigth')", "saplings.kill: the formula 'heigth' fails: "}});
 }
 
 TEST_F(Lists, CountBrowseAndKillSaplings)
@@ -183,11 +186,11 @@ TEST_F(Lists, AFormulaThatFailsIsAnErrorOfTheScriptThatNamesTheCallAndChangesNot
     const QString cohorts = "[s.count, s.sum('height'), t.sumSaplings('height')]";
     expectRefusals({
         {"s.sum('heigth')", "saplings.sum: the formula 'heigth' fails: "},
-        {"s.sum('1', 'heigth > 1')", "saplings.sum: the formula '1' with the filter 'heigth > 1' fails: "},
+        {"s.sum('1', 'heigth > 1')", "saplings.sum: the formula 'heigth > 1' fails: "},
         {"s.filter('heigth > 1')", "saplings.filter: the formula 'heigth > 1' fails: ", cohorts},
         {"s.kill('heigth > 1')", "saplings.kill: the formula 'heigth > 1' fails: ", cohorts},
         {"t.killSaplings('heigth > 1')", "trees.killSaplings: the formula 'heigth > 1' fails: ", cohorts},
-        {"t.meanSaplings('age', 'heigth > 1')", "trees.meanSaplings: the formula 'age' with the filter 'heigth > 1'"},
+        {"t.meanSaplings('age', 'heigth > 1')", "trees.meanSaplings: the formula 'heigth > 1' fails: "},
         {"t.sumSaplings('agee')", "trees.sumSaplings: the formula 'agee' fails: "},
         {"var g = new Grid(); g.create(2, 2, 10); t.loadAll(); t.spatialFilter(g, 'y > 0')",
          "trees.spatialFilter: the formula 'y > 0' fails: ", "[t.loadAll(), t.count]"},
