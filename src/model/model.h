@@ -110,6 +110,7 @@ private:
     // Loading the project (model_setup.cpp).
     void loadInitialTrees(StandLoader& loader);
     void loadClimates();
+    void checkPhenologyGroups() const;
     void completeInitialState(StandLoader& loader);
 
     // The landscape (model_landscape.cpp).

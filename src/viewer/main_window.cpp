@@ -43,8 +43,14 @@ void MainWindow::completeForm()
     m_form.pbResults->setMenu(m_form.menuOutput_menu);
 
     auto* logLevels = new QActionGroup(this);
-    for (QAction* level : m_form.menuLog_Level->actions())
-        logLevels->addAction(level);
+    const QList<QAction*> levels = m_form.menuLog_Level->actions();
+    for (int level = 0; level < levels.size(); ++level) {
+        levels[level]->setProperty("logLevel", level);
+        logLevels->addAction(levels[level]);
+    }
+    // A project sets the level too, so the menu looks each time it opens.
+    connect(m_form.menuLog_Level, &QMenu::aboutToShow, this, &MainWindow::showLogLevel);
+    showLogLevel();
 
     m_form.iniEdit->hide();
     m_form.editStack->setCurrentWidget(m_form.editStackMain);
@@ -54,6 +60,18 @@ void MainWindow::completeForm()
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     resizeDocks({m_form.dockLogviewer}, {height() / 5}, Qt::Vertical);
     resizeDocks({m_form.dockWidget, m_form.dockModelDrill}, {2 * height() / 3, height() / 3}, Qt::Vertical);
+}
+
+void MainWindow::setLogLevel()
+{
+    GlobalSettings::setLogLevel(sender()->property("logLevel").toInt());
+    showLogLevel();
+}
+
+void MainWindow::showLogLevel()
+{
+    for (QAction* level : m_form.menuLog_Level->actions())
+        level->setChecked(level->property("logLevel").toInt() == GlobalSettings::logLevel());
 }
 
 void MainWindow::connectModel()

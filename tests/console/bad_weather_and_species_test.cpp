@@ -154,6 +154,15 @@ TEST_F(BadWeatherAndSpecies, AFaultySpeciesParameterStopsTheRunBeforeItsFirstYea
         {"fraction", "update %1 set seedYearInterval = 2.5 where shortName = 'piab'",
          "species table 'fraction', species 'piab', column 'seedYearInterval': '2.5' is not a whole number."},
         {"none", "delete from %1", "The species table 'none' has no species (none of its rows is active)."},
+        {"zero", "update %1 set formFactor = 0 where shortName = 'fasy'",
+         "species table 'zero', species 'fasy', column 'formFactor': 0 must be above 0."},
+        {"ageless", "update %1 set maximumAge = 0 where shortName = 'piab'",
+         "species table 'ageless', species 'piab', column 'maximumAge': 0 must be above 0."},
+        {"nitrogen", "update %1 set respNitrogenClass = 4 where shortName = 'pico'",
+         "species table 'nitrogen', species 'pico', column 'respNitrogenClass': 4 must be from 1 to 3."},
+        {"phenology", "update %1 set phenologyClass = 7 where shortName = 'piab'",
+         "species table 'phenology', species 'piab', column 'phenologyClass': 7 is no phenology group of the project, "
+         "whose groups are 0, 1 (model.species.phenology)."},
     };
     for (const auto& c : cases)
         makeSpecies(c.table, c.change);
@@ -217,4 +226,11 @@ TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRun
     EXPECT_THAT(twoYears.output + twoYears.errors,
                 HasSubstr("the climate table 'short' ends on 1992-12-30, within the year 1992; a year must end on "
                           "31 December."));
+}
+
+TEST_F(BadWeatherAndSpecies, ATableThatTheDatabaseLacksIsNamedBeforeTheFirstYear)
+{
+    runIntact();
+    expectRefusal({"model.climate.tableName=alpine"}, "' has no table 'alpine' (model.climate.tableName).");
+    expectRefusal({"model.species.source=trees"}, "', table 'trees' (model.species.source): Error loading species set");
 }

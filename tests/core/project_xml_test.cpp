@@ -131,7 +131,8 @@ TEST_F(ProjectFile, NamesAMissingKeyInFullAlsoBelowAMissingElement)
 
 TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
 {
-    EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }), "xmlfile does not exist or is empty!");
+    EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }),
+              QString("xmlfile does not exist or is empty! ('%1')").arg(fileName).toStdString());
     EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
     EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr("Error in xml-file!\nError applying xml line 2,"));
     checkProjectFileKeys(fileName, [](const QString&) { return false; });

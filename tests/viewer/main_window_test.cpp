@@ -31,6 +31,32 @@ TEST_F(MainWindowTest, StartsWithEverySlotConnectedAndTheLegendFollowingTheMap)
     EXPECT_TRUE(QTest::qWaitFor([&] { return legendShows("Single trees"); }));
 }
 
+TEST_F(MainWindowTest, TheLegendSaysAFailingExpressionUntilOneThatWorksReplacesIt)
+{
+    start({project.save()});
+    press(form().actionModelCreate);
+    QQuickView& legend = static_cast<LegendView*>(form().qmlRulerLayout->itemAt(1)->widget())->quickView();
+    ASSERT_EQ(legend.status(), QQuickView::Ready);
+    const auto legendSays = [&](const QString& start) {
+        const auto items = legend.rootObject()->findChildren<QQuickItem*>();
+        return std::any_of(items.begin(), items.end(), [&](QQuickItem* item) {
+            return item->isVisible() && item->property("text").toString().startsWith(start);
+        });
+    };
+    form().visImpact->click();
+    for (const char* expression : {"dbhh", "1+*("}) {
+        form().lTreeExpr->setText(expression);
+        form().pbExecExpression->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return legendSays(QString("Error in expression '%1', painted as 0: ").arg(expression));
+        })) << expression;
+    }
+    form().lTreeExpr->setText("dbh/50");
+    form().pbExecExpression->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legendSays("result of expression: 'dbh/50'"); }));
+    EXPECT_FALSE(legendSays("Error in expression"));
+}
+
 TEST_F(MainWindowTest, RemembersProjectsCommandsAndTheEditorForTheNextStart)
 {
     openAndCreate();

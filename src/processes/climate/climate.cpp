@@ -77,8 +77,10 @@ void Climate::setupRandomSampling(const QString& yearList)
                 GlobalSettings::instance().settings().place("model.climate.randomSamplingList"), entry));
         const int index = *year;
         if (index < 0 || index >= m_loadYears)
-            throw IException("Invalid randomSamplingList! Year numbers are 0-based and must to between 0 and "
-                             "batchYears-1 (check value of batchYears)!!!");
+            throw IException(
+                QString("%1: '%2': Invalid randomSamplingList! Year numbers are 0-based and must to "
+                        "between 0 and batchYears-1 (check value of batchYears)!!!")
+                    .arg(GlobalSettings::instance().settings().place("model.climate.randomSamplingList"), entry));
         m_randomSamplingList.push_back(index);
     }
 
@@ -100,8 +102,9 @@ void Climate::setupPhenology()
             break;
         const int id = group.attribute("id", "-1").toInt();
         if (id < 0)
-            throw IException(QString("Error setting up phenology: id invalid\ndump: %1")
-                                 .arg(xml.dump("model.species.phenology").join(" - ")));
+            throw IException(
+                QString("%1: Error setting up phenology: id invalid ('%2')\ndump: %3")
+                    .arg(xml.place(key), group.attribute("id"), xml.dump("model.species.phenology").join(" - ")));
         m_phenologyGroups.emplace_back(id, this, readPhenologyLimits(xml, key));
     }
 }

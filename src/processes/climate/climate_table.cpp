@@ -166,9 +166,16 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
 /// Names the columns that the table lacks, where the database would only reject the statement of one layout.
 void ClimateTable::checkColumns() const
 {
-    const QSqlRecord columns = GlobalSettings::instance().climateDatabase().record(m_name);
-    if (columns.isEmpty()) // no such table: the database says so
-        return;
+    const QSqlDatabase database = GlobalSettings::instance().climateDatabase();
+    const QSqlRecord columns = database.record(m_name);
+    if (columns.isEmpty()) {
+        // Names of tables are the same to SQLite in any case.
+        const QStringList tables = database.tables(QSql::AllTables);
+        if (database.isOpen() && !tables.contains(m_name, Qt::CaseInsensitive))
+            throw IException(QString("The climate database '%1' has no table '%2' (model.climate.tableName).")
+                                 .arg(database.databaseName(), m_name));
+        return; // the database says what else is wrong
+    }
     QStringList missing;
     for (const char* column : {"year", "month", "day", "min_temp", "prec", "rad", "vpd"})
         if (!columns.contains(column))
