@@ -186,7 +186,8 @@ void StandObj::reload()
 void StandObj::sleep(double years)
 {
     guarded([&] {
-        const int duration = ScriptCall("stand.sleep").wholeNumber(years, "the number of years", 0);
+        // Negative years count as 0: the stand keeps the longer of the two sleeps.
+        const int duration = ScriptCall("stand.sleep").wholeNumber(years, "the number of years");
         if (FMStand* stand = contextStand())
             stand->sleep(duration);
     });

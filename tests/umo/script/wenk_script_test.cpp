@@ -99,7 +99,7 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
         {"fmengine.isValidStand('one')", "fmengine.isValidStand: the stand id is NaN"},
         {"stand.U = NaN", "stand.U: the rotation length is NaN; give a number of 0 or more", "stand.U"},
         {"stand.U = -Infinity", "stand.U: the rotation length is -Infinity", "stand.U"},
-        {"stand.sleep(-1)", "stand.sleep: the number of years is -1; give a whole number of 0 or more", "stand.id"},
+        {"stand.sleep(2.5)", "stand.sleep: the number of years is 2.5; give a whole number", "stand.id"},
         {"stand.absoluteAge = NaN", "stand.setAbsoluteAge: the age is NaN; give a number of 0 or more",
          "stand.absoluteAge"},
         {"stand.speciesBasalArea(0.5)", "stand.speciesBasalArea: the index is 0.5; give a whole number"},
