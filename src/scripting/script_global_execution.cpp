@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,64 @@ QString reportFailure(const ScriptResult& result, const QString& place)
     return QString("Script Error occured: %1\n").arg(result.text());
 }
 
+/// The functions that the model and the viewer call by name. Only one of each can exist in an engine.
+const char* const hookNames[] = {"onBeforeCreate", "onAfterCreate",   "onYearBegin",
+                                 "onYearEnd",      "onBeforeDestroy", "onFinish"};
+
+/// The hooks as they are before a script file runs, to tell which of them the file defines.
+struct HookValues
+{
+    std::vector<QJSValue> values;
+
+    static HookValues now()
+    {
+        HookValues hooks;
+        for (const char* name : hookNames)
+            hooks.values.push_back(ScriptRunner::global(name));
+        return hooks;
+    }
+};
+
+/// The hooks of the files that are running now, the innermost last: a file that another includes defines its hooks
+/// itself.
+thread_local std::vector<HookValues> loadingFiles;
+
 } // namespace
+
+ScriptResult ScriptGlobal::evaluateScriptFile(const QString& source, const QString& fileName)
+{
+    loadingFiles.push_back(HookValues::now());
+    const auto evaluated = [&] {
+        try {
+            return ScriptRunner::evaluate(source, fileName);
+        } catch (...) {
+            loadingFiles.pop_back();
+            throw;
+        }
+    };
+    const ScriptResult result = evaluated();
+    const HookValues before = std::move(loadingFiles.back());
+    loadingFiles.pop_back();
+    const HookValues after = HookValues::now();
+    auto* globals = qobject_cast<ScriptGlobal*>(ScriptRunner::global("Globals").toQObject());
+    for (std::size_t hook = 0; hook < std::size(hookNames); ++hook) {
+        const QJSValue& defined = after.values[hook];
+        if (defined.strictlyEquals(before.values[hook]) || !defined.isCallable())
+            continue;
+        if (!loadingFiles.empty())
+            loadingFiles.back().values[hook] = defined;
+        if (!globals)
+            continue;
+        const QString name = hookNames[hook];
+        const QString earlier = globals->m_hookFiles.value(name);
+        if (!earlier.isEmpty() && earlier != fileName && before.values[hook].isCallable())
+            qWarning().noquote() << QString("The function %1 is defined in '%2' and again in '%3'; only the one in "
+                                            "'%3' runs.")
+                                        .arg(name, earlier, fileName);
+        globals->m_hookFiles.insert(name, fileName);
+    }
+    return result;
+}
 
 QString ScriptGlobal::executeFunction(const QString& name)
 {
@@ -64,7 +123,7 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
     const QString source = readScriptFile(fileName);
     if (source.isEmpty())
         return;
-    const ScriptResult result = ScriptRunner::evaluate(source, fileName);
+    const ScriptResult result = evaluateScriptFile(source, fileName);
     qDebug() << "javascript file loaded" << fileName;
     // What the error has kept from running would be missing from the whole run.
     if (result.failed)

@@ -70,7 +70,7 @@ TEST_F(ScriptGlobalTest, AFailedIncludeEndsTheScriptWhateverItCatches)
 #ifdef Q_OS_UNIX
 TEST_F(ScriptGlobalTest, ACommandGetsNoShell)
 {
-    project.script("Globals.systemCmd('echo \"a  b\" $HOME;'); Globals.systemCmd(''); Globals.wait(-1)");
+    project.script("Globals.systemCmd('echo \"a  b\" $HOME;'); Globals.systemCmd(''); Globals.wait(0)");
     EXPECT_THAT(log(), HasSubstr(R"(result (stdout): "a  b $HOME;\n")"));
 }
 #endif
