@@ -33,29 +33,29 @@ QString reportFailure(const ScriptResult& result, const QString& place)
 const char* const hookNames[] = {"onBeforeCreate", "onAfterCreate",   "onYearBegin",
                                  "onYearEnd",      "onBeforeDestroy", "onFinish"};
 
-/// The hooks as they are before a script file runs, to tell which of them the file defines.
-struct HookValues
+/// A script file that is running, and the hooks as they were before it ran, to tell which of them it defines.
+struct LoadingFile
 {
-    std::vector<QJSValue> values;
+    QString fileName;
+    std::vector<QJSValue> hooks;
 
-    static HookValues now()
+    static std::vector<QJSValue> currentHooks()
     {
-        HookValues hooks;
+        std::vector<QJSValue> hooks;
         for (const char* name : hookNames)
-            hooks.values.push_back(ScriptRunner::global(name));
+            hooks.push_back(ScriptRunner::global(name));
         return hooks;
     }
 };
 
-/// The hooks of the files that are running now, the innermost last: a file that another includes defines its hooks
-/// itself.
-thread_local std::vector<HookValues> loadingFiles;
+/// The files that are running now, the innermost last, as one includes another.
+thread_local std::vector<LoadingFile> loadingFiles;
 
 } // namespace
 
 ScriptResult ScriptGlobal::evaluateScriptFile(const QString& source, const QString& fileName)
 {
-    loadingFiles.push_back(HookValues::now());
+    loadingFiles.push_back({fileName, LoadingFile::currentHooks()});
     const auto evaluated = [&] {
         try {
             return ScriptRunner::evaluate(source, fileName);
@@ -65,25 +65,28 @@ ScriptResult ScriptGlobal::evaluateScriptFile(const QString& source, const QStri
         }
     };
     const ScriptResult result = evaluated();
-    const HookValues before = std::move(loadingFiles.back());
+    const std::vector<QJSValue> before = std::move(loadingFiles.back().hooks);
     loadingFiles.pop_back();
-    const HookValues after = HookValues::now();
+    LoadingFile* includer = loadingFiles.empty() ? nullptr : &loadingFiles.back();
     auto* globals = qobject_cast<ScriptGlobal*>(ScriptRunner::global("Globals").toQObject());
-    for (std::size_t hook = 0; hook < std::size(hookNames); ++hook) {
-        const QJSValue& defined = after.values[hook];
-        if (defined.strictlyEquals(before.values[hook]) || !defined.isCallable())
-            continue;
-        if (!loadingFiles.empty())
-            loadingFiles.back().values[hook] = defined;
-        if (!globals)
+    const std::vector<QJSValue> after = LoadingFile::currentHooks();
+    for (std::size_t hook = 0; hook < after.size(); ++hook) {
+        if (after[hook].strictlyEquals(before[hook]) || !after[hook].isCallable())
             continue;
         const QString name = hookNames[hook];
-        const QString earlier = globals->m_hookFiles.value(name);
-        if (!earlier.isEmpty() && earlier != fileName && before.values[hook].isCallable())
-            qWarning().noquote() << QString("The function %1 is defined in '%2' and again in '%3'; only the one in "
-                                            "'%3' runs.")
-                                        .arg(name, earlier, fileName);
-        globals->m_hookFiles.insert(name, fileName);
+        if (globals) {
+            // A file that includes this one has defined the hook itself if it had changed before this one ran.
+            const bool byIncluder = includer && !includer->hooks[hook].strictlyEquals(before[hook]);
+            const QString earlier = byIncluder ? includer->fileName : globals->m_hookFiles.value(name);
+            if (!earlier.isEmpty() && earlier != fileName && before[hook].isCallable())
+                qWarning().noquote() << QString("The function %1 is defined in '%2' and again in '%3'; only the one "
+                                                "in '%3' runs.")
+                                            .arg(name, earlier, fileName);
+            globals->m_hookFiles.insert(name, fileName);
+        }
+        // What this file has defined is not the includer's own.
+        if (includer)
+            includer->hooks[hook] = after[hook];
     }
     return result;
 }

@@ -25,8 +25,9 @@ void expectRefusals(const std::vector<Refusal>& refusals)
     for (const auto& [call, message, observed] : refusals) {
         const std::string before = observed.isEmpty() ? "" : scriptOutcome(observed);
         EXPECT_EQ(scriptOutcome(call), "error: Error: " + message) << "in: " << call.toStdString();
-        if (!observed.isEmpty())
+        if (!observed.isEmpty()) {
             EXPECT_EQ(scriptOutcome(observed), before) << "after: " << call.toStdString();
+        }
     }
 }
 
@@ -208,20 +209,27 @@ TEST_F(RefusedArguments, ACallWithADocumentedFailureValueKeepsItAndWarns)
         EXPECT_THAT(log(), HasSubstr(warning));
 }
 
-TEST(HooksOfTwoScripts, AreSaidOnceAndTheLaterOneRuns)
+// The project script includes a file, and the scripted management has one of its own: each defines onYearEnd.
+TEST(HooksOfSeveralScripts, AreSaidOnceAndTheLastOneRuns)
 {
     TestProject project;
     project.setStandGrid([](double, double) { return 1; });
     project.set({{"model.management.enabled", true}, {"model.management.file", "manage.js"}});
-    project.setScript("var ran = []; function onYearEnd() { ran.push('project'); }");
-    const QString management = project.write("manage.js", "function manage() {} "
-                                                          "function onYearEnd() { ran.push('management'); }");
+    project.setScript("var ran = []; Globals.include('library.js'); function onYearEnd() { ran.push('project'); }");
+    const QString library = project.write("library.js", "function onYearEnd() { ran.push('library'); }");
+    const QString management =
+        project.write("manage.js", "function manage() {} function onYearEnd() { ran.push('management'); }");
     project.run(2);
     EXPECT_EQ(project.script("ran.join()").toString().toStdString(), "management,management");
-    const QString warning = QString("The function onYearEnd is defined in '%1' and again in '%2'; only the one in '%2' "
+    const QString log = project.log();
+    EXPECT_EQ(log.count("The function onYearEnd is defined in"), 2) << log.toStdString();
+    for (const auto& [earlier, later] :
+         {std::pair(project.path("project.js"), library), std::pair(library, management)})
+        EXPECT_EQ(log.count(QString("The function onYearEnd is defined in '%1' and again in '%2'; only the one in '%2' "
                                     "runs.")
-                                .arg(project.path("project.js"), management);
-    EXPECT_EQ(project.log().count(warning), 1) << project.log().toStdString();
+                                .arg(earlier, later)),
+                  1)
+            << log.toStdString();
 }
 
 } // namespace
