@@ -126,14 +126,13 @@ public slots:
     int addTreesOnMap(const QJSValue& standID, const QString& content);
     /// Saplings up to the height at which they become trees, on `px_per_hectare` cells per hectare of a stand.
     int addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
-                         const QJSValue& px_per_hectare, const QJSValue& height, const QJSValue& age);
+                         const QJSValue& px_per_hectare, double height, const QJSValue& age);
     // With a stand id above 0 the rectangle (m) counts from the south-west corner of that stand. It must lie within
     // the world.
     /// Returns the number of cells that got a cohort; -1 without regeneration.
-    int addSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
-                    const QJSValue& height, const QString& species, const QJSValue& treeheight, const QJSValue& age);
-    void removeSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
-                        const QJSValue& height);
+    int addSaplings(const QJSValue& standId, double x, double y, double width, double height, const QString& species,
+                    double treeheight, const QJSValue& age);
+    void removeSaplings(const QJSValue& standId, double x, double y, double width, double height);
 
     // The state of the landscape (script_global_grids.cpp).
     QJSValue grid(const QString& type) const;

@@ -40,7 +40,7 @@ const QString& requiredSpecies(const ScriptCall& call, const Model& model, const
 }
 
 /// A height that the sapling layer holds: taller saplings are trees.
-double saplingHeight(const ScriptCall& call, const QJSValue& height)
+double saplingHeight(const ScriptCall& call, double height)
 {
     return call.number(height, "the height of the saplings (m)", 0.0, recruitmentHeight);
 }
@@ -52,8 +52,8 @@ int saplingAge(const ScriptCall& call, const QJSValue& age)
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
 /// must lie within the world, so that what a script asks for is what happens.
-QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, const QJSValue& x,
-                      const QJSValue& y, const QJSValue& width, const QJSValue& height)
+QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
+                      double width, double height)
 {
     const int stand = call.wholeNumber(standId, "the stand id");
     QRectF rectangle(call.number(x, "x (m)"), call.number(y, "y (m)"), call.number(width, "the width (m)", 0.0),
@@ -121,7 +121,7 @@ int ScriptGlobal::addTreesOnMap(const QJSValue& standID, const QString& content)
 }
 
 int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
-                                   const QJSValue& px_per_hectare, const QJSValue& height, const QJSValue& age)
+                                   const QJSValue& px_per_hectare, double height, const QJSValue& age)
 {
     return guarded([&] {
         const Model* model = landscapeFor("addSaplingsOnMap");
@@ -148,9 +148,8 @@ int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, c
     });
 }
 
-int ScriptGlobal::addSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
-                              const QJSValue& height, const QString& species, const QJSValue& treeheight,
-                              const QJSValue& age)
+int ScriptGlobal::addSaplings(const QJSValue& standId, double x, double y, double width, double height,
+                              const QString& species, double treeheight, const QJSValue& age)
 {
     return guarded([&] {
         const Model* model = landscapeFor("addSaplings");
@@ -169,8 +168,7 @@ int ScriptGlobal::addSaplings(const QJSValue& standId, const QJSValue& x, const 
     });
 }
 
-void ScriptGlobal::removeSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
-                                  const QJSValue& height)
+void ScriptGlobal::removeSaplings(const QJSValue& standId, double x, double y, double width, double height)
 {
     guarded([&] {
         const Model* model = landscapeFor("removeSaplings");
