@@ -13,6 +13,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 
 template <class Request>
@@ -36,7 +38,15 @@ void ScriptGlobal::setViewOptions(const QJSValue& options)
         return;
     }
     const QVariantMap values = options.toVariant().toMap();
-    askController([&](ModelController&) { ViewerInterface::current().setViewOptions(values); });
+    const std::pair<QString, QJSValue> bounds[] = {{"minValue", options.property("minValue")},
+                                                   {"maxValue", options.property("maxValue")}};
+    guarded([&] {
+        const ScriptCall call("Globals.viewOptions");
+        for (const auto& [name, bound] : bounds)
+            if (!bound.isUndefined())
+                call.number(bound, name);
+        askController([&](ModelController&) { ViewerInterface::current().setViewOptions(values); });
+    });
 }
 
 void ScriptGlobal::setViewport(double x, double y, double scale_px_per_m)

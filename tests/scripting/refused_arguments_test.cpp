@@ -75,6 +75,8 @@ TEST_F(RefusedArguments, Globals)
         {"Globals.addSingleTrees(1e12, twoTrees)",
          "Globals.addSingleTrees: the index of the resource unit is 1000000000000; give a whole number from 0 to 1",
          "stems()"},
+        {"Globals.addTreesOnMap(0, tenTrees)",
+         "Globals.addTreesOnMap: the stand id is 0; give a whole number of 1 or more", "stems()"},
         {"Globals.addTreesOnMap(7, tenTrees)", "Globals.addTreesOnMap: there is no stand 7 on the stand grid",
          "stems()"},
         {"Globals.addSaplingsOnMap(Map, 1, 'piab', 30, 12, 3)",

@@ -144,7 +144,11 @@ TEST_F(ScriptGlobalTest, RequestsReachTheViewerIfThereIsOne)
     expectOutcomes({{"alert('hello'); Globals.setUIshortcuts({'go()': 'Go'}); Globals.repaint();"
                      "Globals.setViewport(1, 2, 3); Globals.screenshot('a.png')",
                      "false"},
-                    {"Globals.viewOptions = {grid: 'none', clip: true}", "error: unknown layer"}});
+                    {"Globals.viewOptions = {grid: 'none', clip: true}", "error: unknown layer"},
+                    {"Globals.viewOptions = {minValue: 0, maxValue: NaN}",
+                     "error: Error: Globals.viewOptions: maxValue is NaN; give a number"},
+                    {"Globals.viewOptions = {minValue: 'low'}",
+                     "error: Error: Globals.viewOptions: minValue is the text 'low'; give a number"}});
 }
 
 } // namespace
