@@ -3,7 +3,6 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
-#include "core/helper.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "core/viewer_interface.h"
@@ -230,15 +229,18 @@ void MapGridWrapper::clearProjectArea()
 void MapGridWrapper::createStand(const QJSValue& stand_id, const QString& paint_function, bool wrap_around)
 {
     guarded([&] {
-        const int stand = ScriptCall("Map.createStand").wholeNumber(stand_id, "the stand id");
+        const ScriptCall call("Map.createStand");
+        const int stand = call.wholeNumber(stand_id, "the stand id");
         if (!map())
-            throw IException("no valid map to paint on");
+            call.fail("no valid map to paint on");
+        // Painted on a copy, so that a formula that fails in some cell changes none.
+        Grid<int> ids(map()->grid());
         try {
-            paintShape(map()->grid(), stand, Shape(paint_function), wrap_around);
+            paintShape(ids, stand, Shape(paint_function), wrap_around);
         } catch (const IException& error) {
-            qDebug() << error.message();
-            Helper::msg(error.message());
+            call.failFormula(paint_function, error.message());
         }
+        map()->grid() = std::move(ids);
         createMapIndex();
     });
 }
@@ -260,10 +262,8 @@ double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, const QJSValu
         Grid<int>& ids = map()->grid();
         const QPoint offset = boundedIndexAt(ids, from) - boundedIndexAt(ids, to);
         const CellTest inPolygon = holdsId(source, sourceId, ids, from - to, offset);
-        if (!inPolygon) {
-            qWarning() << "MapGridWrapper: copyPolygonFromRect: invalid source (neither Grid, nor MapGrid)!";
-            return 0.0;
-        }
+        if (!inPolygon)
+            call.refuse("the source", ScriptCall::describe(source), "a Grid or a map with cells, such as Map");
         const QRect cells = cellsBetween(ids, to, to + corner - from);
         qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
         return assignId(ids, targetId, cells, inPolygon) * heightCellArea / squareMetresPerHectare;

@@ -57,8 +57,8 @@ public:
     static QString formatScriptError(const ScriptResult& result, const QString& source, const QString& fileName = {});
     /// The numbered lines of `source` around `errorLine`, which is marked.
     static QString contextRows(const QString& source, int errorLine);
-    /// Reports a failed slot as a warning. The calling script goes on.
-    static void throwError(const QString& message);
+    /// Fails the slot that calls it with a ScriptCallError: thrown into the calling script, which may catch it.
+    [[noreturn]] static void throwError(const QString& message);
 
     /// The own property `key` of `object`. If it is missing: with a `context` (which names the object for the user) an
     /// IException; without one `defaultValue` as a number or text, or undefined when that is empty.

@@ -205,11 +205,16 @@ QJSValue ScriptGlobal::resourceUnitGrid(const QString& expression) const
         const Model* model = landscapeFor("resourceUnitGrid");
         if (!model)
             return {};
+        const ScriptCall call("Globals.resourceUnitGrid");
         RUWrapper variables;
         const Expression formula(expression, &variables);
         const auto value = [&](const ResourceUnit& unit) {
             variables.setResourceUnit(&unit);
-            return formula.execute();
+            try {
+                return formula.execute();
+            } catch (const IException& error) {
+                call.failFormula(expression, error.message());
+            }
         };
         return ScriptGrid::wrapGrid(gridOfUnits(*model, value), "ru");
     });
