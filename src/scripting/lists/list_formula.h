@@ -11,9 +11,9 @@
 class ListFormula
 {
 public:
+    explicit ListFormula(Expression expression) : m_expression(std::move(expression)) {}
     /// `error` is that of a formula that could not be parsed: it is known before the first item.
-    explicit ListFormula(Expression expression, std::optional<QString> error = {})
-        : m_expression(std::move(expression)), m_error(std::move(error))
+    ListFormula(Expression expression, QString error) : m_expression(std::move(expression)), m_error(std::move(error))
     {}
 
     /// Raises IException when the formula is faulty.
