@@ -107,9 +107,13 @@ TEST_F(ScriptGridTest, FormulasWorkOnEveryCellAndFaultyOnesChangeNothing)
 TEST_F(ScriptGridTest, ResolutionChanges)
 {
     expectOutcomes({
+        {"[g.resample(5), g.resample(new Grid()), cells(g)].join('|')", "||1,2,3,4,5,6"},
         {"[g.resample(make(2, 2, 15, x => 9)) === g, g.cellsize, cells(g)]", "true,15,1,3,0,0"},
         {"g = make(3, 3, 10, x => 1); g.aggregate(2); [g.cellsize, cells(g)]", "20,1,0.5,0.5,0.25"},
     });
+    EXPECT_THAT(log(), HasSubstr("Grid.resample: the grid to take the cells of is 5, not a grid with cells; the grid "
+                                 "stays as it was and the result is undefined"));
+    EXPECT_THAT(log(), HasSubstr("Grid.resample: the grid to take the cells of is a grid without cells"));
 }
 
 TEST_F(ScriptGridTest, TreesAreSummedIntoTheCellsTheyStandOn)
