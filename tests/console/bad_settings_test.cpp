@@ -112,6 +112,13 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {QStringList{"model.site.availableNitrogen="} +
              environment("open.csv", "x,y,model.site.availableNitrogen\n0,0,8O\n"),
          {"open.csv', line 2, column 'model.site.availableNitrogen': '8O' is not a number."}},
+        // Refusals of what a row of the table sets name its field too.
+        {environment("soil.csv", "x,y,model.site.pctSand,model.site.pctSilt,model.site.pctClay\n0,0,25,50,20\n"),
+         {"soil.csv', line 2, column 'model.site.pctSand': Setup Watercycle: soil composition percentages do not sum "
+          "up to 100. Sand: 25, Silt: 50 Clay: 20"}},
+        {environment("climate.csv", "x,y,model.climate.tableName\n0,0,alpine\n"),
+         {"climate.csv', line 2, column 'model.climate.tableName': the climate database '",
+          "climate.sqlite' has no table 'alpine'."}},
         {environment("long.csv", "x,y,model.site.soilDepth\n0,0," + QByteArray(5000, '7') + "x\n"),
          {"long.csv', line 2, column 'model.site.soilDepth': '7777", "...' (5001 characters) is not a number."}},
     };

@@ -231,6 +231,6 @@ TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRun
 TEST_F(BadWeatherAndSpecies, ATableThatTheDatabaseLacksIsNamedBeforeTheFirstYear)
 {
     runIntact();
-    expectRefusal({"model.climate.tableName=alpine"}, "' has no table 'alpine' (model.climate.tableName).");
+    expectRefusal({"model.climate.tableName=alpine"}, "key 'model.climate.tableName': the climate database '");
     expectRefusal({"model.species.source=trees"}, "', table 'trees' (model.species.source): Error loading species set");
 }
