@@ -67,6 +67,10 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {{"model.climate.co2concentration=0"},
          {settingsFile + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
         {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
+        {{"model.initialization.randomFunction=1+*x"},
+         {settingsFile + "'model.initialization.randomFunction': Expression::parse: Error in: 1+*x"}},
+        {{"model.settings.regenerationEnabled=true", "model.settings.seedDispersal.seedBelt.enabled=true"},
+         {settingsFile + "'model.settings.seedDispersal.seedBelt.sizeX': setup of external seed dispersal: invalid"}},
         {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
         {{"model.world.width=" + QString(100000, '9') + "x"}, {settingsFile + "'model.world.width': '9999"}},
         // Numbers in lists of the project file.
