@@ -55,7 +55,11 @@ void Species::setup()
 void Species::readStamps()
 {
     GlobalSettings& global = GlobalSettings::instance();
-    m_stamps.load(global.path(textVar("LIPFile"), "lip"));
+    try {
+        m_stamps.load(global.path(textVar("LIPFile"), "lip"));
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(place("LIPFile"), error.message()));
+    }
     m_stamps.attachReaderStamps(m_set.readerStamps());
     if (global.settings().paramValueBool("debugDumpStamps", false))
         qDebug().noquote() << m_stamps.dump();
