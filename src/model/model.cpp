@@ -243,6 +243,7 @@ void Model::setupOutputs()
     const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
     const QString path = hub.path(fileName, "output");
     const bool isNewFile = !QFileInfo::exists(path);
+    hub.outputManager().lockDatabase(path);
     hub.setupDatabaseConnection("out", path, false);
     hub.outputManager().beginSetup(isNewFile ? path : QString());
     writeRunInfo(hub.outputDatabase(), timestamp);
@@ -282,4 +283,9 @@ std::optional<QString> Model::commitOutputs()
 {
     OutputManager& outputs = GlobalSettings::instance().outputManager();
     return outputs.save() ? std::nullopt : std::optional(outputs.saveError());
+}
+
+void Model::discardUnsavedOutputs()
+{
+    GlobalSettings::instance().outputManager().discardUnsaved();
 }

@@ -23,6 +23,7 @@ protected:
         project.setStand({{"piab", 50, 20, 30}});
         project.enableOutputs({"stand"});
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+        project.set("model.site.deltaAvailableNitrogen", ""); // left empty, as a project may, for a time event
     }
 
     /// The keys that load `file` as the time events.
@@ -97,6 +98,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {QStringList{"model.climate.temperatureShift="} +
              events("shift.csv", "year,model.climate.temperatureShift\n2,warm\n"),
          {"shift.csv', line 2, column 'model.climate.temperatureShift': 'warm' is not a number."}},
+        {events("nitrogen.csv", "year,model.site.deltaAvailableNitrogen\n2,more\n"),
+         {"nitrogen.csv', line 2, column 'model.site.deltaAvailableNitrogen': 'more' is not a number."}},
         // A value that the key's own rule refuses, in a later year.
         {events("ppm.csv", "year,model.climate.co2concentration\n1,400\n7,0\n"),
          {"ppm.csv', line 3, column 'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it "
