@@ -60,7 +60,12 @@ void Species::readStamps()
     } catch (const IException& error) {
         throw IException(QString("%1: %2").arg(place("LIPFile"), error.message()));
     }
-    m_stamps.attachReaderStamps(m_set.readerStamps());
+    try {
+        m_stamps.attachReaderStamps(m_set.readerStamps());
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2 The reader stamps are those of %3.")
+                             .arg(place("LIPFile"), error.message(), global.settings().place("model.species.reader")));
+    }
     if (global.settings().paramValueBool("debugDumpStamps", false))
         qDebug().noquote() << m_stamps.dump();
 }
