@@ -8,7 +8,7 @@
 #include <type_traits>
 
 /// Runs the body of a slot on the landscape, for the slots whose failure does not end the script: an IException is
-/// logged and, like a missing landscape, gives false or 0.
+/// logged and, like a missing landscape, gives false or 0. A ScriptCallError is thrown into the script all the same.
 template <class Body>
 auto withLoggedFailure(const char* operation, const Body& body)
 {
@@ -17,6 +17,8 @@ auto withLoggedFailure(const char* operation, const Body& body)
         try {
             if (Model* model = landscapeFor(operation))
                 return body(*model);
+        } catch (const ScriptCallError&) {
+            throw;
         } catch (const IException& error) {
             ScriptGlobal::throwError(error.message());
         }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "core/exception.h"
+
 #include <QString>
 
 #include <vector>
 
 class MapGrid;
 class Model;
+
+/// A stand snapshot that holds no trees of the stand that is to be loaded, or none that would stand on it. Nothing
+/// has been changed.
+class StandNotInSnapshot : public IException
+{
+public:
+    using IException::IException;
+};
 
 /// Saves the trees, saplings, soil and dead wood of the current model in SQLite databases and restores them, for the
 /// whole landscape or for single stands. An object is made for one call.
@@ -25,6 +35,8 @@ public:
     // Single stands. Their database stays open between calls; an empty file name stands for the open one.
     /// A negative `standId` only opens or creates the database.
     bool saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
+    /// Only what comes to stand on the stand is loaded. Raises StandNotInSnapshot when that is no tree of the record,
+    /// or there is no record of the stand, unless the stand was saved without trees.
     bool loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
     /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database.
     bool saveStandCarbon(int standId, const std::vector<int>& units, bool byId);
