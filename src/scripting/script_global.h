@@ -139,8 +139,8 @@ public slots:
     /// Has the next seed dispersal of a species write its seed map.
     bool seedMapToFile(const QString& species, const QString& file_name);
 
-    // Snapshots (script_global_snapshots.cpp). A failure is logged and gives false; a stand id or unit that names
-    // nothing is refused.
+    // Snapshots (script_global_snapshots.cpp). A failure is logged and gives false; a stand id that names no stand, or
+    // an id that is no whole number, is refused.
     bool saveModelSnapshot(const QString& file_name);
     bool loadModelSnapshot(const QString& file_name);
     /// A negative `stand_id` only opens or creates the database.

@@ -166,9 +166,11 @@ TEST_F(GlobalsLandscapeTest, SnapshotCallsRefuseStandsAndUnitsThatNameNothing)
         {caught("Globals.loadStandSnapshot(2, 'stands.db')"),
          "Globals.loadStandSnapshot: the stand snapshot '" + project.path("stands.db").toStdString() +
              "' holds no trees of stand 2; the stand is left as it is"},
+        {"[Globals.saveStandCarbon(1, [99]), Globals.saveStandCarbon(1, [-1, 3], false)]", "false,false"},
         {"[Globals.saveStandSnapshot(-1, 'stands.db'), stems()]", "true,10,0,0"},
     });
     EXPECT_EQ(querySqlite(project.path("stands.db"), "select standID from trees_stand"), Rows{{1}});
+    EXPECT_EQ(querySqlite(project.path("stands.db"), "select count(*) from soil"), Rows{{0}});
 }
 
 } // namespace

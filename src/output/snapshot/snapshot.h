@@ -38,7 +38,8 @@ public:
     /// Only what comes to stand on the stand is loaded. Raises StandNotInSnapshot when that is no tree of the record,
     /// or there is no record of the stand, unless the stand was saved without trees.
     bool loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
-    /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database.
+    /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database. Those
+    /// that name no unit are left out; false, with a warning, when that is every one.
     bool saveStandCarbon(int standId, const std::vector<int>& units, bool byId);
     /// Restores all soil and dead wood that the open stand database holds.
     bool loadStandCarbon();

@@ -214,6 +214,13 @@ bool Snapshot::saveStandCarbon(int standId, const std::vector<int>& units, bool 
     for (const int key : units)
         if (ResourceUnit* unit = byId ? m_model.ruById(key) : m_model.ru(key))
             found.push_back(unit);
+    if (found.empty() && !units.empty()) {
+        qWarning().noquote() << QString("Snapshot::saveStandCarbon: none of the %1 resource units given by %2 exists; "
+                                        "nothing is saved.")
+                                    .arg(units.size())
+                                    .arg(byId ? "id" : "index");
+        return false;
+    }
 
     const StandDatabase database = StandDatabase::forSaving({});
     SqlTransaction transaction(database.connection());
