@@ -7,8 +7,9 @@
 
 #include <type_traits>
 
-/// Runs the body of a slot on the landscape, for the slots whose failure does not end the script: an IException is
-/// logged and, like a missing landscape, gives false or 0. A ScriptCallError is thrown into the script all the same.
+/// Runs the body of a slot of "Globals" on the landscape, for the slots whose failure the script may catch: an
+/// IException is thrown into the script as an Error that names the call, such as "Globals.loadModelSnapshot: ...". A
+/// ScriptCallError names its call already and passes as it is. Without a landscape the result is false or 0.
 template <class Body>
 auto withLoggedFailure(const char* operation, const Body& body)
 {
@@ -20,7 +21,11 @@ auto withLoggedFailure(const char* operation, const Body& body)
         } catch (const ScriptCallError&) {
             throw;
         } catch (const IException& error) {
-            ScriptGlobal::throwError(error.message());
+            const QString call = QString("Globals.") + operation;
+            const QString message = error.message();
+            // The model's messages often begin with the operation's own name.
+            ScriptGlobal::throwError(message.startsWith(QString(operation) + ":") ? "Globals." + message
+                                                                                  : call + ": " + message);
         }
         return Result();
     });

@@ -1,7 +1,9 @@
 #include "scripting/management.h"
 
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
@@ -10,6 +12,7 @@
 #include "model/variables/tree_wrapper.h"
 #include "scripting/map_grid_wrapper.h"
 #include "scripting/script_global.h"
+#include "scripting/script_support.h"
 
 #include <QDebug>
 
@@ -38,25 +41,116 @@ void Management::run()
         reportScriptError("manage", result);
 }
 
-void Management::throwError(const QString& message)
+namespace {
+
+/// Keeps a share of biomass that leaves the site, unless it is none.
+void setRemovedShare(double& kept, const char* property, double share)
 {
-    qDebug() << "Management-script error:" << message;
+    guarded([&] { kept = ScriptCall(property).share(share, "the share of the biomass that leaves the site"); });
 }
 
-int Management::load(const QString& filter)
+/// An index of the list; one outside it names no tree. Scripts call this for every tree of a list, so the name of
+/// the call is a literal that costs no allocation.
+int entryIndex(const QString& call, double index)
 {
-    guarded([&] { m_trees.loadLandscape(filter); });
-    return count();
+    return ScriptCall(call).wholeNumber(index, QStringLiteral("the index of the tree"));
 }
 
-int Management::loadResourceUnit(int ruindex)
+} // namespace
+
+void Management::setRemoveFoliage(double share)
 {
-    m_trees.clear();
-    const ResourceUnit* unit = GlobalSettings::instance().model()->ru(ruindex);
-    if (!unit)
-        return -1;
-    m_trees.addLivingTrees(*unit);
-    return count();
+    setRemovedShare(m_removeFoliage, "management.removeFoliage", share);
+}
+
+void Management::setRemoveBranch(double share)
+{
+    setRemovedShare(m_removeBranch, "management.removeBranch", share);
+}
+
+void Management::setRemoveStem(double share)
+{
+    setRemovedShare(m_removeStem, "management.removeStem", share);
+}
+
+QJSValue Management::tree(double index)
+{
+    return guarded([&] { return m_trees.sharedTreeObject(entryIndex(QStringLiteral("management.tree"), index)); });
+}
+
+QJSValue Management::treeObject(double index) const
+{
+    return guarded([&] { return m_trees.newTreeObject(entryIndex(QStringLiteral("management.treeObject"), index)); });
+}
+
+double Management::percentile(double pct) const
+{
+    return guarded([&] {
+        // A percentile that is not whole counts as its whole part, as it always has.
+        const double percent = ScriptCall("management.percentile").number(pct, "the percentile");
+        if (percent < 0.0 || percent > 100.0) {
+            qWarning().noquote() << QString("management.percentile: there is no percentile %1; the result is -1.")
+                                        .arg(ScriptCall::describe(percent));
+            return -1.0;
+        }
+        return m_trees.valueAtRank(double(count()) * int(percent) / 100.0);
+    });
+}
+
+Management::StandOfMap Management::standOfMap(const char* call, const MapGridWrapper* wrap, double key)
+{
+    const ScriptCall checked(call);
+    const int id = checked.wholeNumber(key, "the stand id");
+    const MapGrid* map = wrap ? wrap->map() : nullptr;
+    if (!map)
+        checked.fail(wrap ? QString("the map %1 has no cells").arg(quotedInput(wrap->name()))
+                          : QStringLiteral("the first argument is no map; give Map or a map of Factory.newMap()"));
+    if (!map->hasStand(id))
+        checked.fail(QString("the map %1 has no stand %2").arg(quotedInput(map->name())).arg(id));
+    return {*map, id};
+}
+
+ListFormula Management::formula(const ScriptCall& call, const QString& text)
+{
+    ListFormula formula = m_trees.formula(text);
+    if (formula.error())
+        call.failFormula(text, *formula.error());
+    return formula;
+}
+
+int Management::loadTrees(const char* call, const QString& filter)
+{
+    return guarded([&] {
+        const ScriptCall checked(call);
+        formula(checked, filter);
+        try {
+            m_trees.loadLandscape(filter);
+        } catch (const IException& error) {
+            m_trees.clear();
+            checked.failFormula(filter, error.message());
+        }
+        return count();
+    });
+}
+
+int Management::loadResourceUnit(double ruindex)
+{
+    return guarded([&] {
+        const int index =
+            ScriptCall("management.loadResourceUnit").wholeNumber(ruindex, "the index of the resource unit");
+        m_trees.clear();
+        const Model* model = landscapeFor("management.loadResourceUnit");
+        const ResourceUnit* unit = model ? model->ru(index) : nullptr;
+        if (!unit) {
+            qWarning().noquote() << QString(
+                                        "management.loadResourceUnit: there is no resource unit of the index %1; no "
+                                        "trees are loaded and the result is -1.")
+                                        .arg(index);
+            return -1;
+        }
+        m_trees.addLivingTrees(*unit);
+        return count();
+    });
 }
 
 void Management::loadFromTreeList(const QList<Tree*>& tree_list)
@@ -78,52 +172,74 @@ void Management::loadFromMap(const MapGrid* map_grid, int key)
             m_trees.add(*tree);
 }
 
-int Management::loadFromMap(MapGridWrapper* wrap, int key)
+int Management::loadFromMap(MapGridWrapper* wrap, double key)
 {
-    if (wrap) {
-        loadFromMap(wrap->shownMap(), key);
-    } else {
-        m_trees.clear();
-        throwError("loadFromMap called with invalid map object!");
-    }
-    return count();
+    return guarded([&] {
+        const StandOfMap stand = standOfMap("management.loadFromMap", wrap, key);
+        loadFromMap(&stand.map, stand.id);
+        return count();
+    });
 }
 
-Aggregate Management::aggregate(const QString& expression, const QString& filter)
+Aggregate Management::aggregate(const char* call, const QString& expression, const QString& filter)
 {
+    const ScriptCall checked(call);
+    formula(checked, expression);
+    formula(checked, orEverything(filter));
     Aggregate result = m_trees.aggregate(expression, filter);
     if (result.error())
-        throwError(*result.error());
+        checked.failFormula(result.filterFailed() ? filter : expression, *result.error());
     return result;
 }
 
 void Management::sort(const QString& statement)
 {
-    guarded([&] { m_trees.sort(statement); });
+    guarded([&] {
+        const ScriptCall call("management.sort");
+        formula(call, statement);
+        try {
+            m_trees.sort(statement);
+        } catch (const IException& error) {
+            call.failFormula(statement, error.message());
+        }
+    });
 }
 
 int Management::filter(const QString& filter)
 {
-    const int before = count();
-    ListFormula formula = m_trees.formula(filter);
-    m_trees.takeOut([&](Tree& tree) {
-        const double probability = formula.valueOrZero(TreeWrapper(&tree));
-        const bool stays = formula.error() || probability == 1.0 || (probability > 0.0 && probability > drandom());
-        return !stays;
+    return guarded([&] {
+        const ScriptCall call("management.filter");
+        const int before = count();
+        ListFormula condition = formula(call, filter);
+        m_trees.takeOut([&](Tree& tree) {
+            const double probability = condition.valueOrZero(TreeWrapper(&tree));
+            const bool stays =
+                condition.error() || probability == 1.0 || (probability > 0.0 && probability > drandom());
+            return !stays;
+        });
+        if (condition.error())
+            call.failFormula(filter, *condition.error());
+        qDebug() << "filtering with" << filter << "N=" << before << "/" << count() << "trees (before/after filtering).";
+        return count();
     });
-    if (formula.error())
-        throwError(*formula.error());
-    qDebug() << "filtering with" << filter << "N=" << before << "/" << count() << "trees (before/after filtering).";
-    return count();
 }
 
 int Management::filterIdList(const QVariantList& idList)
 {
-    std::unordered_set<int> ids;
-    for (const QVariant& id : idList)
-        if (!id.isNull())
-            ids.insert(id.toInt());
-    m_trees.takeOut([&](Tree& tree) { return ids.count(tree.id) == 0; });
-    qDebug() << "Management::filter by id-list:" << count();
-    return count();
+    return guarded([&] {
+        const ScriptCall call("management.filterIdList");
+        std::unordered_set<int> ids;
+        for (const QVariant& id : idList) {
+            if (id.isNull())
+                continue;
+            bool isNumber = false;
+            const double number = id.toDouble(&isNumber);
+            if (!isNumber)
+                call.refuse("a tree id", ScriptCall::describe(QJSValue(id.toString())), "a whole number");
+            ids.insert(call.wholeNumber(number, "a tree id"));
+        }
+        m_trees.takeOut([&](Tree& tree) { return ids.count(tree.id) == 0; });
+        qDebug() << "Management::filter by id-list:" << count();
+        return count();
+    });
 }

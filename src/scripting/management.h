@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/script/script_guard.h"
 #include "scripting/lists/tree_collection.h"
 
 #include <QJSValue>
@@ -11,6 +12,7 @@
 
 class MapGrid;
 class MapGridWrapper;
+class ScriptCall;
 
 /// Forest management by a script, which knows this object as "management". Each year the script's function
 /// manage(year) loads trees into the object's list, narrows it down and removes them. Owned by the model.
@@ -21,9 +23,9 @@ class Management : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count)
-    Q_PROPERTY(double removeFoliage MEMBER m_removeFoliage)
-    Q_PROPERTY(double removeBranch MEMBER m_removeBranch)
-    Q_PROPERTY(double removeStem MEMBER m_removeStem)
+    Q_PROPERTY(double removeFoliage READ removeFoliage WRITE setRemoveFoliage)
+    Q_PROPERTY(double removeBranch READ removeBranch WRITE setRemoveBranch)
+    Q_PROPERTY(double removeStem READ removeStem WRITE setRemoveStem)
 
 public:
     /// What is done to a living tree.
@@ -33,36 +35,63 @@ public:
 
     void loadScript(const QString& fileName);
     const QString& scriptFile() const { return m_scriptFile; }
-    /// Calls manage() with an empty list. An error of the script is only logged.
+    /// Calls manage() with an empty list. An error of the script is reported, and the year goes on.
     void run();
 
     int count() const { return m_trees.count(); }
     void loadFromTreeList(const QList<Tree*>& tree_list);
     void loadFromMap(const MapGrid* map_grid, int key);
 
+    // The shares of a harvested tree's biomass that leave the site, from 0 to 1.
+    double removeFoliage() const { return m_removeFoliage; }
+    double removeBranch() const { return m_removeBranch; }
+    double removeStem() const { return m_removeStem; }
+    void setRemoveFoliage(double share);
+    void setRemoveBranch(double share);
+    void setRemoveStem(double share);
+
 public slots:
-    /// The same object at every call, pointed at an entry.
-    QJSValue tree(int index) { return m_trees.sharedTreeObject(index); }
-    QJSValue treeObject(int index) const { return m_trees.newTreeObject(index); }
-    double mean(const QString& expression, const QString& filter = {}) { return aggregate(expression, filter).mean(); }
-    double sum(const QString& expression, const QString& filter = {}) { return aggregate(expression, filter).sum(); }
+    // A script's numbers arrive as doubles, so that a NaN or a number beyond an int is refused, not cut to an int. A
+    // wrong argument, a formula that fails or a map without the stand throws into the script, and nothing of the call
+    // is done.
+
+    /// The same object at every call, pointed at an entry; no tree for an index outside the list.
+    QJSValue tree(double index);
+    QJSValue treeObject(double index) const;
+    double mean(const QString& expression, const QString& filter = {})
+    {
+        return guarded([&] { return aggregate("management.mean", expression, filter).mean(); });
+    }
+    double sum(const QString& expression, const QString& filter = {})
+    {
+        return guarded([&] { return aggregate("management.sum", expression, filter).sum(); });
+    }
     /// Of the values by which the list was sorted; -1 when there is none.
-    double percentile(int pct) const { return pct < 0 ? -1.0 : m_trees.valueAtRank(double(count()) * pct / 100.0); }
+    double percentile(double pct) const;
 
     // Removing (management_removal.cpp). The trees leave the list, and their number is the result.
     /// Kills random trees of the whole landscape, whatever is listed. Returns by how many it exceeded `number`.
-    int remain(int number);
+    int remain(double number);
     /// `number` random trees of those between two percentiles of the list.
-    int killPct(int pctfrom, int pctto, int number) { return removePercentileRange(pctfrom, pctto, number, killing()); }
+    int killPct(double pctfrom, double pctto, double number)
+    {
+        return removePercentileRange("management.killPct", pctfrom, pctto, number, killing());
+    }
     int killAll() { return removeAll(killing()); }
     /// Each tree for which `filter` is not 0, with the probability `fraction`.
-    int kill(const QString& filter, double fraction) { return removeTrees(filter, fraction, killing()); }
-    int managePct(int pctfrom, int pctto, int number)
+    int kill(const QString& filter, double fraction)
     {
-        return removePercentileRange(pctfrom, pctto, number, harvesting());
+        return removeTrees("management.kill", filter, fraction, killing());
+    }
+    int managePct(double pctfrom, double pctto, double number)
+    {
+        return removePercentileRange("management.managePct", pctfrom, pctto, number, harvesting());
     }
     int manageAll() { return removeAll(harvesting()); }
-    int manage(const QString& filter, double fraction) { return removeTrees(filter, fraction, harvesting()); }
+    int manage(const QString& filter, double fraction)
+    {
+        return removeTrees("management.manage", filter, fraction, harvesting());
+    }
     /// `agent` is "fire", "barkbeetle", "wind", "cutdown" or any other text.
     int disturbanceKill(double stem_to_soil_fraction, double stem_to_snag_fraction, double branch_to_soil_fraction,
                         double branch_to_snag_fraction, const QString& agent);
@@ -70,21 +99,21 @@ public slots:
     void cutAndDrop();
 
     // Loading living trees, in place of the listed ones. The result is their number.
-    int loadAll() { return load({}); }
-    int load(const QString& filter);
+    int loadAll() { return loadTrees("management.loadAll", {}); }
+    int load(const QString& filter) { return loadTrees("management.load", filter); }
     /// -1 if there is no unit of that index.
-    int loadResourceUnit(int ruindex);
-    int loadFromMap(MapGridWrapper* wrap, int key);
+    int loadResourceUnit(double ruindex);
+    int loadFromMap(MapGridWrapper* wrap, double key);
 
     // Saplings, soil and dead wood of the stand `key` of a map (management_site.cpp).
     /// Without a filter the saplings are booked as dead and may sprout again; with one they just vanish.
-    void killSaplings(MapGridWrapper* wrap, int key, const QString& filter = {});
-    void killSaplingsResourceUnit(int ruindex);
+    void killSaplings(MapGridWrapper* wrap, double key, const QString& filter = {});
+    void killSaplingsResourceUnit(double ruindex);
     /// Takes away fractions of the standing dead wood, the downed wood, the litter and the soil organic matter.
-    void removeSoilCarbon(MapGridWrapper* wrap, int key, double SWDfrac, double DWDfrac, double litterFrac,
+    void removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
                           double soilFrac);
     /// Fells a fraction of the standing dead wood.
-    void slashSnags(MapGridWrapper* wrap, int key, double slash_fraction);
+    void slashSnags(MapGridWrapper* wrap, double key, double slash_fraction);
 
     void sort(const QString& statement);
     /// Keeps each tree with the probability that the formula gives.
@@ -93,15 +122,25 @@ public slots:
     void randomize() { m_trees.randomize(); }
 
 private:
-    /// Reports a failed slot. The calling script goes on.
-    static void throwError(const QString& message);
-    Aggregate aggregate(const QString& expression, const QString& filter);
+    /// A stand of a map that a script names.
+    struct StandOfMap
+    {
+        const MapGrid& map;
+        int id;
+    };
+    /// Refuses anything but a map with cells and with the stand.
+    static StandOfMap standOfMap(const char* call, const MapGridWrapper* wrap, double key);
+
+    int loadTrees(const char* call, const QString& filter);
+    /// The list's formula for `call`; one that cannot be parsed is refused before anything is done.
+    ListFormula formula(const ScriptCall& call, const QString& text);
+    Aggregate aggregate(const char* call, const QString& expression, const QString& filter);
 
     static Removal killing();
     Removal harvesting() const;
     int removeAll(const Removal& remove);
-    int removeTrees(const QString& filter, double fraction, const Removal& remove);
-    int removePercentileRange(int pctfrom, int pctto, int number, const Removal& remove);
+    int removeTrees(const char* call, const QString& filter, double fraction, const Removal& remove);
+    int removePercentileRange(const char* call, double pctfrom, double pctto, double number, const Removal& remove);
 
     QString m_scriptFile;
     TreeCollection m_trees{TreeCollection::Forgets::TheseTrees};

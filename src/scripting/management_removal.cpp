@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "core/random/random_generator.h"
 #include "core/random/urn.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/species/species.h"
 #include "model/tree/tree.h"
@@ -69,6 +70,19 @@ int removeAtRandom(const std::vector<TreeEntry>& entries, int start, int end, in
     return number;
 }
 
+/// How a disturbance splits the stem's or the branches' biomass between the soil and the snags; what is left of it
+/// leaves the site.
+void checkSplit(const ScriptCall& call, const char* part, double toSoil, double toSnags)
+{
+    call.share(toSoil, QString("the share of the %1 to the soil").arg(part));
+    call.share(toSnags, QString("the share of the %1 to the snags").arg(part));
+    if (toSoil + toSnags > 1.0)
+        call.fail(
+            QString(
+                "the shares of the %1 to the soil and to the snags add up to %2; give shares whose sum is 1 or less")
+                .arg(part, ScriptCall::describe(toSoil + toSnags)));
+}
+
 } // namespace
 
 Management::Removal Management::killing()
@@ -96,10 +110,12 @@ int Management::removeAll(const Removal& remove)
     });
 }
 
-int Management::removeTrees(const QString& filter, double fraction, const Removal& remove)
+int Management::removeTrees(const char* call, const QString& filter, double fraction, const Removal& remove)
 {
     return guarded([&] {
-        ListFormula selection = m_trees.formula(filter);
+        const ScriptCall checked(call);
+        checked.share(fraction, "the probability of removal");
+        ListFormula selection = formula(checked, filter);
         int removed = 0;
         m_trees.takeOut([&](Tree& tree) {
             if (tree.isDead())
@@ -111,7 +127,7 @@ int Management::removeTrees(const QString& filter, double fraction, const Remova
             return true;
         });
         if (selection.error())
-            throwError(*selection.error());
+            checked.failFormula(filter, *selection.error());
         return removed;
     });
 }
@@ -127,29 +143,42 @@ void Management::cutAndDrop()
 int Management::disturbanceKill(double stem_to_soil_fraction, double stem_to_snag_fraction,
                                 double branch_to_soil_fraction, double branch_to_snag_fraction, const QString& agent)
 {
-    const std::uint32_t cause = flagsOfAgent(agent);
-    return removeAll([&](Tree& tree) {
-        const TreeHandle handle(tree);
-        tree.flags |= cause;
-        tree.removeDisturbance(stem_to_soil_fraction, stem_to_snag_fraction, branch_to_soil_fraction,
-                               branch_to_snag_fraction, /*foliageToSoil=*/1.0);
-        if (const Tree* dead = handle.get(); dead && cause == TreeDeadFire)
-            openSerotinousCones(*dead);
+    return guarded([&] {
+        const ScriptCall call("management.disturbanceKill");
+        checkSplit(call, "stem", stem_to_soil_fraction, stem_to_snag_fraction);
+        checkSplit(call, "branches", branch_to_soil_fraction, branch_to_snag_fraction);
+        const std::uint32_t cause = flagsOfAgent(agent);
+        return removeAll([&](Tree& tree) {
+            const TreeHandle handle(tree);
+            tree.flags |= cause;
+            tree.removeDisturbance(stem_to_soil_fraction, stem_to_snag_fraction, branch_to_soil_fraction,
+                                   branch_to_snag_fraction, /*foliageToSoil=*/1.0);
+            if (const Tree* dead = handle.get(); dead && cause == TreeDeadFire)
+                openSerotinousCones(*dead);
+        });
     });
 }
 
-int Management::removePercentileRange(int pctfrom, int pctto, int number, const Removal& remove)
+int Management::removePercentileRange(const char* call, double pctfrom, double pctto, double number,
+                                      const Removal& remove)
 {
-    const auto rank = [this](int pct) { return int(limit(pct, 0, 100) / 100.0 * count()); };
-    const int start = rank(pctfrom);
-    const int end = rank(pctto);
-    if (start >= end)
-        return 0;
     return guarded([&] {
-        qDebug() << "attempting to remove" << number << "trees between indices" << start << "and" << end;
+        const ScriptCall checked(call);
+        // A percentile that is not whole counts as its whole part, as it always has.
+        const int from = int(checked.number(pctfrom, "the lower percentile", 0.0, 100.0));
+        const int to = int(checked.number(pctto, "the upper percentile", pctfrom, 100.0));
+        const int wanted = checked.wholeNumber(number, "the number of trees");
+        const auto rank = [this](int pct) { return int(pct / 100.0 * count()); };
+        const int start = rank(from);
+        const int end = rank(to);
+        if (start >= end)
+            return 0;
+        if (wanted < 0) // said and given back, as scripts that check the result expect
+            qWarning().noquote() << QString("%1: the number of trees is %2; no tree is removed.").arg(call).arg(wanted);
+        qDebug() << "attempting to remove" << wanted << "trees between indices" << start << "and" << end;
         const int removed = m_trees.walk([&](const std::vector<TreeEntry>& entries) {
-            return number >= end - start ? removeRange(entries, start, end, remove)
-                                         : removeAtRandom(entries, start, end, number, remove);
+            return wanted >= end - start ? removeRange(entries, start, end, remove)
+                                         : removeAtRandom(entries, start, end, wanted, remove);
         });
         qDebug() << removed << "removed.";
         m_trees.takeOut([](Tree& tree) { return tree.isDead(); });
@@ -157,14 +186,15 @@ int Management::removePercentileRange(int pctfrom, int pctto, int number, const 
     });
 }
 
-int Management::remain(int number)
+int Management::remain(double number)
 {
-    qDebug() << "remain called (number): " << number;
     return guarded([&] {
+        const int kept = ScriptCall("management.remain").wholeNumber(number, "the number of trees to keep", 0);
+        qDebug() << "remain called (number): " << kept;
         TreeCollection standing(TreeCollection::Forgets::TheseTrees);
         standing.loadLandscape({});
-        const int surplus = standing.count() - std::max(number, 0);
-        qDebug() << standing.count() << " standing, targetsize" << number << ", hence " << surplus << "trees to remove";
+        const int surplus = standing.count() - kept;
+        qDebug() << standing.count() << " standing, targetsize" << kept << ", hence " << surplus << "trees to remove";
 
         const Removal kill = killing();
         Urn urn(standing.count());

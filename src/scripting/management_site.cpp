@@ -3,30 +3,24 @@
 #include "scripting/management.h"
 
 #include "core/global_settings.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/model_settings.h"
 #include "model/unit/resource_unit.h"
+#include "model/variables/sapling_wrapper.h"
 #include "processes/regeneration/saplings.h"
 #include "processes/soil/cn_pool.h"
 #include "processes/soil/snag.h"
 #include "processes/soil/soil.h"
 #include "scripting/lists/stand_saplings.h"
 #include "scripting/map_grid_wrapper.h"
+#include "scripting/script_support.h"
 
 #include <QDebug>
 
 namespace {
-
-/// Null, with a message, unless the argument of `operation` is a map with cells.
-const MapGrid* mapFor(const char* operation, const MapGridWrapper* wrap)
-{
-    const MapGrid* map = wrap ? wrap->map() : nullptr;
-    if (!map)
-        qDebug("%s: no valid map, nothing is changed.", operation);
-    return map;
-}
 
 /// Null, with a message, while regeneration is off.
 Saplings* saplingsFor(const char* operation)
@@ -38,72 +32,99 @@ Saplings* saplingsFor(const char* operation)
 }
 
 /// Calls `treat` for each unit of a stand, with the share of the unit that the stand covers.
-void treatCarbonPools(const char* operation, const MapGridWrapper* wrap, int key,
+void treatCarbonPools(const char* operation, const MapGrid& map, int key,
                       const std::function<void(const ResourceUnit&, double share)>& treat)
 {
-    const MapGrid* map = mapFor(operation, wrap);
-    if (!map)
-        return;
     if (!ModelSettings::current().carbonCycleEnabled) {
         qDebug("%s: the carbon cycle is off, nothing is changed.", operation);
         return;
     }
-    guarded([&] {
-        double totalShare = 0.0;
-        for (const auto& [unit, share] : map->unitSharesOf(key)) {
-            treat(*unit, share);
-            totalShare += share;
-        }
-        qDebug() << "total area" << totalShare << "of" << map->area(key);
-    });
+    double totalShare = 0.0;
+    for (const auto& [unit, share] : map.unitSharesOf(key)) {
+        treat(*unit, share);
+        totalShare += share;
+    }
+    qDebug() << "total area" << totalShare << "of" << map.area(key);
+}
+
+/// The cohorts' formula of killSaplings, parsed; one that cannot be parsed is refused.
+ListFormula cohortFilter(const ScriptCall& call, const QString& filter)
+{
+    Expression expression(filter);
+    try {
+        const SaplingWrapper variables;
+        expression.parse(&variables);
+    } catch (const IException& error) {
+        call.failFormula(filter, error.message());
+    }
+    expression.setModelObject(nullptr);
+    return ListFormula(std::move(expression));
 }
 
 } // namespace
 
-void Management::killSaplings(MapGridWrapper* wrap, int key, const QString& filter)
+void Management::killSaplings(MapGridWrapper* wrap, double key, const QString& filter)
 {
-    const MapGrid* map = mapFor("killSaplings", wrap);
-    if (!map || !saplingsFor("killSaplings"))
-        return;
     guarded([&] {
+        const ScriptCall call("management.killSaplings");
+        const StandOfMap stand = standOfMap("management.killSaplings", wrap, key);
+        const ListFormula cohorts = cohortFilter(call, filter);
+        if (!saplingsFor("killSaplings"))
+            return;
         if (!filter.isEmpty()) {
-            emptyCohorts(*map, key, ListFormula(Expression(filter)));
+            try {
+                emptyCohorts(stand.map, stand.id, cohorts);
+            } catch (const IException& error) {
+                call.failFormula(filter, error.message());
+            }
             return;
         }
-        forEachSaplingCell(*map, key, [](SaplingCell& cell) {
+        forEachSaplingCell(stand.map, stand.id, [](SaplingCell& cell) {
             Saplings::clearSaplings(&cell, cell.ru, /*removeBiomass=*/false, /*resprout=*/true);
         });
     });
 }
 
-void Management::killSaplingsResourceUnit(int ruindex)
+void Management::killSaplingsResourceUnit(double ruindex)
 {
-    const ResourceUnit* unit = GlobalSettings::instance().model()->ru(ruindex);
-    Saplings* saplings = saplingsFor("killSaplingsResourceUnit");
-    if (unit && saplings)
-        saplings->clearSaplingsInRect(unit->boundingBox(), /*removeBiomass=*/false, /*resprout=*/true);
-}
-
-void Management::removeSoilCarbon(MapGridWrapper* wrap, int key, double SWDfrac, double DWDfrac, double litterFrac,
-                                  double soilFrac)
-{
-    if (!isFraction(SWDfrac) || !isFraction(DWDfrac) || !isFraction(litterFrac) || !isFraction(soilFrac)) {
-        throwError("removeSoilCarbon called with invalid parameters!!\nArgs: ---");
-        return;
-    }
-    treatCarbonPools("removeSoilCarbon", wrap, key, [&](const ResourceUnit& unit, double share) {
-        if (SWDfrac > 0.0)
-            unit.snag()->removeCarbon(share * SWDfrac);
-        unit.soil()->disturbance(share * DWDfrac, share * litterFrac, share * soilFrac);
+    guarded([&] {
+        const ScriptCall call("management.killSaplingsResourceUnit");
+        const int index = call.wholeNumber(ruindex, "the index of the resource unit");
+        const Model* model = landscapeFor("management.killSaplingsResourceUnit");
+        const ResourceUnit* unit = model ? model->ru(index) : nullptr;
+        if (model && !unit)
+            call.fail(QString("there is no resource unit of the index %1").arg(index));
+        Saplings* saplings = unit ? saplingsFor("killSaplingsResourceUnit") : nullptr;
+        if (saplings)
+            saplings->clearSaplingsInRect(unit->boundingBox(), /*removeBiomass=*/false, /*resprout=*/true);
     });
 }
 
-void Management::slashSnags(MapGridWrapper* wrap, int key, double slash_fraction)
+void Management::removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
+                                  double soilFrac)
 {
-    if (!isFraction(slash_fraction)) {
-        throwError("slashSnags called with invalid parameters!!\nArgs: ....");
-        return;
-    }
-    treatCarbonPools("slashSnags", wrap, key,
-                     [&](const ResourceUnit& unit, double share) { unit.snag()->management(share * slash_fraction); });
+    guarded([&] {
+        const ScriptCall call("management.removeSoilCarbon");
+        const StandOfMap stand = standOfMap("management.removeSoilCarbon", wrap, key);
+        call.share(SWDfrac, "the share of the standing dead wood");
+        call.share(DWDfrac, "the share of the downed dead wood");
+        call.share(litterFrac, "the share of the litter");
+        call.share(soilFrac, "the share of the soil organic matter");
+        treatCarbonPools("removeSoilCarbon", stand.map, stand.id, [&](const ResourceUnit& unit, double share) {
+            if (SWDfrac > 0.0)
+                unit.snag()->removeCarbon(share * SWDfrac);
+            unit.soil()->disturbance(share * DWDfrac, share * litterFrac, share * soilFrac);
+        });
+    });
+}
+
+void Management::slashSnags(MapGridWrapper* wrap, double key, double slash_fraction)
+{
+    guarded([&] {
+        const StandOfMap stand = standOfMap("management.slashSnags", wrap, key);
+        ScriptCall("management.slashSnags").share(slash_fraction, "the share of the standing dead wood");
+        treatCarbonPools("slashSnags", stand.map, stand.id, [&](const ResourceUnit& unit, double share) {
+            unit.snag()->management(share * slash_fraction);
+        });
+    });
 }

@@ -3,7 +3,7 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
-#include "core/helper.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "core/viewer_interface.h"
 #include "model/landscape/map_grid.h"
@@ -217,14 +217,17 @@ void MapGridWrapper::clearProjectArea()
 void MapGridWrapper::createStand(int stand_id, const QString& paint_function, bool wrap_around)
 {
     guarded([&] {
+        const ScriptCall call("Map.createStand");
         if (!map())
-            throw IException("no valid map to paint on");
+            call.fail("no valid map to paint on");
+        // Painted on a copy, so that a formula that fails in some cell changes none.
+        Grid<int> ids(map()->grid());
         try {
-            paintShape(map()->grid(), stand_id, Shape(paint_function), wrap_around);
+            paintShape(ids, stand_id, Shape(paint_function), wrap_around);
         } catch (const IException& error) {
-            qDebug() << error.message();
-            Helper::msg(error.message());
+            call.failFormula(paint_function, error.message());
         }
+        map()->grid() = std::move(ids);
         createMapIndex();
     });
 }
@@ -241,10 +244,12 @@ double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, int id_in, in
     const QPointF to(destx, desty);
     const QPoint offset = boundedIndexAt(ids, from) - boundedIndexAt(ids, to);
     const CellTest inPolygon = holdsId(source, id_in, ids, from - to, offset);
-    if (!inPolygon) {
-        qDebug() << "MapGridWrapper: copyPolygonFromRect: invalid source (neither Grid, nor MapGrid)!";
-        return 0.0;
-    }
+    if (!inPolygon)
+        return guarded([&] {
+            ScriptCall("Map.copyPolygonFromRect")
+                .refuse("the source", ScriptCall::describe(source), "a Grid or a map with cells, such as Map");
+            return 0.0;
+        });
     const QRect cells = cellsBetween(ids, to, {destx + x2 - x1, desty + y2 - y1});
     qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
     return assignId(ids, id, cells, inPolygon) * heightCellArea / squareMetresPerHectare;

@@ -53,8 +53,8 @@ public:
     static QString formatScriptError(const ScriptResult& result, const QString& source, const QString& fileName = {});
     /// The numbered lines of `source` around `errorLine`, which is marked.
     static QString contextRows(const QString& source, int errorLine);
-    /// Reports a failed slot as a warning. The calling script goes on.
-    static void throwError(const QString& message);
+    /// Fails the slot that calls it with a ScriptCallError: thrown into the calling script, which may catch it.
+    [[noreturn]] static void throwError(const QString& message);
 
     /// The own property `key` of `object`. If it is missing: with a `context` (which names the object for the user) an
     /// IException; without one `defaultValue` as a number or text, or undefined when that is empty.
@@ -139,8 +139,8 @@ public slots:
     /// Has the next seed dispersal of a species write its seed map.
     bool seedMapToFile(const QString& species, const QString& file_name);
 
-    // Snapshots (script_global_snapshots.cpp). A failure is logged and gives false; a stand id that names no stand, or
-    // an id that is no whole number, is refused.
+    // Snapshots (script_global_snapshots.cpp). A failure, a stand id that names no stand and an id that is no whole
+    // number are thrown into the script.
     bool saveModelSnapshot(const QString& file_name);
     bool loadModelSnapshot(const QString& file_name);
     /// A negative `stand_id` only opens or creates the database.

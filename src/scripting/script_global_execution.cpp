@@ -5,6 +5,7 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/script/script_errors.h"
+#include "core/script/script_guard.h"
 #include "core/script/script_runner.h"
 
 #include <QDebug>
@@ -98,7 +99,8 @@ QString ScriptGlobal::contextRows(const QString& source, int errorLine)
 
 void ScriptGlobal::throwError(const QString& message)
 {
-    qWarning() << "Scripterror:" << message;
+    qDebug() << "Scripterror:" << message;
+    throw ScriptCallError(message);
 }
 
 QJSValue ScriptGlobal::objectValue(const QJSValue& object, const QString& key, const QString& defaultValue,

@@ -6,6 +6,7 @@
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
@@ -198,11 +199,16 @@ QJSValue ScriptGlobal::resourceUnitGrid(const QString& expression) const
         const Model* model = landscapeFor("resourceUnitGrid");
         if (!model)
             return {};
+        const ScriptCall call("Globals.resourceUnitGrid");
         RUWrapper variables;
         const Expression formula(expression, &variables);
         const auto value = [&](const ResourceUnit& unit) {
             variables.setResourceUnit(&unit);
-            return formula.execute();
+            try {
+                return formula.execute();
+            } catch (const IException& error) {
+                call.failFormula(expression, error.message());
+            }
         };
         return ScriptGrid::wrapGrid(gridOfUnits(*model, value), "ru");
     });

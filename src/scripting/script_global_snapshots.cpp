@@ -52,13 +52,8 @@ bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& fi
     return withLoggedFailure("loadStandSnapshot", [&](Model& model) {
         if (!model.standGrid())
             return false;
-        const ScriptCall call("Globals.loadStandSnapshot");
-        const int stand = standOf(call, stand_id, model);
-        try {
-            return Snapshot().loadStandSnapshot(stand, model.standGrid(), path(file_name));
-        } catch (const StandNotInSnapshot& refusal) {
-            call.fail(refusal.message());
-        }
+        const int stand = standOf(ScriptCall("Globals.loadStandSnapshot"), stand_id, model);
+        return Snapshot().loadStandSnapshot(stand, model.standGrid(), path(file_name));
     });
 }
 

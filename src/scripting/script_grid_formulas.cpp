@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/tree/landscape_tree_iterator.h"
@@ -29,18 +30,17 @@ struct NamedGrid
 class CellFormula
 {
 public:
-    /// False, with a log message that begins with `complaint`, when the text is faulty.
-    bool parse(const QString& text, const std::vector<NamedGrid>& grids, const char* complaint)
+    /// Refuses a faulty text for `call`.
+    CellFormula(const ScriptCall& call, const QString& text, const std::vector<NamedGrid>& grids)
+        : m_call(call), m_text(text)
     {
         try {
             m_formula.setExpression(text);
             for (const NamedGrid& grid : grids)
                 m_inputs.push_back({m_formula.addVar(grid.name), grid.cells});
             m_formula.parse();
-            return true;
         } catch (const IException& error) {
-            qDebug() << complaint << error.message();
-            return false;
+            m_call.failFormula(text, error.message());
         }
     }
 
@@ -51,13 +51,28 @@ public:
         return m_formula.execute();
     }
 
+    /// Changes no cell of `target` unless the formula holds for all.
     void fill(Grid<double>& target)
     {
-        for (int index = 0; index < target.count(); ++index)
-            target.valueAtIndex(index) = valueAt(index);
+        Grid<double> values(target);
+        for (int index = 0; index < values.count(); ++index)
+            values.valueAtIndex(index) = checkedValueAt(index);
+        target = std::move(values);
+    }
+
+    /// Refuses a formula that fails in a cell.
+    double checkedValueAt(int index)
+    {
+        try {
+            return valueAt(index);
+        } catch (const IException& error) {
+            m_call.failFormula(m_text, error.message());
+        }
     }
 
 private:
+    const ScriptCall& m_call;
+    QString m_text;
     Expression m_formula;
     std::vector<std::pair<double*, const Grid<double>*>> m_inputs;
 };
@@ -101,7 +116,18 @@ std::optional<std::vector<NamedGrid>> gridsLike(const Grid<double>& target, cons
     return grids;
 }
 
-void addUpTrees(Grid<double>& sums, const Model& model, const QString& valueText, const QString& filterText)
+/// The value of a formula of `call`, which is refused when it fails.
+double checkedValue(const ScriptCall& call, const Expression& formula)
+{
+    try {
+        return formula.execute();
+    } catch (const IException& error) {
+        call.failFormula(formula.expression(), error.message());
+    }
+}
+
+void addUpTrees(const ScriptCall& call, Grid<double>& sums, const Model& model, const QString& valueText,
+                const QString& filterText)
 {
     TreeWrapper variables;
     const Expression value(valueText, &variables);
@@ -110,8 +136,8 @@ void addUpTrees(Grid<double>& sums, const Model& model, const QString& valueText
     while (const Tree* tree = trees.next()) {
         variables.setTree(tree);
         double* sum = sums.cellAt(tree->position());
-        if (sum && (filterText.isEmpty() || filter.execute() != 0.0))
-            *sum += value.execute();
+        if (sum && (filterText.isEmpty() || checkedValue(call, filter) != 0.0))
+            *sum += checkedValue(call, value);
     }
 }
 
@@ -120,21 +146,23 @@ void addUpTrees(Grid<double>& sums, const Model& model, const QString& valueText
 void ScriptGrid::apply(const QString& expression)
 {
     guarded([&] {
-        CellFormula formula;
-        if (isValid() && formula.parse(expression, {{m_name, grid()}}, "JS - grid:apply(): ERROR: "))
-            formula.fill(*m_grid);
+        if (!isValid())
+            return;
+        const ScriptCall call("Grid.apply");
+        CellFormula(call, expression, {{m_name, grid()}}).fill(*m_grid);
     });
 }
 
 double ScriptGrid::sum(const QString& expression) const
 {
     return guarded([&] {
-        CellFormula formula;
-        if (!isValid() || !formula.parse(expression, {{m_name, grid()}}, "JS - grid:sum(): ERROR: "))
+        if (!isValid())
             return -1.0;
+        const ScriptCall call("Grid.sum");
+        CellFormula formula(call, expression, {{m_name, grid()}});
         double total = 0.0;
         for (int index = 0; index < m_grid->count(); ++index)
-            total += formula.valueAt(index);
+            total += formula.checkedValueAt(index);
         return total;
     });
 }
@@ -153,9 +181,9 @@ void ScriptGrid::combine(const QString& expression, const QJSValue& grid_object)
             return;
         }
         const auto grids = gridsLike(*m_grid, properties);
-        CellFormula formula;
-        if (grids && formula.parse(expression, *grids, "JS - grid:combine(): expression ERROR: "))
-            formula.fill(*m_grid);
+        const ScriptCall call("Grid.combine");
+        if (grids)
+            CellFormula(call, expression, *grids).fill(*m_grid);
     });
 }
 
@@ -164,10 +192,11 @@ void ScriptGrid::sumTrees(const QString& expression, const QString& filter)
     const Model* model = GlobalSettings::instance().model();
     if (!isValid() || !model)
         return;
-    clear();
-    try {
-        addUpTrees(*m_grid, *model, expression, filter);
-    } catch (const IException& error) {
-        qDebug() << "ScriptGrid::sumTrees: an error occured." << error.message();
-    }
+    guarded([&] {
+        const ScriptCall call("Grid.sumTrees");
+        Grid<double> sums(*m_grid);
+        sums.initialize(0.0);
+        addUpTrees(call, sums, *model, expression, filter);
+        *m_grid = std::move(sums);
+    });
 }

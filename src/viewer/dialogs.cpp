@@ -29,6 +29,11 @@ void setUnattended(bool unattended)
     isUnattended = unattended;
 }
 
+bool runsUnattended()
+{
+    return isUnattended;
+}
+
 bool question(const QString& message, QWidget* parent)
 {
     return QMessageBox::question(parent, "Zarvo", message, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -13,6 +13,7 @@ class QWidget;
 void showInformation(const QString& message, QWidget* parent = nullptr);
 /// Set for a batch run, which nobody watches.
 void setUnattended(bool unattended);
+bool runsUnattended();
 /// True for "Yes".
 bool question(const QString& message, QWidget* parent = nullptr);
 /// Asks for a text; gives `defaultText` when cancelled.

@@ -259,3 +259,125 @@ TEST(ScriptErrors, FromTheSamePlaceAreShownThreeTimesAndThenCounted)
         EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr(shown[2] + ": " + message));
     }
 }
+
+// A call of the scripted management whose formula fails or whose argument makes no sense throws into the script: the
+// rest of the year's management is not done, and a script that catches the error goes on.
+namespace {
+
+struct ChangedManagement
+{
+    Outcome outcome;
+    QString file;    ///< the changed script
+    int line = 1;    ///< of the change in it
+    int removed = 0; ///< trees taken out of the forest by any cause but a natural death
+};
+
+/// The scripted example for 5 years, with its management script's first `from` replaced by `to`.
+ChangedManagement runChangedManagement(const QString& from, const QString& to, const TestProject& results)
+{
+    ChangedManagement run;
+    QString source = QString::fromUtf8(results.read(ZARVO_BUILD_PATH "/examples/scripted/management.js"));
+    const int at = source.indexOf(from);
+    EXPECT_GE(at, 0) << from.toStdString();
+    run.line = source.left(at).count('\n') + 1;
+    run.file = results.write("changed.js", source.replace(at, from.size(), to).toUtf8());
+    run.outcome = zarvoc(projectArguments("examples/scripted", 5, results, {"model.management.file=" + run.file}));
+    run.removed =
+        querySqlite(results.path("output/output.sqlite"), "select count(*) from treeremoved where reason != 0")
+            .at(0)
+            .at(0)
+            .toInt();
+    return run;
+}
+
+/// The number of trees that the unchanged example removes.
+int removedBySoundRun()
+{
+    static const int removed = [] {
+        const TestProject results;
+        const ChangedManagement sound = runChangedManagement("function manage", "function manage", results);
+        EXPECT_EQ(sound.outcome.exitCode, 0);
+        return sound.removed;
+    }();
+    return removed;
+}
+
+const QString misspeltFilter = "management.filter(\"speciez = \" + species);";
+const std::string misspeltFilterMessage =
+    "management.filter: the formula 'speciez = potr' fails: Expression::parse: Error in: speciez = potr : Variable "
+    "'speciez' in (strict) expression 'speciez = potr' not available!";
+
+} // namespace
+
+TEST(FailingManagementCall, IsAnErrorOfTheScriptWithItsCallFormulaPlaceAndYear)
+{
+    const TestProject results;
+    const ChangedManagement run =
+        runChangedManagement("management.filter(\"species = \" + species);", misspeltFilter, results);
+
+    EXPECT_EQ(run.outcome.exitCode, 1);
+    EXPECT_THAT(run.outcome.output,
+                HasSubstr("\nCritical: Script error in manage (year 3): Error: " + misspeltFilterMessage + " (" +
+                          run.file.toStdString() + ":" + std::to_string(run.line) + ")\n"));
+    EXPECT_THAT(run.outcome.output, HasSubstr("model run finished"));
+    EXPECT_THAT(run.outcome.output, HasSubstr("\nCritical: The run met 1 script error.\n"));
+    EXPECT_LE(run.removed, removedBySoundRun());
+}
+
+TEST(FailingManagementCall, ThatTheScriptCatchesLetsItGoOn)
+{
+    const TestProject results;
+    const ChangedManagement run =
+        runChangedManagement("management.filter(\"species = \" + species);",
+                             "try { " + misspeltFilter + " } catch (e) { print(\"caught: \" + e.message); }", results);
+
+    EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.output;
+    EXPECT_THAT(run.outcome.output, Not(HasSubstr("Script error")));
+    EXPECT_THAT(results.read("log.txt").toStdString(), HasSubstr("\"caught: " + misspeltFilterMessage + "\"\n"));
+}
+
+TEST(FailingManagementCall, OfEachKindEndsTheYearsManagementAndTheRunWithExitCode1)
+{
+    struct Failing
+    {
+        QString call;
+        std::string message; ///< how it begins
+    };
+    const Failing calls[] = {
+        // Formulas.
+        {"management.kill('dbh >> 3', 1)", "management.kill: the formula 'dbh >> 3' fails: "},
+        {"management.manage('hieght > 3', 1)", "management.manage: the formula 'hieght > 3' fails: "},
+        {"management.sum('volumen')", "management.sum: the formula 'volumen' fails: "},
+        {"management.mean('dbh', 'speciez = piab')", "management.mean: the formula 'speciez = piab' fails: "},
+        {"management.load('dbh >')", "management.load: the formula 'dbh >' fails: "},
+        {"management.sort('-dbhh')", "management.sort: the formula '-dbhh' fails: "},
+        {"management.killSaplings(Map, 1, 'heigth > 1')", "management.killSaplings: the formula 'heigth > 1' fails: "},
+        {"Globals.resourceUnitGrid('volumen')", "Globals.resourceUnitGrid: the formula 'volumen' fails: "},
+        {"Globals.grid('height').sum('x +')", "Grid.sum: the formula 'x +' fails: "},
+        {"Map.createStand(9, 'x <', false)", "Map.createStand: the formula 'x <' fails: "},
+        // Maps and stands.
+        {"management.loadFromMap(Map, 9)", "management.loadFromMap: the map '"},
+        {"management.slashSnags(Globals, 1, 1)", "management.slashSnags: the first argument is no map"},
+        {"Globals.addSaplingsOnMap(null, 1, 'fasy', 600, 0.5, 3)",
+         "Globals.addSaplingsOnMap: the first argument is not a valid map."},
+        // Numbers.
+        {"management.remain(0 / 0)",
+         "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"},
+        {"management.manage('1', 0 / 0)",
+         "management.manage: the probability of removal is NaN; give a number from 0 to 1"},
+        {"management.removeStem = 0 / 0",
+         "management.removeStem: the share of the biomass that leaves the site is NaN; give a number from 0 to 1"},
+    };
+    for (const auto& [call, message] : calls) {
+        SCOPED_TRACE(call.toStdString());
+        const TestProject results;
+        const ChangedManagement run = runChangedManagement(
+            "function manage(year) {", "function manage(year) { if (year == 3) " + call + ";", results);
+        EXPECT_EQ(run.outcome.exitCode, 1);
+        EXPECT_THAT(run.outcome.output, HasSubstr("\nCritical: Script error in manage (year 3): Error: " + message));
+        EXPECT_THAT(run.outcome.output,
+                    HasSubstr(" (" + run.file.toStdString() + ":" + std::to_string(run.line) + ")\n"));
+        EXPECT_THAT(run.outcome.output, HasSubstr("model run finished"));
+        EXPECT_LE(run.removed, removedBySoundRun());
+    }
+}

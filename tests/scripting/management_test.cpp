@@ -64,7 +64,9 @@ TEST_F(ScriptedManagement, CallsManageEveryYearWithAnEmptyListAndOutlivesItsErro
 
     setManagement("function manage() { m.load('girth > 1'); }");
     project.create();
-    EXPECT_TRUE(project.tryRun().contains("Variable 'girth'"));
+    project.run(1);
+    EXPECT_TRUE(project.log().contains("Script error in manage (year 1): Error: management.load: the formula "
+                                       "'girth > 1' fails: "));
 
     project.set("model.management.enabled", false).create();
     expectOutcomes({{"typeof management", "undefined"}});
@@ -89,22 +91,97 @@ TEST_F(ScriptedManagement, LoadsSortsAndNarrowsTheList)
     });
 }
 
-TEST_F(ScriptedManagement, WrongArgumentsGiveNeutralResults)
+// A wrong argument or a formula that fails throws into the script, naming the call and what is wrong. Nothing of the
+// call is done, and a script that catches the error goes on.
+TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing)
 {
-    project.create();
-    expectOutcomes({
-        {"m.loadAll(); [m.filter(\"it's\"), m.kill('girth', 1), m.sum('girth'), m.mean('dbh', '1 +')]", "10,0,0,0"},
-        {"[undefined, null, 1, 'map', Globals].map(map => (m.loadAll(), m.loadFromMap(map, 1)))", "0,0,0,0,0"},
-        {"var empty = Factory.newMap(); empty.load('missing.asc'); m.loadAll(); m.loadFromMap(empty, 1)", "0"},
-        {"for (var map of [Map, empty, Globals, null]) {"
-         "    m.killSaplings(map, 1); m.removeSoilCarbon(map, 1, 1, 1, 1, 1); m.slashSnags(map, 1, 1);"
-         "} m.killSaplingsResourceUnit(0); m.killSaplingsResourceUnit(-1); m.loadAll()",
-         "10"},
-    });
-    EXPECT_TRUE(project.log().contains("loadFromMap called with invalid map object!"));
-    EXPECT_TRUE(project.log().contains("grid is not valid - no trees loaded"));
-    EXPECT_TRUE(project.scriptError("for (var i = 0; ; ++i) try { m.sort(i < 10000 ? 'dbh' : 'girth'); } catch (e) {}")
-                    .contains("Variable 'girth'"));
+    struct Refusal
+    {
+        QString call;
+        std::string message;
+    };
+    const std::string noVariable = "fails: Expression::parse: Error in: ";
+    const Refusal refusals[] = {
+        // Formulas.
+        {"m.filter('speciez = piab')", "management.filter: the formula 'speciez = piab' " + noVariable},
+        {"m.filter(\"it's\")", "management.filter: the formula 'it's' " + noVariable},
+        {"m.kill('girth', 1)", "management.kill: the formula 'girth' " + noVariable},
+        {"m.manage('girth', 1)", "management.manage: the formula 'girth' " + noVariable},
+        {"m.sum('girth')", "management.sum: the formula 'girth' " + noVariable},
+        {"m.mean('dbh', '1 +')", "management.mean: the formula '1 +' " + noVariable},
+        {"m.mean('dbh', 'sigmoid(dbh, 7, 1, 1)')", "management.mean: the formula 'sigmoid(dbh, 7, 1, 1)' fails: "},
+        {"m.load('girth > 1')", "management.load: the formula 'girth > 1' " + noVariable},
+        {"m.sort('girth')", "management.sort: the formula 'girth' " + noVariable},
+        {"m.killSaplings(Map, 1, 'heigth > 1')", "management.killSaplings: the formula 'heigth > 1' " + noVariable},
+        // Numbers.
+        {"m.remain(NaN)", "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"},
+        {"m.remain(-1)", "management.remain: the number of trees to keep is -1; give a whole number of 0 or more"},
+        {"m.kill('1', NaN)", "management.kill: the probability of removal is NaN; give a number from 0 to 1"},
+        {"m.manage('1', 1.5)", "management.manage: the probability of removal is 1.5; give a number from 0 to 1"},
+        {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number from 0 to 100"},
+        {"m.killPct(-5, 20, 5)", "management.killPct: the lower percentile is -5; give a number from 0 to 100"},
+        {"m.managePct(60, 40, 5)", "management.managePct: the upper percentile is 40; give a number from 60 to 100"},
+        {"m.managePct(0, 100, 1e12)",
+         "management.managePct: the number of trees is 1000000000000; give a whole number"},
+        {"m.killPct(0, 100, 2.5)", "management.killPct: the number of trees is 2.5; give a whole number"},
+        {"m.tree(NaN)", "management.tree: the index of the tree is NaN; give a whole number"},
+        {"m.treeObject(1e12)", "management.treeObject: the index of the tree is 1000000000000; give a whole number"},
+        {"m.percentile(Infinity)", "management.percentile: the percentile is Infinity; give a number"},
+        {"m.loadResourceUnit(NaN)", "management.loadResourceUnit: the index of the resource unit is NaN"},
+        {"m.killSaplingsResourceUnit(2)",
+         "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
+        {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
+        {"m.filterIdList(['seven'])", "management.filterIdList: a tree id is the text 'seven'; give a whole number"},
+        {"m.disturbanceKill(NaN, 0, 1, 0, 'fire')",
+         "management.disturbanceKill: the share of the stem to the soil is NaN; give a number from 0 to 1"},
+        {"m.disturbanceKill(0.6, 0.6, 1, 0, 'fire')",
+         "management.disturbanceKill: the shares of the stem to the soil and to the snags add up to 1.2; give shares "
+         "whose sum is 1 or less"},
+        {"m.removeStem = NaN",
+         "management.removeStem: the share of the biomass that leaves the site is NaN; give a number from 0 to 1"},
+        {"m.removeBranch = -0.5", "management.removeBranch: the share of the biomass that leaves the site is -0.5"},
+        {"m.removeSoilCarbon(Map, 1, 1.5, 1, 1, 1)",
+         "management.removeSoilCarbon: the share of the standing dead wood is 1.5; give a number from 0 to 1"},
+        {"m.slashSnags(Map, 1, -1)", "management.slashSnags: the share of the standing dead wood is -1"},
+        // Maps and stands.
+        {"m.loadFromMap(null, 1)", "management.loadFromMap: the first argument is no map; give Map or a map of "
+                                   "Factory.newMap()"},
+        {"m.loadFromMap(Globals, 1)", "management.loadFromMap: the first argument is no map"},
+        {"m.loadFromMap(Map, 3)", "management.loadFromMap: the map '"},
+        {"m.loadFromMap(Map, NaN)", "management.loadFromMap: the stand id is NaN; give a whole number"},
+        {"var empty = Factory.newMap(); empty.load('missing.asc'); m.loadFromMap(empty, 1)",
+         "management.loadFromMap: the map 'invalid' has no cells"},
+        {"m.killSaplings(undefined, 1)", "management.killSaplings: the first argument is no map"},
+        {"m.removeSoilCarbon(Map, 7, 1, 1, 1, 1)", "management.removeSoilCarbon: the map '"},
+        {"m.slashSnags(1, 1, 1)", "management.slashSnags: the first argument is no map"},
+    };
+    project.set("model.settings.carbonCycleEnabled", true).create();
+    const ResourceUnit& unit = *project.model().ru(0);
+    const double soilCarbon = unit.soil()->state().SOM.C;
+    for (const auto& [call, message] : refusals) {
+        SCOPED_TRACE(call.toStdString());
+        const std::string outcome = project
+                                        .script("m.loadAll(); var outcome = 'went on';"
+                                                "try { " +
+                                                call +
+                                                "; } catch (e) { outcome = e.message; }"
+                                                "[outcome, m.count, m.removeStem, m.removeBranch].join('|')")
+                                        .toString()
+                                        .toStdString();
+        EXPECT_THAT(outcome, testing::StartsWith(message));
+        EXPECT_THAT(outcome, testing::EndsWith("|10|1|0"));
+    }
+    EXPECT_TRUE(project.rows("select * from treeremoved").empty());
+    EXPECT_EQ(unit.soil()->state().SOM.C, soilCarbon);
+    // Where a call has a result for failure, it keeps it and says so.
+    expectOutcomes(
+        {{"m.loadAll(); [m.loadResourceUnit(2), m.count, m.percentile(101), m.killPct(0, 100, -2)]", "-1,0,-1,0"}});
+    EXPECT_TRUE(project.log().contains("management.loadResourceUnit: there is no resource unit of the index 2"));
+    EXPECT_TRUE(project.log().contains("management.percentile: there is no percentile 101; the result is -1."));
+    // Uncaught, the error ends the script, also once the call has become a hot function.
+    EXPECT_EQ(project.scriptError("for (var i = 0; i < 10000; ++i) m.sort(i < 5000 ? 'dbh' : 'girth');"),
+              "Error: management.sort: the formula 'girth' fails: Expression::parse: Error in: girth : Variable "
+              "'girth' in (strict) expression 'girth' not available!");
 }
 
 TEST_F(ScriptedManagement, RemovesEachTreeOnceAndForItsReason)
@@ -112,12 +189,12 @@ TEST_F(ScriptedManagement, RemovesEachTreeOnceAndForItsReason)
     project.create();
     expectOutcomes({
         {"m.loadAll(); [m.killPct(50, 50, 5), m.killPct(0, 100, -2), m.kill('1', 0), m.count]", "0,-2,0,10"},
-        {"[m.managePct(-5, 20, 200), m.kill('dbh = 30', 1), m.manage('dbh = 40', 1), m.count]", "2,1,1,6"},
+        {"[m.managePct(0, 20, 200), m.kill('dbh = 30', 1), m.manage('dbh = 40', 1), m.count]", "2,1,1,6"},
         {"m.load('dbh = 50'); m.cutAndDrop(); m.count", "0"},
         {"m.load('dbh = 60'); m.disturbanceKill(1, 0, 1, 0, 'fire')", "1"},
         {"m.load('dbh = 70'); m.disturbanceKill(1, 0, 1, 0, 'storm')", "1"},
         {"m.loadAll(); [m.killPct(0, 100, 1), m.count]", "1,2"},
-        {"[m.remain(5), m.remain(-1), m.count, m.manageAll(), m.count]", "-3,2,2,0,0"},
+        {"[m.remain(5), m.remain(0), m.count, m.manageAll(), m.count]", "-3,2,2,0,0"},
     });
     EXPECT_THAT(removed("reason"), ElementsAre(1, 1, 1, 1, 5, 2, 2, 1, 1, 1));
     EXPECT_THAT(removed("treeFlags"), ElementsAre(257, 257, 257, 257, 129, 65, 1, 257, 257, 257));
@@ -206,8 +283,7 @@ TEST_F(ScriptedManagement, TakesCarbonInProportionToTheStandsShareOfTheUnit)
     const SoilState before = unit.soil()->state();
     const double snagsBefore = snagCarbon();
 
-    project.script("m.removeSoilCarbon(Map, 1, 1.5, 1, 1, 1); m.slashSnags(Map, 1, -1);"
-                   "m.removeSoilCarbon(Map, 1, 0.8, 0.6, 0.4, 0.2); m.slashSnags(Map, 1, 1)");
+    project.script("m.removeSoilCarbon(Map, 1, 0.8, 0.6, 0.4, 0.2); m.slashSnags(Map, 1, 1)");
     EXPECT_NEAR(snagCarbon(), snagsBefore * 0.6 * 0.5, 1e-6);
     EXPECT_NEAR(unit.soil()->state().youngRefractory.C, before.youngRefractory.C * 0.7, 1e-9);
     EXPECT_NEAR(unit.soil()->state().youngLabile.C, before.youngLabile.C * 0.8, 1e-9);

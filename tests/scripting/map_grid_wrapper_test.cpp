@@ -29,7 +29,13 @@ TEST_F(MapGridWrapperTest, PaintingChangesTheModelsStandGridUntilTheMapIsCleared
     expectOutcomes({
         {"[Map.valid, Map.area(1), Map.area(2), Map.area(9)]", "1,10000,8000,0"},
         {"Map.createStand(3, 'x>0 and x<20 and y>0 and y<30', false); [Map.area(3), Map.area(1)]", "600,9400"},
-        {"Map.createStand(4, 'x>(', false); Map.createStand(4, 'z=0', false); Map.area(4)", "0"},
+        {"Map.createStand(4, 'x>(', false)", "error: Error: Map.createStand: the formula 'x>(' fails: "
+                                             "Expression::parse: Error in: x>( : Unexpected end of m_expression."},
+        // Type 9 is no curve of sigmoid(): the formula fails east of x = 100, after the cells to the west of it.
+        {"try { Map.createStand(4, 'sigmoid(0.5, if(x > 100, 9, 0), 1, 1)', false) } catch (e) { e.message }",
+         "Map.createStand: the formula 'sigmoid(0.5, if(x > 100, 9, 0), 1, 1)' fails: sigmoid-funktion: ungltiger "
+         "kurventyp. erlaubt: 0..3"},
+        {"Map.area(4)", "0"},
         {"Map.clearProjectArea(); Map.createMapIndex(); [Map.area(0), Map.area(1)]", "18000,0"},
         {"Map.clear(); Map.createMapIndex(); Map.area(0)", "70400"}, // with the buffer, 320 m x 220 m
         {"Factory.newMap().area(3)", "600"},
@@ -53,7 +59,12 @@ TEST_F(MapGridWrapperTest, PolygonsAreCopiedOntoTheProjectAreaOnly)
         {"var before = Map.area(8); Map.createMapIndex(); [before, Map.area(8)]", "0,2500"},
         {"Map.copyPolygonFromRect(g, 7, 9, 160, 80, 0, 0, 1e30, 1e30)", "0.04"},
         {"Map.copyPolygonFromRect(g, 7, 9, 0, 0, 0, 0, 20, 30)", "0.06"},
-        {"[{}, new Grid()].map(source => Map.copyPolygonFromRect(source, 0, 9, 0, 0, 0, 0, 50, 50))", "0,0"},
+        {"[{}, new Grid(), 1].map(source => {"
+         "    try { Map.copyPolygonFromRect(source, 0, 9, 0, 0, 0, 0, 50, 50); } catch (e) { return e.message; }"
+         "}).join('|')",
+         "Map.copyPolygonFromRect: the source is an object; give a Grid or a map with cells, such as Map|"
+         "Map.copyPolygonFromRect: the source is an object; give a Grid or a map with cells, such as Map|"
+         "Map.copyPolygonFromRect: the source is 1; give a Grid or a map with cells, such as Map"},
     });
     EXPECT_EQ(modelStands().boundingBox(8), QRectF(20, 20, 50, 50));
 }
@@ -64,8 +75,10 @@ TEST_F(MapGridWrapperTest, AFailedLoadLeavesNoMapUntilItIsCleared)
     expectOutcomes({
         {"Map.load(Globals.path('other.asc')); [Map.area(4), Map.name.endsWith('other.asc')]", "6000,true"},
         {"Map.load('other.asc'); Map.createMapIndex(); [Map.valid, Map.name, Map.area(4)]", "0,invalid,-1"},
-        {"Map.createStand(1, '1', false)", "error: no valid map to paint on"},
-        {"Factory.newMap().copyPolygonFromRect(Map, 0, 9, 0, 0, 0, 0, 50, 50)", "0"},
+        {"Map.createStand(1, '1', false)", "error: Error: Map.createStand: no valid map to paint on"},
+        {"Factory.newMap().copyPolygonFromRect(Map, 0, 9, 0, 0, 0, 0, 50, 50)",
+         "error: Error: Map.copyPolygonFromRect: the source is an object; give a Grid or a map with cells, such as "
+         "Map"},
         {"Map.clearProjectArea(); Map.valid", "1"},
     });
 }

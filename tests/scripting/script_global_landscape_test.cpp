@@ -60,8 +60,10 @@ TEST_F(GlobalsLandscapeTest, SaplingsCoverTheirRectangleWithinTheProjectArea)
         {"Globals.addSaplings(0, 0, 0, 2, 2, 'piab', 1 / 0, 1)", "error: addSaplings: invalid sapling height (inf)"},
         {"Globals.addSaplingsOnMap(Map, 1, 'piab', 30, 2.5, 10)", "30"},
         {"Globals.addSaplingsOnMap(Map, 1, 'fasy', 2e9, 3, 10)", "2500"},
-        {"[Globals.addSaplingsOnMap(Map, 1, 'none', 30, 2, 9), Globals.addSaplingsOnMap(null, 1, 'piab', 30, 2, 9)]",
-         "0,0"},
+        {"Globals.addSaplingsOnMap(Map, 1, 'none', 30, 2, 9)",
+         "error: Error: Globals.addSaplingsOnMap: Error while loading saplings: invalid species 'none'."},
+        {"try { Globals.addSaplingsOnMap(null, 1, 'piab', 30, 2, 9) } catch (e) { e.message }",
+         "Globals.addSaplingsOnMap: the first argument is not a valid map."},
     });
     EXPECT_THAT(log(), HasSubstr("Scripterror:"));
 }
@@ -93,7 +95,9 @@ TEST_F(GlobalsLandscapeTest, GridsShowTheStateOfTheLandscape)
         {"var units = Globals.resourceUnitGrid('count+1'); [units.name, row(units)]", "ru,1,3,0"},
         {"[Globals.grid('none'), Globals.speciesShareGrid('none')]", ","},
     });
-    EXPECT_THAT(scriptOutcome("Globals.resourceUnitGrid('none')"), HasSubstr("error: Expression::parse"));
+    EXPECT_EQ(scriptOutcome("Globals.resourceUnitGrid('none')"),
+              "error: Error: Globals.resourceUnitGrid: the formula 'none' fails: Expression::parse: Error in: none : "
+              "Variable 'none' in (strict) expression 'none' not available!");
     EXPECT_NEAR(project.script("Globals.speciesShareGrid('fasy').value(1, 0)").toNumber(),
                 project.number("select volume_m3 from stand where year = 1 and ru = 1 and species = 'fasy'"), 1e-6);
 }
@@ -137,7 +141,10 @@ TEST_F(GlobalsLandscapeTest, SnapshotsBringBackTheTrees)
         {"plant(); [Globals.loadStandSnapshot(1, 'stands.db'), Globals.loadStandCarbon(), stems()]",
          "true,true,10,10,0"},
         {"plant(); [Globals.loadModelSnapshot('all.db'), stems()]", "true,10,0,0"},
-        {"[Globals.loadModelSnapshot('missing.db'), stems()]", "false,10,0,0"},
+        {"try { Globals.loadModelSnapshot('missing.db') } catch (e) { /^Globals.loadModelSnapshot: .*does not exist/"
+         ".test(e.message) }",
+         "true"},
+        {"stems()", "10,0,0"},
     });
     EXPECT_EQ(querySqlite(project.path("stands.db"), "select count(*) from soil"), Rows{{2}});
     EXPECT_THAT(log(), HasSubstr("Scripterror:"));

@@ -74,14 +74,25 @@ TEST_F(ScriptGridTest, FormulasWorkOnEveryCellAndFaultyOnesChangeNothing)
 {
     expectOutcomes({
         {"g.apply('x*2'); cells(g)", "2,4,6,8,10,12"},
-        {"g.setName('h'); g.apply('x*2'); [g.sum('h>5'), g.sum('h'), g.sum('h*(')]", "4,42,-1"},
+        {"g.setName('h'); g.apply('x*2')", "error: Error: Grid.apply: the formula 'x*2' fails: Expression::parse: "
+                                           "Error in: x*2 : Variable 'x' in (strict) expression 'x*2' not available!"},
+        {"[g.sum('h>5'), g.sum('h')]", "4,42"},
+        {"g.sum('h*(')",
+         "error: Error: Grid.sum: the formula 'h*(' fails: Expression::parse: Error in: h*( : Unexpected end of "
+         "m_expression."},
+        // Type 9 is no curve of sigmoid(): the formula fails in the cells above 6, after those below.
+        {"try { g.apply('sigmoid(0.5, if(h > 6, 9, 0), 1, 1)') } catch (e) { e.message }",
+         "Grid.apply: the formula 'sigmoid(0.5, if(h > 6, 9, 0), 1, 1)' fails: sigmoid-funktion: ungltiger kurventyp. "
+         "erlaubt: 0..3"},
+        {"cells(g)", "2,4,6,8,10,12"},
         {"g.combine('a-b', {a: g, b: make(3, 2, 10, x => x)}); cells(g)", "2,3,4,8,9,10"},
-        {"g.combine('a', {a: make(3, 2, 5, x => 0)}); g.combine('a', {a: 1}); g.combine('b', {a: g}); g.sum('h')",
-         "36"},
+        {"g.combine('a', {a: make(3, 2, 5, x => 0)}); g.combine('a', {a: 1}); g.sum('h')", "36"},
+        {"try { g.combine('b', {a: g}) } catch (e) { [e.message, g.sum('h')].join('|') }",
+         "Grid.combine: the formula 'b' fails: Expression::parse: Error in: b : Variable 'b' in (strict) expression "
+         "'b' not available!|36"},
         {"var many = {}; for (var i = 0; i < 11; ++i) many['v' + i] = g; g.combine('0', many); g.sum('h')", "36"},
         {"g.combine('a', {a: g.copy(), get b() { g.create(9, 9, 10); return g; }}); g.count", "81"},
     });
-    EXPECT_THAT(log(), HasSubstr("JS - grid:apply(): ERROR: "));
     EXPECT_THAT(log(), HasSubstr("is empty or has different dimensions:"));
 }
 
@@ -99,7 +110,12 @@ TEST_F(ScriptGridTest, TreesAreSummedIntoTheCellsTheyStandOn)
         {"g = make(2, 1, 50, x => 7); g.sumTrees('dbh', ''); cells(g)", "50,40"},
         {"g.sumTrees('1', 'species=piab'); cells(g)", "1,1"},
         {"g.setOrigin(60, 0); g.sumTrees('height', ''); cells(g)", "30,0"},
-        {"g.sumTrees('unknown', ''); cells(g)", "0,0"},
+        {"try { g.sumTrees('unknown', '') } catch (e) { [e.message, cells(g)].join('|') }",
+         "Grid.sumTrees: the formula 'unknown' fails: Expression::parse: Error in: unknown : Variable 'unknown' in "
+         "(strict) expression 'unknown' not available!|30,0"},
+        {"g.sumTrees('1', 'speciez=piab')", "error: Error: Grid.sumTrees: the formula 'speciez=piab' fails: "
+                                            "Expression::parse: Error in: speciez=piab : Variable 'speciez' in "
+                                            "(strict) expression 'speciez=piab' not available!"},
     });
 }
 

@@ -62,6 +62,11 @@ void ScriptCall::fail(const QString& reason) const
     throw ScriptCallError(QString("%1: %2").arg(m_name, reason));
 }
 
+void ScriptCall::failFormula(const QString& formula, const QString& error) const
+{
+    fail(QString("the formula %1 fails: %2").arg(quotedInput(formula), error));
+}
+
 QString ScriptCall::describe(const QJSValue& value)
 {
     if (value.isNumber())

@@ -1,21 +1,11 @@
 #pragma once
 
-#include "core/exception.h"
-
 #include <QString>
 
 #include <vector>
 
 class MapGrid;
 class Model;
-
-/// A stand snapshot that holds no trees of the stand that is to be loaded, or none that would stand on it. Nothing
-/// has been changed.
-class StandNotInSnapshot : public IException
-{
-public:
-    using IException::IException;
-};
 
 /// Saves the trees, saplings, soil and dead wood of the current model in SQLite databases and restores them, for the
 /// whole landscape or for single stands. An object is made for one call.
@@ -35,8 +25,8 @@ public:
     // Single stands. Their database stays open between calls; an empty file name stands for the open one.
     /// A negative `standId` only opens or creates the database.
     bool saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
-    /// Only what comes to stand on the stand is loaded. Raises StandNotInSnapshot when that is no tree of the record,
-    /// or there is no record of the stand, unless the stand was saved without trees.
+    /// Only what comes to stand on the stand is loaded. When the database holds no record of the stand, or the
+    /// record's trees all lie elsewhere, it raises IException and changes nothing.
     bool loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
     /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database. Those
     /// that name no unit are left out; false, with a warning, when that is every one.

@@ -177,10 +177,9 @@ bool Snapshot::loadStandSnapshot(int standId, const MapGrid* standGrid, const QS
     StandPlaces places(standId, stands, m_model);
     PendingTrees trees = records ? placeTrees(*records, places) : PendingTrees();
     if (!records || (trees.count() == 0 && !records->empty()))
-        throw StandNotInSnapshot(
-            QString("the stand snapshot '%1' holds no trees of stand %2; the stand is left as it is")
-                .arg(database.connection().databaseName())
-                .arg(standId));
+        throw IException(QString("the stand snapshot '%1' holds no trees of stand %2; the stand is left as it is")
+                             .arg(database.connection().databaseName())
+                             .arg(standId));
     const bool withSaplings = m_model.saplings() != nullptr;
     const PendingCohorts cohorts =
         withSaplings ? placeCohorts(database.saplings(standId), places, m_model) : PendingCohorts();

@@ -22,8 +22,8 @@ ListFormula FormulaCache::formula(const QString& text, const ExpressionWrapper& 
     Expression expression(text);
     try {
         expression.parse(&variables);
-    } catch (const IException&) {
-        return ListFormula(Expression(text));
+    } catch (const IException& error) {
+        return ListFormula(Expression(text), error.message());
     }
     expression.setModelObject(nullptr);
 

@@ -11,7 +11,10 @@
 class ListFormula
 {
 public:
-    explicit ListFormula(Expression expression) : m_expression(std::move(expression)) {}
+    /// `error` is that of a formula that could not be parsed: it is known before the first item.
+    explicit ListFormula(Expression expression, std::optional<QString> error = {})
+        : m_expression(std::move(expression)), m_error(std::move(error))
+    {}
 
     /// Raises IException when the formula is faulty.
     double value(const ExpressionWrapper& variables) const { return m_expression.execute(variables); }
@@ -31,7 +34,7 @@ class FormulaCache
 {
 public:
     /// `variables` tells the names that the formula may use; they must be the same at every call. A fault in the text
-    /// shows when the formula is evaluated.
+    /// is raised when the formula is evaluated, and its error() is known at once.
     ListFormula formula(const QString& text, const ExpressionWrapper& variables);
 
 private:
@@ -51,6 +54,7 @@ public:
     double sum() const { return m_sum; }
     double mean() const { return m_count > 0 ? m_sum / m_count : 0.0; }
     const std::optional<QString>& error() const { return m_filter.error() ? m_filter.error() : m_expression.error(); }
+    bool filterFailed() const { return m_filter.error().has_value(); }
 
 private:
     ListFormula m_expression;

@@ -307,7 +307,13 @@ void ModelControl::conclude(const QString& errorMessage)
 {
     if (errorMessage.isEmpty()) {
         qDebug() << "Finished!";
-        m_status->setText("Finished!!");
+        // The years went on after these errors, but not as the project meant them to. A batch run says so itself
+        // once the model is gone.
+        const QStringList scriptErrors = ScriptErrors::summary();
+        if (!runsUnattended())
+            for (const QString& line : scriptErrors)
+                qCritical().noquote() << line;
+        m_status->setText(scriptErrors.isEmpty() ? QStringLiteral("Finished!!") : "Finished!! " + scriptErrors.first());
     } else {
         qDebug() << "Error:" << errorMessage;
         m_status->setText("Error!");

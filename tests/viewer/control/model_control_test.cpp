@@ -69,6 +69,19 @@ TEST_F(ModelControlTest, CreatesStepsRunsReloadsAndDestroys)
     EXPECT_EQ(enabledActions(), "Create Model");
 }
 
+// The years go on after a script error, but the run did not go as the project meant it to: the status bar says so,
+// and so does the log, as an error.
+TEST_F(ModelControlTest, ARunWithScriptErrorsSaysHowManyItMet)
+{
+    project.setScript("function onYearEnd() { if (Globals.year >= 2) nosuch(); }");
+    openAndCreate();
+    runYears(3);
+    EXPECT_EQ(year(), 4);
+    EXPECT_EQ(status(), "Finished!! The run met 2 script errors.");
+    EXPECT_THAT(log(), HasSubstr("Script error in onYearEnd (year 3): ReferenceError: nosuch is not defined"));
+    EXPECT_THAT(log(), HasSubstr("\nThe run met 2 script errors."));
+}
+
 TEST_F(ModelControlTest, PausesContinuesAndStops)
 {
     project.setScript("function onFinish() { Globals.print('returned in ' + Globals.year); }");
