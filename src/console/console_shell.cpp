@@ -1,10 +1,12 @@
 #include "console/console_shell.h"
 
 #include "console/console_log.h"
+#include "console/stop_signals.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/input_number.h"
 #include "core/log_file.h"
+#include "core/project_keys.h"
 #include "core/script/script_errors.h"
 #include "model/model_controller.h"
 #include "output/output_manager.h"
@@ -87,7 +89,10 @@ void ConsoleShell::run()
         qCritical().noquote() << line;
         succeeded = false;
     }
-    QCoreApplication::exit(succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
+    if (!succeeded)
+        QCoreApplication::exit(EXIT_FAILURE);
+    else
+        QCoreApplication::exit(m_stopSignal ? StopSignals::exitCode(m_stopSignal) : EXIT_SUCCESS);
 }
 
 bool ConsoleShell::runCommandLine(const QStringList& arguments)
@@ -134,11 +139,15 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (reportError(controller))
         return false;
     runJavascript("onCreate");
+    if (stoppedBySignal())
+        return true;
 
     logHeading(QString("*** running model for %1 years").arg(years));
     controller.run(years + 1);
     if (reportError(controller))
         return false;
+    if (stoppedBySignal())
+        return true;
     runJavascript("onFinish");
     if (!GlobalSettings::instance().outputManager().save()) // what the trigger has written
         return false;
@@ -158,6 +167,13 @@ void ConsoleShell::overrideSettings() const
         const QString key = keyOf(parameter);
         if (isTrigger(key))
             continue;
+        // A key that nothing reads changes nothing, like one in the file; one that is not there cannot even be set.
+        if (const std::optional<UnknownKey> unknown = unknownKey(key)) {
+            const QString message = QString("The command line: %1").arg(unknown->message());
+            if (!settings.hasNode(key))
+                throw IException(message);
+            qWarning().noquote() << message;
+        }
         // A key that is not there would leave the run as it was, which is not what was asked for.
         settings.requireSettable(key, "The command line");
         if (isDirectory(settings, key))
@@ -187,8 +203,25 @@ void ConsoleShell::runJavascript(const QString& trigger) const
     }
 }
 
+bool ConsoleShell::stoppedBySignal()
+{
+    m_stopSignal = StopSignals::received();
+    if (m_stopSignal) {
+        const ModelController* controller = GlobalSettings::instance().controller();
+        printToConsole("\n");
+        qWarning().noquote() << QString("Stopped by %1 in year %2: %3.")
+                                    .arg(StopSignals::name(m_stopSignal))
+                                    .arg(controller->currentYear())
+                                    .arg(controller->tablesHeld());
+    }
+    return m_stopSignal != 0;
+}
+
 void ConsoleShell::runYear(int year)
 {
+    // The year has been committed; the run stops before the next one begins.
+    if (StopSignals::received())
+        GlobalSettings::instance().controller()->cancel();
     printToConsole(QString("\r%1: simulating year %2 %3          ")
                        .arg(QTime::currentTime().toString("hh:mm:ss"), QString::number(year - 1),
                             GlobalSettings::instance().controller()->timeString()));

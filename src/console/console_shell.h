@@ -9,7 +9,8 @@ class ConsoleShell : public QObject
     Q_OBJECT
 
 public slots:
-    /// Carries out the command line and ends the event loop, with the code 1 after any failure.
+    /// Carries out the command line and ends the event loop, with the code 1 after any failure, and that of the signal
+    /// after a stop that SIGINT or SIGTERM asked for.
     void run();
     /// Shows the progress; `year` is the next one to be simulated.
     void runYear(int year);
@@ -24,6 +25,10 @@ private:
     void overrideSettings() const;
     /// Runs the values of all parameters whose key is `trigger`.
     void runJavascript(const QString& trigger) const;
+    /// Whether a stop signal has arrived; if so, the console tells what the tables hold.
+    bool stoppedBySignal();
+
+    int m_stopSignal = 0; ///< the signal that stopped the run, if one did
 
     QStringList m_parameters; ///< the key=value arguments
 };

@@ -2,6 +2,7 @@
 
 #include "console/console_log.h"
 #include "console/console_shell.h"
+#include "console/stop_signals.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
         printUsage();
         return EXIT_SUCCESS;
     }
+    StopSignals::install();
     ConsoleShell shell;
     QTimer::singleShot(0, &shell, &ConsoleShell::run);
     return QCoreApplication::exec();

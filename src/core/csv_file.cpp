@@ -127,6 +127,7 @@ bool CSVFile::load(QByteArray content)
     m_columnNames.clear();
     m_editedRows.clear();
     m_editorLines.clear();
+    m_longRows.clear();
     m_content = std::move(content);
     m_lines = tableLines(viewOf(m_content));
     if (m_lines.empty())
@@ -245,6 +246,21 @@ int CSVFile::editorLine(int row) const
     return m_editorLines[static_cast<std::size_t>(row)];
 }
 
+void CSVFile::warnOfLongLines() const
+{
+    if (m_longRows.empty())
+        return;
+    const int count = static_cast<int>(m_longRows.size());
+    qWarning().noquote() << QString("%1: %2 %3 more fields than the %4 captions, the first line %5; their fields "
+                                    "beyond the captions are not read, and neither is their last column '%6'.")
+                                .arg(placeText(m_fileName, 0, std::nullopt))
+                                .arg(count)
+                                .arg(count == 1 ? "line has" : "lines have")
+                                .arg(m_colCount)
+                                .arg(editorLine(*m_longRows.begin()))
+                                .arg(m_columnNames.value(m_colCount - 1));
+}
+
 QJSValue CSVFile::jsValue(int row, int column) const
 {
     const QString content = text(row, column);
@@ -325,6 +341,8 @@ const CSVFile::Fields& CSVFile::fields(int row) const
         m_fields.clear();
         forEachPart(m_lines[row], m_separator, [&](std::string_view content) { m_fields.push_back(content); });
         m_splitRow = row;
+        if (static_cast<int>(m_fields.size()) > m_colCount)
+            m_longRows.insert(row);
     }
     return m_fields;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     /// The line of the file, counted from 1, that holds the row.
     int editorLine(int row) const;
 
+    /// Warns on the console, once for the table, of the lines read so far that have more fields than the table has
+    /// captions: their fields beyond the captions, and their last column, are not read. Readers of the model's own
+    /// tables call it when they are done.
+    void warnOfLongLines() const;
+
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;
     QStringList column(int column) const;
@@ -111,4 +117,5 @@ private:
     mutable std::vector<int> m_editorLines; ///< by row, once a place was asked for; 0 for an edited row
     mutable int m_splitRow = -1;            ///< the row whose fields are at hand
     mutable Fields m_fields;
+    mutable std::set<int> m_longRows; ///< rows split so far with more fields than captions
 };

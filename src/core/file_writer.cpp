@@ -22,6 +22,6 @@ bool FileWriter::finish()
 {
     if (m_intact && m_file.flush())
         return true;
-    qWarning() << "Cannot write file" << m_file.fileName();
+    qWarning().noquote() << QString("Cannot write file '%1': %2").arg(m_file.fileName(), m_file.errorString());
     return false;
 }

@@ -66,6 +66,21 @@ QString quotedInput(QStringView text)
     return QString("'%1...' (%2 characters)").arg(text.left(longestShownInput)).arg(text.size());
 }
 
+QString firstIds(const QStringList& ids)
+{
+    constexpr int shownIds = 5;
+    const QString shown = ids.mid(0, shownIds).join(", ");
+    return ids.size() > shownIds ? QString("%1 and %2 more").arg(shown).arg(ids.size() - shownIds) : shown;
+}
+
+QString firstIds(const std::vector<int>& ids)
+{
+    QStringList texts;
+    for (const int id : ids)
+        texts << QString::number(id);
+    return firstIds(texts);
+}
+
 QString notANumberMessage(const QString& place, QStringView text)
 {
     return QString("%1: %2 is not a number.").arg(place, quotedInput(text));

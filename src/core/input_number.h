@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 /// Numbers as users write them in tables, maps and settings. Text that is no number, and NaN or infinity, are no value
 /// that a forest can have: these functions tell them from numbers, and word the message that says where they stand.
@@ -22,6 +24,10 @@ std::optional<int> wholeNumber(std::string_view text);
 
 /// A user's text for a message: in quotes, and cut when it is longer than a console line can show.
 QString quotedInput(QStringView text);
+
+/// Ids for a message: the first five in the given order, and how many more there are ("77, 78 and 3 more").
+QString firstIds(const std::vector<int>& ids);
+QString firstIds(const QStringList& ids);
 
 /// The message for a text that is no number where `place` (a file with its line and column, or a key) wants one.
 QString notANumberMessage(const QString& place, QStringView text);

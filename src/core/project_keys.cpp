@@ -5,23 +5,136 @@
 #include "core/project_xml.h"
 
 #include <QDebug>
+#include <QDomElement>
+#include <QStringList>
 
 #include <algorithm>
-#include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
-using KeyDefaults = std::map<QString, QString>;
+using KeySet = std::set<QString>;
 
-KeyDefaults knownKeys()
+/// The keys of the list, read once: lines "key = default", and a few keys without a default.
+const KeySet& knownKeys()
 {
-    KeyDefaults keys;
-    for (const QString& line : Helper::loadTextFile(":/project_file_metadata.txt").split('\n')) {
-        const QString key = line.section('=', 0, 0).trimmed();
-        if (!key.isEmpty() && !key.startsWith(';'))
-            keys[key] = line.section('=', 1).trimmed();
-    }
+    static const KeySet keys = [] {
+        KeySet list;
+        for (const QString& line : Helper::loadTextFile(":/project_file_metadata.txt").split('\n')) {
+            const QString key = line.section('=', 0, 0).trimmed();
+            if (!key.isEmpty() && !key.startsWith(';'))
+                list.insert(key);
+        }
+        return list;
+    }();
     return keys;
+}
+
+QString parentOf(const QString& key)
+{
+    return key.section('.', 0, -2);
+}
+
+QString nameOf(const QString& key)
+{
+    return key.section('.', -1);
+}
+
+QString keyBelow(const QString& parent, const QString& name)
+{
+    return parent.isEmpty() ? name : parent + '.' + name;
+}
+
+/// Whether the element `name` below `parent` lies where users choose the names.
+bool isFree(const QString& parent, const QString& name)
+{
+    return (parent.isEmpty() && name == "user") ||
+           (parent == "model.species.nitrogenResponseClasses" && name.startsWith("class")) ||
+           (parent == "model.settings.seedDispersal.seedBelt" && name.startsWith("species"));
+}
+
+/// The edits (a letter added, dropped, changed, or two neighbours swapped) that turn one text into the other. Letters
+/// that differ only in case count as the same, so that a key written in other case is always near.
+int editDistance(const QString& first, const QString& second)
+{
+    const QString a = first.toLower();
+    const QString b = second.toLower();
+    const int n = int(b.size());
+    // Three rows of the table: two rows back, the last one and this one.
+    std::vector<int> before(n + 1), last(n + 1), row(n + 1);
+    for (int j = 0; j <= n; ++j)
+        last[j] = j;
+    for (int i = 1; i <= int(a.size()); ++i) {
+        row[0] = i;
+        for (int j = 1; j <= n; ++j) {
+            const int change = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+        std::swap(before, last);
+        std::swap(last, row);
+    }
+    return last[n];
+}
+
+/// How many edits a name may be away from a known one to be taken for a slip: one in a short name, up to three in a
+/// long one.
+int nearEnough(const QString& name)
+{
+    constexpr int shortName = 4;
+    constexpr int mediumName = 10;
+    return name.size() <= shortName ? 1 : name.size() <= mediumName ? 2 : 3;
+}
+
+/// The known key nearest to `key`: a sibling of the element whose name is near by spelling, or else an element of
+/// the same name (case aside) elsewhere in the file. Empty when there is none.
+QString likelyKey(const QString& key)
+{
+    const QString parent = parentOf(key);
+    const QString name = nameOf(key);
+    QString nearest;
+    int fewestEdits = nearEnough(name) + 1;
+    for (const QString& known : knownKeys()) {
+        if (parentOf(known) != parent)
+            continue;
+        if (const int edits = editDistance(name, nameOf(known)); edits < fewestEdits) {
+            fewestEdits = edits;
+            nearest = known;
+        }
+    }
+    if (!nearest.isEmpty())
+        return nearest;
+    for (const QString& known : knownKeys())
+        if (nameOf(known).compare(name, Qt::CaseInsensitive) == 0)
+            return known;
+    return {};
+}
+
+UnknownKey describe(const QString& key, bool isOutputTable)
+{
+    return {key, likelyKey(key), isOutputTable};
+}
+
+void collectUnknownKeys(const QDomElement& parent, const QString& parentKey, const OutputTableTest& isOutput,
+                        std::set<QString>& reported, std::vector<UnknownKey>& found)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        const QString key = keyBelow(parentKey, name);
+        if (isFree(parentKey, name))
+            continue;
+        if (knownKeys().count(key) > 0) {
+            collectUnknownKeys(child, key, isOutput, reported, found);
+            continue;
+        }
+        const bool isOutputTable = parentKey == "output";
+        if (isOutputTable && isOutput(name))
+            continue;
+        if (reported.insert(key).second)
+            found.push_back(describe(key, isOutputTable));
+    }
 }
 
 } // namespace
@@ -31,72 +144,47 @@ bool isKnownKey(const QString& key)
     return knownKeys().count(key) > 0;
 }
 
-namespace {
-
-/// Whether the key lies where users choose the names.
-bool isFreeKey(const QString& key)
+QString UnknownKey::message() const
 {
-    constexpr const char* prefixes[] = {"model.species.nitrogenResponseClasses.class",
-                                        "model.settings.seedDispersal.seedBelt.species", "user"};
-    return std::any_of(std::begin(prefixes), std::end(prefixes),
-                       [&](const char* prefix) { return key.startsWith(prefix); });
+    const QString unknown = QString("%1 is not a key of the project file").arg(key);
+    return likelyKey.isEmpty() ? unknown + '.' : QString("%1; did you mean %2?").arg(unknown, likelyKey);
 }
 
-void logRule(int length)
+std::vector<UnknownKey> unknownKeys(const ProjectXml& project, const OutputTableTest& isOutput)
 {
-    qDebug().noquote() << QString(length, '=');
+    std::set<QString> reported;
+    std::vector<UnknownKey> found;
+    collectUnknownKeys(project.node({}), {}, isOutput, reported, found);
+    return found;
 }
 
-void logTotal(const char* caption, int count)
+std::optional<UnknownKey> unknownKey(const QString& key)
 {
-    constexpr int ruleLength = 47;
-    logRule(ruleLength);
-    qDebug() << caption << count;
-    logRule(ruleLength);
-}
-
-void logMissingKeys(const ProjectXml& xml, const KeyDefaults& known)
-{
-    qDebug() << "Missing keys (Keys defined by Zarvo, missing in XML file)";
-    logRule(57);
-    int count = 0;
-    for (const auto& [key, defaultValue] : known) {
-        if (!xml.hasNode(key)) {
-            qDebug() << key << ":" << defaultValue;
-            ++count;
-        }
+    QString parent;
+    for (const QString& part : key.split('.', Qt::SkipEmptyParts)) {
+        const QString name = part.section('[', 0, 0); // "type[1]" is one of the namesakes "type"
+        if (isFree(parent, name))
+            return std::nullopt;
+        const QString child = keyBelow(parent, name);
+        if (knownKeys().count(child) == 0)
+            return parent == "output" ? std::nullopt : std::optional(describe(child, false));
+        parent = child;
     }
-    logTotal("Number of keys not found in XML: ", count);
+    return std::nullopt;
 }
 
-void logInvalidKeys(const ProjectXml& xml, const KeyDefaults& known)
+void checkProjectFileKeys(const QString& fileName, const OutputTableTest& isOutput)
 {
-    qDebug() << "Invalid keys (keys in XML file, but not valid in Zarvo)";
-    logRule(55);
-    int count = 0;
-    for (const QString& line : xml.dump({})) {
-        const QString key = line.section(':', 0, 0).section('.', 1); // without the root element
-        if (!key.isEmpty() && known.count(key) == 0 && !isFreeKey(key)) {
-            qDebug() << key;
-            ++count;
-        }
-    }
-    logTotal("Number of invalid keys in XML: ", count);
-}
-
-} // namespace
-
-void checkProjectFileKeys(const QString& fileName)
-{
-    ProjectXml xml;
+    ProjectXml project;
     try {
-        xml.loadFromFile(fileName);
+        project.loadFromFile(fileName);
     } catch (const IException& error) {
-        qDebug() << "The file" << fileName << "does not exist or is not a valid XML file: " << error.message();
+        qWarning() << "The file" << fileName << "does not exist or is not a valid XML file: " << error.message();
         return;
     }
-    const KeyDefaults known = knownKeys();
-    logMissingKeys(xml, known);
-    qDebug() << "";
-    logInvalidKeys(xml, known);
+    const std::vector<UnknownKey> unknown = unknownKeys(project, isOutput);
+    for (const UnknownKey& element : unknown)
+        qWarning().noquote() << element.message();
+    if (unknown.empty())
+        qWarning().noquote() << QString("Every element of %1 is a key of the project file.").arg(fileName);
 }

@@ -78,7 +78,7 @@ void ProjectXml::loadFromFile(const QString& fileName)
 {
     const QString text = Helper::loadTextFile(fileName);
     if (text.isEmpty())
-        throw IException("xmlfile does not exist or is empty!");
+        throw IException(QString("xmlfile does not exist or is empty! ('%1')").arg(fileName));
     checkNesting(text);
 
     QDomDocument document;

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -65,6 +66,18 @@ void SqlTransaction::commit()
                              .arg(m_database.databaseName(), m_database.lastError().text()));
     }
     m_open = false;
+}
+
+QString systemError(const QSqlDatabase& database)
+{
+    if (!database.isValid() || !database.isOpen())
+        return {};
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    const int error = connection ? sqlite3_system_errno(connection) : 0;
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
 sqlite3* sqliteConnection(const QSqlDatabase& database)

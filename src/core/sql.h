@@ -39,6 +39,10 @@ private:
 /// where the driver hands out no such connection.
 sqlite3* sqliteConnection(const QSqlDatabase& database);
 
+/// What the system said of the last failed read or write on an SQLite connection, such as "File too large" when
+/// SQLite itself reports only an I/O error; empty when it said nothing.
+QString systemError(const QSqlDatabase& database);
+
 /// A statement prepared once through SQLite's own interface, on a connection that Qt opened, and run again and again
 /// with values bound by position and by type. It costs a fraction of a QSqlQuery, which makes a QVariant of every
 /// value. Its errors read as those of Qt's driver. It must go before its connection is closed.

@@ -125,14 +125,16 @@ void Environment::indexRows()
     const int x = m_table->columnIndex("x");
     const int y = m_table->columnIndex("y");
     if (m_idGrid && id < 0)
-        throw IException("Environment:: (grid mode) input file has no 'id' column!");
+        throw IException(QString("Environment:: (grid mode) input file '%1' has no 'id' column!").arg(m_fileName));
     if (!m_idGrid && (x < 0 || y < 0))
-        throw IException("Environment:: (matrix mode) input file has no x/y coordinates!");
+        throw IException(
+            QString("Environment:: (matrix mode) input file '%1' has no x/y coordinates!").arg(m_fileName));
 
     for (int row = 0; row < m_table->rowCount(); ++row) {
         checkNumbers(row);
         m_rowIndex[m_idGrid ? m_table->text(row, id) : m_table->text(row, x) + '_' + m_table->text(row, y)] = row;
     }
+    m_table->warnOfLongLines();
 }
 
 /// The columns that place a row hold whole numbers, and those of keys that hold a number numbers. An empty field is
@@ -246,10 +248,12 @@ std::optional<int> Environment::rowByGridId(const QPointF& point)
     if (row < 0)
         throw IException(
             QString(
-                "Environment:setposition: invalid grid id (or not present in input file): %1m/%2m (mapped to id %3).")
+                "Environment:setposition: invalid grid id (or not present in input file '%4'): %1m/%2m (mapped to id "
+                "%3).")
                 .arg(point.x())
                 .arg(point.y())
-                .arg(m_currentId));
+                .arg(m_currentId)
+                .arg(m_fileName));
     return row;
 }
 
@@ -261,12 +265,13 @@ int Environment::rowByUnitIndices(const QPointF& point)
 
     const int row = m_rowIndex.value(QString("%1_%2").arg(x).arg(y), -1);
     if (row < 0)
-        throw IException(QString("Environment:setposition: invalid coordinates (or not present in input file): "
+        throw IException(QString("Environment:setposition: invalid coordinates (or not present in input file '%5'): "
                                  "%1m/%2m (mapped to indices %3/%4).")
                              .arg(point.x())
                              .arg(point.y())
                              .arg(x)
-                             .arg(y));
+                             .arg(y)
+                             .arg(m_fileName));
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/project_keys.h"
 #include "core/version.h"
 #include "dryx/dryx_host.h"
 #include "model/environment.h"
@@ -220,14 +221,29 @@ void Model::runBioticAgents()
     m_dryx->run();
 }
 
+/// A slip in the name of an element would leave its setting at the default without a word. The children of "output"
+/// that the list of keys lacks may be tables that scripts and agents define: they are judged in setupOutputs().
+void Model::warnOfUnknownKeys() const
+{
+    for (const UnknownKey& element :
+         unknownKeys(GlobalSettings::instance().settings(), [](const QString&) { return true; }))
+        qWarning().noquote() << element.message();
+}
+
 void Model::setupOutputs()
 {
     GlobalSettings& hub = GlobalSettings::instance();
+    const OutputManager& outputs = hub.outputManager();
+    const auto isTable = [&](const QString& table) { return outputs.find(table) != nullptr; };
+    for (const UnknownKey& element : unknownKeys(hub.settings(), isTable))
+        if (element.isOutputTable)
+            qWarning().noquote() << element.message();
     hub.outputManager().checkEnabledOutputs(); // before the output database is touched
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
     const QString path = hub.path(fileName, "output");
     const bool isNewFile = !QFileInfo::exists(path);
+    hub.outputManager().lockDatabase(path);
     hub.setupDatabaseConnection("out", path, false);
     hub.outputManager().beginSetup(isNewFile ? path : QString());
     writeRunInfo(hub.outputDatabase(), timestamp);
@@ -267,4 +283,9 @@ std::optional<QString> Model::commitOutputs()
 {
     OutputManager& outputs = GlobalSettings::instance().outputManager();
     return outputs.save() ? std::nullopt : std::optional(outputs.saveError());
+}
+
+void Model::discardUnsavedOutputs()
+{
+    GlobalSettings::instance().outputManager().discardUnsaved();
 }

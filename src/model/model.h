@@ -48,6 +48,8 @@ public:
 
     /// Writes the pending rows of all outputs to their files. Gives the reason when that fails.
     static std::optional<QString> commitOutputs();
+    /// Rolls back the rows written since the last commit.
+    static void discardUnsavedOutputs();
     /// The tables and files that prepareRun() has begun replace those of the run before only once the whole creation
     /// has succeeded: keepOutputs() commits them and raises IException if that fails; discardOutputs() leaves the
     /// earlier ones as they were.
@@ -110,6 +112,7 @@ private:
     // Loading the project (model_setup.cpp).
     void loadInitialTrees(StandLoader& loader);
     void loadClimates();
+    void checkPhenologyGroups() const;
     void completeInitialState(StandLoader& loader);
 
     // The landscape (model_landscape.cpp).
@@ -156,6 +159,7 @@ private:
     void manage();
     void runBioticAgents();
     void endManagementYear();
+    void warnOfUnknownKeys() const;
     void setupOutputs();
     void writeStartupOutputs();
     void writeYearlyOutputs();

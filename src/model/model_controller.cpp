@@ -120,6 +120,7 @@ void ModelController::createModel()
     DebugTimer::clearAllTimers();
     m_lastScriptFile.clear();
     m_clearedDebugFileSizes.clear();
+    m_committedYear = -1;
 
     m_model = std::make_unique<Model>();
     auto disableModel = qScopeGuard([this] {
@@ -131,6 +132,7 @@ void ModelController::createModel()
     m_model->prepareRun();
     hub.executeJSFunction("onAfterCreate");
     Model::keepOutputs();
+    m_committedYear = 0;
     disableModel.dismiss();
 }
 
@@ -165,9 +167,18 @@ void ModelController::throwError(const QString& message)
     throw IException(message);
 }
 
-QString ModelController::yearFailure(const QString& message) const
+QString ModelController::yearFailure(const QString& message, std::optional<int> year) const
 {
-    return QString("Error in year %1: %2").arg(currentYear()).arg(message);
+    return QString("Error in year %1: %2").arg(year.value_or(currentYear())).arg(message);
+}
+
+QString ModelController::tablesHeld() const
+{
+    if (m_committedYear < 0)
+        return "the tables hold no year";
+    if (m_committedYear == 0)
+        return "the tables hold year 0";
+    return QString("the tables hold years 0 to %1").arg(m_committedYear);
 }
 
 void ModelController::setError(const QString& message)

@@ -51,6 +51,8 @@ public:
     const QString& lastError() const { return m_lastError; }
 
     int currentYear() const;
+    /// What the output tables hold after the years committed so far, such as "the tables hold years 0 to 70".
+    QString tablesHeld() const;
     int stopYear() const { return m_stopYear; }
     /// The time that the run has taken, and an estimate of the time it still needs.
     QString timeString() const;
@@ -125,14 +127,16 @@ private:
     void takeBreak();
     void stop(QString errorMessage = {});
 
-    /// The message of a failed year: `message`, after the year.
-    QString yearFailure(const QString& message) const;
+    /// The message of a failure in `year` (by default the current one): `message`, after the year.
+    QString yearFailure(const QString& message, std::optional<int> year = {}) const;
     void setError(const QString& message);
     void announceFinished(QString errorMessage);
 
+    /// Raises IException when a file cannot be written.
     void saveDebugOutputs(bool isFinal);
     /// Writes the debug rows to files whose names begin with `prefix`; with `clear` they are dropped afterwards.
-    void writeDebugOutputs(const QString& prefix, bool clear);
+    /// Returns the files that could not be written.
+    QStringList writeDebugOutputs(const QString& prefix, bool clear);
     bool writeDebugFile(int flag, const QString& fileName);
 
     std::unique_ptr<Model> m_model;
@@ -147,6 +151,7 @@ private:
     bool m_finished = false;
     bool m_cancelled = false;
     int m_stopYear = 0;
+    int m_committedYear = -1; ///< the last year whose rows are all in the tables; -1 before the set-up is kept
     QElapsedTimer m_sinceRunStart;
     QElapsedTimer m_sinceLastBreak;
 

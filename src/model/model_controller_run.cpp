@@ -20,6 +20,13 @@
 
 namespace {
 
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 QString debugFilePrefix()
 {
     return GlobalSettings::instance().path("debug_", "temp");
@@ -143,17 +150,25 @@ std::optional<QString> ModelController::simulateYear()
     const DebugTimer timer("ModelController:runYear");
     qDebug() << QTime::currentTime().toString("hh:mm:ss:") << "ModelController: run year" << currentYear();
 
+    const int simulatedYear = currentYear();
     std::optional<QString> failure;
     m_errorAnnounced = false;
     emit bufferLogs(true);
     try {
         GlobalSettings::instance().executeJSFunction("onYearBegin");
         m_model->runYear();
+        // Each finished year reaches the files, so that a run that is stopped or killed keeps it.
+        if (const auto commitError = Model::commitOutputs())
+            throw IException(*commitError);
+        m_committedYear = simulatedYear;
         m_dynamicOutput.addRow(*m_model, currentYear());
         saveDebugOutputs(false);
     } catch (const IException& error) {
-        failure = yearFailure(error.message());
+        // What a failed year has written stays out of the tables, which hold whole years only.
+        Model::discardUnsavedOutputs();
+        failure = yearFailure(error.message(), simulatedYear);
         qCritical().noquote() << *failure;
+        qWarning().noquote() << capitalised(tablesHeld()) + '.';
     }
     m_hasError = failure.has_value();
     emit bufferLogs(false);
@@ -176,7 +191,14 @@ void ModelController::stop(QString errorMessage)
             setError(errorMessage);
         }
         DebugTimer::printAllTimers();
-        saveDebugOutputs(true);
+        try {
+            saveDebugOutputs(true);
+        } catch (const IException& error) {
+            if (errorMessage.isEmpty()) {
+                errorMessage = error.message();
+                setError(errorMessage);
+            }
+        }
         m_finished = true;
     }
     m_paused = m_running = false;
@@ -201,9 +223,12 @@ void ModelController::saveDebugOutputs(bool isFinal)
     const bool clearAfterwards = hub.settings().paramValueBool("debug_clear", true);
     const QString prefix = debugFilePrefix();
 
-    if (isFinal)
-        Helper::saveToTextFile(prefix + "dynamic.csv", dynamicOutput());
-    writeDebugOutputs(prefix, clearAfterwards);
+    QStringList unwritten;
+    if (isFinal && !Helper::saveToTextFile(prefix + "dynamic.csv", dynamicOutput()))
+        unwritten << prefix + "dynamic.csv";
+    unwritten << writeDebugOutputs(prefix, clearAfterwards);
+    if (!unwritten.isEmpty())
+        throw IException(QString("The debug rows could not be written to '%1'.").arg(unwritten.join("', '")));
     if (GlobalSettings::logLevelDebug())
         qDebug() << "saved debug outputs to" << prefix;
 }
@@ -216,10 +241,10 @@ void ModelController::saveDebugOutputJs(bool do_clear)
 /// Each file holds all rows of the run: those that an earlier save has cleared, then those held now. So a file starts
 /// anew unless such a save has written to it, and what a save without clearing added after that is written again.
 /// When a file cannot be written, all rows are kept, so that the next save writes them again.
-void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
+QStringList ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 {
     std::map<int, qint64> writtenSizes;
-    bool allWritten = true;
+    QStringList unwritten;
     for (const DebugOutputKind& kind : debugOutputKinds()) {
         if (GlobalSettings::instance().debugLists(-1, kind.flag).empty())
             continue;
@@ -228,14 +253,15 @@ void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
             writtenSizes[kind.flag] = QFileInfo(fileName).size();
         } else {
             qWarning().noquote() << QString("The debug rows could not be written to '%1'.").arg(fileName);
-            allWritten = false;
+            unwritten << fileName;
         }
     }
-    if (!clear || !allWritten)
-        return;
+    if (!clear || !unwritten.isEmpty())
+        return unwritten;
     for (const auto& [flag, size] : writtenSizes)
         m_clearedDebugFileSizes[flag] = size;
     GlobalSettings::instance().clearDebugLists();
+    return unwritten;
 }
 
 /// Writes the rows held of one kind after those that clearing saves have written to the file. A file that has been

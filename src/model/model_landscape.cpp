@@ -155,10 +155,17 @@ void Model::setupGrids()
     const double buffer = project().valueDouble("model.world.buffer", 60.0);
     if (!isMultipleOf(width, unitSize) || !isMultipleOf(height, unitSize) || !isMultipleOf(buffer, 20.0) ||
         buffer == 0.0)
-        throw IException("setup of the world: 'width' and 'height' need to be multiple of 100, 'buffer' a multiple of "
-                         "20 (>0).");
+        throw IException(QString("%1: setup of the world: 'width' and 'height' need to be multiple of 100, 'buffer' a "
+                                 "multiple of 20 (>0); they are %2, %3 and %4.")
+                             .arg(project().place("model.world"))
+                             .arg(width)
+                             .arg(height)
+                             .arg(buffer));
     if (cellSize != lightCellSize)
-        throw IException("setup of the world: 'cellSize' needs to be 2, the cell size of the light-influence stamps.");
+        throw IException(QString("%1: setup of the world: 'cellSize' needs to be 2, the cell size of the "
+                                 "light-influence stamps; it is %2.")
+                             .arg(project().place("model.world.cellSize"))
+                             .arg(cellSize));
 
     m_extent = QRectF(0.0, 0.0, width, height);
     const QRectF withBuffer = m_extent.adjusted(-buffer, -buffer, buffer, buffer);
@@ -212,7 +219,8 @@ void Model::loadEnvironmentTable()
 void Model::outlineProjectArea()
 {
     if (!project().valueBool("model.world.resourceUnitsAsGrid"))
-        throw IException("resourceUnitsAsGrid MUST be set to true - at least currently :)");
+        throw IException(QString("%1: resourceUnitsAsGrid MUST be set to true - at least currently :)")
+                             .arg(project().place("model.world.resourceUnitsAsGrid")));
     m_unitGrid.setup(m_extent, unitSize);
 
     if (project().valueBool("model.world.standGrid.enabled")) {

@@ -11,6 +11,7 @@
 #include "model/init/stand_loader.h"
 #include "model/model_settings.h"
 #include "model/modules/modules.h"
+#include "model/species/species.h"
 #include "model/species/species_set.h"
 #include "model/unit/resource_unit.h"
 #include "processes/climate/climate.h"
@@ -18,6 +19,8 @@
 #include "processes/soil/snag.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,7 @@ void Model::loadProject()
     m_activity = "Loading project area....";
     GlobalSettings& hub = GlobalSettings::instance();
     hub.printDirectories();
+    warnOfUnknownKeys();
 
     forgetEarlierProject();
     loadProjectScript();
@@ -119,8 +123,33 @@ void Model::loadClimates()
     for (const auto& climate : m_climates)
         if (!climate->isSetup())
             climate->setup();
+    checkPhenologyGroups();
     for (const auto& climate : m_climates)
         climate->nextYear();
+}
+
+/// A species whose phenology group the project does not define would stop the first year without saying which.
+void Model::checkPhenologyGroups() const
+{
+    for (const auto& climate : m_climates) {
+        const std::vector<Phenology>& groups = climate->phenologyGroups();
+        for (const auto& speciesSet : m_speciesSets)
+            for (const Species* species : speciesSet->activeSpecies()) {
+                const int id = species->phenologyClass();
+                if (std::any_of(groups.begin(), groups.end(),
+                                [id](const Phenology& group) { return group.id() == id; }))
+                    continue;
+                QStringList ids;
+                for (const Phenology& group : groups)
+                    ids << QString::number(group.id());
+                throw IException(
+                    QString("species table '%1', species '%2', column 'phenologyClass': %3 is no phenology "
+                            "group of the project, whose groups are %4 (model.species.phenology).")
+                        .arg(speciesSet->name(), species->id())
+                        .arg(id)
+                        .arg(ids.join(", ")));
+            }
+    }
 }
 
 /// The initial saplings are placed by the light that the initial trees leave them.

@@ -5,14 +5,39 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/input_number.h"
+#include "processes/climate/climate.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
 bool isScript(const QString& key)
 {
     return key == "script" || key == "javascript";
+}
+
+/// The keys that the model always reads as numbers, whatever the project file holds, with the reader's own check where
+/// it limits the number further. An event's value must keep the same rule as the project file's value, or a slip would
+/// stop the run only in the event's year, or be read as 0.
+struct NumberRule
+{
+    const char* key;
+    void (*check)(double number, const QString& place); ///< none: any number
+};
+
+constexpr NumberRule numberRules[] = {
+    {"model.climate.co2concentration", Climate::checkCO2Concentration},
+    {"model.climate.temperatureShift", nullptr}, // the climate takes the shifts from the table itself
+    {"model.climate.precipitationShift", nullptr},
+};
+
+const NumberRule* numberRuleOf(const QString& key)
+{
+    const auto rule = std::find_if(std::begin(numberRules), std::end(numberRules),
+                                   [&](const NumberRule& candidate) { return key == candidate.key; });
+    return rule == std::end(numberRules) ? nullptr : rule;
 }
 
 /// Whether there was a script to run. `place` names the column.
@@ -90,12 +115,14 @@ bool TimeEvents::loadFromString(const QString& source)
     // An event whose key is not there would silently not happen; text for a key that holds a number would read as 0.
     const ProjectXml& settings = GlobalSettings::instance().settings();
     std::vector<bool> wantsNumber(static_cast<std::size_t>(table.colCount()), false);
+    std::vector<const NumberRule*> rules(static_cast<std::size_t>(table.colCount()), nullptr);
     for (int column = 0; column < table.colCount(); ++column) {
         const QString key = table.columnName(column);
         if (key == "year" || isScript(key))
             continue;
         settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
-        wantsNumber[column] = settings.holdsNumber(key);
+        rules[column] = numberRuleOf(key);
+        wantsNumber[column] = rules[column] || settings.holdsNumber(key);
     }
 
     int itemCount = 0;
@@ -111,10 +138,14 @@ bool TimeEvents::loadFromString(const QString& source)
             if (column == yearColumn)
                 continue;
             requireThatItHappens(table, row, column, yearColumn, year);
-            if (wantsNumber[column])
-                table.checkedNumber(row, column); // an empty field leaves the key to its default
-            // A key whose value the project file leaves open is read as a number only when the event happens.
+            // An empty field leaves the key to its default. A key whose value the project file leaves open, and
+            // that has no rule, is read as a number only when the event happens.
             const QString origin = table.place(row, column);
+            if (wantsNumber[column] && !table.text(row, column).isEmpty()) {
+                const double number = table.checkedNumber(row, column);
+                if (rules[column] && rules[column]->check)
+                    rules[column]->check(number, origin);
+            }
             items.push_back({table.columnName(column), table.text(row, column), origin});
             ++itemCount;
         }

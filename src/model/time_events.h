@@ -18,7 +18,8 @@ public:
         QString origin; ///< the field, for a message on a value that the project file gives no type
     };
 
-    /// Both raise IException when the table is missing or malformed, or names a key that the project file lacks.
+    /// Both raise IException when the table is missing or malformed, names a key that the project file lacks, or holds
+    /// a value that the key would refuse in the project file.
     bool loadFromFile(const QString& fileName);
     bool loadFromString(const QString& source);
 

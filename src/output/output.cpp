@@ -53,8 +53,12 @@ IException creationError(const QSqlError& error, const QString& statement)
 
 IException savingError(const QSqlError& error)
 {
-    return IException(QString("Error during saving of output tables: '%1'' (native code: '%2', driver: '%3')")
-                          .arg(error.text(), error.nativeErrorCode(), error.driverText()));
+    const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    const QString reason = systemError(database);
+    return IException(QString("Error during saving of output tables: '%1'' (native code: '%2', driver: '%3') in the "
+                              "output database '%4'%5")
+                          .arg(error.text(), error.nativeErrorCode(), error.driverText(), database.databaseName(),
+                               reason.isEmpty() ? QString() : ": " + reason));
 }
 
 [[noreturn]] void failWriting(const QSqlError& error)
@@ -158,6 +162,7 @@ void Output::openFile()
         m_newFile.reset();
         throw IException(QString("The file '%1' for output '%2' cannot be opened!").arg(m_file.fileName(), m_name));
     }
+    m_flushedSize = -1;
     writeTo(device);
     m_stream << joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) << '\n';
 }
@@ -172,6 +177,7 @@ void Output::keepFile()
     m_newFile.reset();
     if (!written || !m_file.open(QIODevice::Append | QIODevice::Text))
         throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
+    m_flushedSize = m_file.size();
     writeTo(&m_file);
 }
 
@@ -241,8 +247,11 @@ void Output::saveFile()
 
 void Output::checkFile() const
 {
-    if (!m_stream.device() || m_stream.status() != QTextStream::Ok)
+    if (!m_stream.device())
         throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
+    if (m_stream.status() != QTextStream::Ok)
+        throw IException(QString("The file '%1' for output '%2' cannot be written: %3")
+                             .arg(m_file.fileName(), m_name, m_stream.device()->errorString()));
 }
 
 void Output::flush()
@@ -251,6 +260,17 @@ void Output::flush()
         return;
     m_stream.flush();
     checkFile();
+    if (m_stream.device() == &m_file)
+        m_flushedSize = m_file.size();
+}
+
+void Output::discardUnsaved()
+{
+    if (m_stream.device() != &m_file || m_flushedSize < 0)
+        return;
+    m_stream.flush(); // the text stream's own buffer goes to the file first, so that nothing of it comes later
+    m_file.resize(m_flushedSize);
+    m_stream.resetStatus();
 }
 
 void Output::close()

@@ -56,6 +56,8 @@ public:
     void open();
     /// Hands the buffered lines to the CSV file; throws if any could not be written.
     void flush();
+    /// Drops the lines of the CSV file written since the last flush().
+    void discardUnsaved();
     /// Whether the CSV file is written during a set-up, to replace an earlier one once that is kept.
     bool replacesFile() const { return m_newFile != nullptr; }
     /// Lets such a file replace the earlier one, and goes on writing to it. Throws if that fails.
@@ -116,5 +118,6 @@ private:
     QFile m_file;
     /// The CSV file while a set-up may still fail; m_file names the file that it is to replace.
     std::unique_ptr<QSaveFile> m_newFile;
+    qint64 m_flushedSize = -1; ///< of m_file after the last flush(), -1 when its lines may not be dropped
     QTextStream m_stream;
 };

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/project_keys.h"
+#include "core/sql.h"
 #include "output/output.h"
 #include "output/standard_outputs.h"
 
@@ -59,9 +60,8 @@ QStringList OutputManager::tableNames() const
 void OutputManager::checkEnabledOutputs() const
 {
     // The outputs of modules and engines that are off are not there, but are known; so is that of the controller.
-    // The biotic disturbance engine's table is not in the list of known keys.
     for (const QString& name : GlobalSettings::instance().settings().enabledChildren("output"))
-        if (!find(name) && !isKnownKey("output." + name) && name != "dryx")
+        if (!find(name) && !isKnownKey("output." + name))
             throw IException(
                 QString("The project file switches on the output '%1' (output.%1.enabled), which does not exist.")
                     .arg(name));
@@ -85,9 +85,19 @@ void OutputManager::setup()
     }
 }
 
+void OutputManager::lockDatabase(const QString& databaseFile)
+{
+    // A lock file beside the database, rather than SQLite's own locks: those are let go at every commit, and a second
+    // run could slip in between two years of the first. Readers are not kept out; they see the years committed.
+    if (!m_databaseLock.tryLock(databaseFile + ".lock"))
+        throw IException(QString("Another run writes to the output database '%1'. Wait until it has ended, or give "
+                                 "this run another file (system.database.out).")
+                             .arg(databaseFile));
+}
+
 void OutputManager::beginSetup(const QString& newDatabaseFile)
 {
-    m_transactionOpen = m_transactionLost = false; // nothing is pending on a connection just opened
+    m_transactionOpen = m_transactionLost = m_yearDiscarded = false; // nothing is pending on a connection just opened
     m_settingUp = true;
     m_newDatabaseFile = newDatabaseFile;
     startTransaction();
@@ -118,8 +128,10 @@ void OutputManager::keepSetup()
 
 void OutputManager::discardSetup()
 {
-    if (!m_settingUp)
+    if (!m_settingUp) {
+        m_databaseLock.release(); // the set-up may have failed before it began on the database
         return;
+    }
     m_settingUp = false;
     checkForLostTransaction(); // SQLite rolls back by itself after some failures
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
@@ -130,11 +142,14 @@ void OutputManager::discardSetup()
         output->close();
     if (!m_newDatabaseFile.isEmpty()) {
         database.close();
+        // A journal that SQLite could not delete after a failed write would be left behind with it.
+        QFile::remove(m_newDatabaseFile + "-journal");
         if (!QFile::remove(m_newDatabaseFile))
             qWarning().noquote() << "The output database of the failed set-up could not be removed:"
                                  << m_newDatabaseFile;
         m_newDatabaseFile.clear();
     }
+    m_databaseLock.release();
 }
 
 bool OutputManager::execute(const QString& tableName)
@@ -173,11 +188,24 @@ bool OutputManager::save()
     return m_saveError.isEmpty();
 }
 
+void OutputManager::discardUnsaved()
+{
+    QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    // After some failures SQLite has rolled back already, and the rollback fails without harm.
+    if (m_transactionOpen && database.isValid())
+        database.rollback();
+    m_yearDiscarded = m_yearDiscarded || m_transactionOpen || m_transactionLost;
+    m_transactionOpen = m_transactionLost = false;
+    for (const auto& output : m_outputs)
+        output->discardUnsaved();
+}
+
 void OutputManager::close()
 {
     discardSetup();
     endTransaction();
     m_transactionOpen = m_transactionLost = false;
+    m_databaseLock.release();
     qDebug() << "outputs closed";
     for (const auto& output : m_outputs) {
         output->close();
@@ -195,6 +223,9 @@ void OutputManager::startTransaction()
         return;
     if (m_transactionLost)
         throw IException(lostRowsMessage);
+    if (m_yearDiscarded)
+        throw IException("The rows of a year that failed have been rolled back, so the tables can take no later year. "
+                         "Create the model anew.");
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (database.isValid() && database.transaction()) {
         qDebug() << "opening transaction";
@@ -218,8 +249,10 @@ void OutputManager::endTransaction()
         return;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (!database.isValid() || !database.commit()) {
+        const QString reason = systemError(database);
         reportSaveError(QString("The outputs could not be committed to the database '%1': %2")
-                            .arg(database.databaseName(), database.lastError().text()));
+                            .arg(database.databaseName(), database.lastError().text()) +
+                        (reason.isEmpty() ? QString() : " (" + reason + ")"));
         checkForLostTransaction();
         return;
     }

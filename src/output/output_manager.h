@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file_lock.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -29,6 +31,9 @@ public:
     void checkEnabledOutputs() const;
     /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
     void setup();
+    /// Keeps every other process from writing to the output database of that name until the outputs are closed, and
+    /// does so before the file is touched. Raises IException when another run writes to it.
+    void lockDatabase(const QString& databaseFile);
     /// Begins the transaction in which a model's set-up replaces the tables of the run before, on the output database
     /// just opened. Until the set-up is kept, nothing is committed and the CSV files are written under other names, so
     /// that a set-up that fails leaves the tables, the files and the run's notes as they were. `newDatabaseFile` is the
@@ -46,6 +51,9 @@ public:
     /// Commits the pending rows and flushes the CSV files. A failure is logged as a warning and gives false; a later
     /// call tries again. During a set-up the rows wait until it is kept.
     bool save();
+    /// Rolls back the rows written since the last save, those of a year that has failed, from the tables and the CSV
+    /// files alike. If there were any, the outputs take no more rows: later years would hide the gap.
+    void discardUnsaved();
     /// Why the latest save() failed.
     const QString& saveError() const { return m_saveError; }
     /// Ends a model: saves what is pending, closes and disables the standard outputs and deletes all others.
@@ -68,7 +76,9 @@ private:
     const QStringList m_standardTables;
     bool m_transactionOpen = false;
     bool m_transactionLost = false;
+    bool m_yearDiscarded = false; ///< discardUnsaved() has rolled back rows
     bool m_settingUp = false;
     QString m_newDatabaseFile; ///< while a set-up that created it runs
+    FileLock m_databaseLock;
     QString m_saveError;
 };

@@ -69,7 +69,7 @@ void ForestManagementEngine::setup()
 
     const MapGrid* map = standMap();
     if (!map || !map->isValid())
-        throw IException("The UMO management model requires a valid stand grid.");
+        throw IException("The UMO management model requires a valid stand grid (model.world.standGrid).");
     for (const int id : map->standIds())
         m_maxStandId = std::max(m_maxStandId, id);
 

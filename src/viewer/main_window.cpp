@@ -1,6 +1,9 @@
 #include "viewer/main_window.h"
 
+#include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/project_keys.h"
+#include "output/output_manager.h"
 #include "viewer/control/batch_mode.h"
 #include "viewer/data/expression_calculator.h"
 #include "viewer/dialogs.h"
@@ -40,8 +43,14 @@ void MainWindow::completeForm()
     m_form.pbResults->setMenu(m_form.menuOutput_menu);
 
     auto* logLevels = new QActionGroup(this);
-    for (QAction* level : m_form.menuLog_Level->actions())
-        logLevels->addAction(level);
+    const QList<QAction*> levels = m_form.menuLog_Level->actions();
+    for (int level = 0; level < levels.size(); ++level) {
+        levels[level]->setProperty("logLevel", level);
+        logLevels->addAction(levels[level]);
+    }
+    // A project sets the level too, so the menu looks each time it opens.
+    connect(m_form.menuLog_Level, &QMenu::aboutToShow, this, &MainWindow::showLogLevel);
+    showLogLevel();
 
     m_form.iniEdit->hide();
     m_form.editStack->setCurrentWidget(m_form.editStackMain);
@@ -51,6 +60,18 @@ void MainWindow::completeForm()
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     resizeDocks({m_form.dockLogviewer}, {height() / 5}, Qt::Vertical);
     resizeDocks({m_form.dockWidget, m_form.dockModelDrill}, {2 * height() / 3, height() / 3}, Qt::Vertical);
+}
+
+void MainWindow::setLogLevel()
+{
+    GlobalSettings::setLogLevel(sender()->property("logLevel").toInt());
+    showLogLevel();
+}
+
+void MainWindow::showLogLevel()
+{
+    for (QAction* level : m_form.menuLog_Level->actions())
+        level->setChecked(level->property("logLevel").toInt() == GlobalSettings::logLevel());
 }
 
 void MainWindow::connectModel()
@@ -107,6 +128,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_control.stop();
     writeSettings();
     event->accept();
+}
+
+/// Says what a run would say of the elements that are not known keys; the tables that scripts and agents define are
+/// known once a model has been created.
+void MainWindow::on_checkXMLFile_clicked()
+{
+    const OutputManager& outputs = GlobalSettings::instance().outputManager();
+    checkProjectFileKeys(m_project.projectFile(), [&](const QString& table) { return outputs.find(table) != nullptr; });
 }
 
 void MainWindow::on_actionEdit_XML_settings_triggered()

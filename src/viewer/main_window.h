@@ -2,7 +2,6 @@
 
 #include "core/debug_timer.h"
 #include "core/global_settings.h"
-#include "core/project_keys.h"
 #include "model/model_controller.h"
 #include "ui_main_window.h"
 #include "viewer/about_dialog.h"
@@ -39,7 +38,7 @@ private slots:
     // The project.
     void on_actionOpen_triggered() { m_project.browse(nullptr); }
     void on_openFile_clicked() { m_project.browse(this); }
-    void on_checkXMLFile_clicked() { checkProjectFileKeys(m_project.projectFile()); }
+    void on_checkXMLFile_clicked();
     void on_actionEdit_XML_settings_triggered();
     void on_actionExit_triggered();
 
@@ -60,10 +59,10 @@ private slots:
 
     // The log.
     void on_actionShow_Debug_Messages_triggered(bool checked) { m_log.setShowDebugMessages(checked); }
-    void on_actionDebug_triggered() { GlobalSettings::setLogLevel(0); }
-    void on_actionInfo_triggered() { GlobalSettings::setLogLevel(1); }
-    void on_actionWarning_triggered() { GlobalSettings::setLogLevel(2); }
-    void on_actionError_triggered() { GlobalSettings::setLogLevel(3); }
+    void on_actionDebug_triggered() { setLogLevel(); }
+    void on_actionInfo_triggered() { setLogLevel(); }
+    void on_actionWarning_triggered() { setLogLevel(); }
+    void on_actionError_triggered() { setLogLevel(); }
     void on_pbFilterExecute_clicked() { m_logPane.filter(m_form.logFilterExpression->text()); }
     void on_pbLogFilterClear_clicked() { m_logPane.clearFilter(); }
     void on_pbLogClearText_clicked() { m_logPane.clear(); }
@@ -114,6 +113,10 @@ private:
     };
 
     void completeForm();
+    /// Sets the level of the Log Level action that sent the signal.
+    void setLogLevel();
+    /// Checks exactly the Log Level action of the level that is set.
+    void showLogLevel();
     void connectModel();
     void readSettings(const QStringList& arguments);
     void writeSettings() const;

@@ -89,6 +89,14 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {"zero.csv', line 3, column 'model.climate.co2concentration': the event of year 0 never happens"}},
         {events("blank.csv", "year,model.climate.co2concentration\n3,400\n,380\n"),
          {"blank.csv', line 3, column 'year': the field is empty, but an event needs a year"}},
+        // A key that is read as a number, also where the project file leaves it empty.
+        {QStringList{"model.climate.temperatureShift="} +
+             events("shift.csv", "year,model.climate.temperatureShift\n2,warm\n"),
+         {"shift.csv', line 2, column 'model.climate.temperatureShift': 'warm' is not a number."}},
+        // A value that the key's own rule refuses, in a later year.
+        {events("ppm.csv", "year,model.climate.co2concentration\n1,400\n7,0\n"),
+         {"ppm.csv', line 3, column 'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it "
+          "must be above 0."}},
         {events("minus.csv", "year,model.climate.co2concentration\n-1,400\n"),
          {"minus.csv', line 2", "'-1' is no year"}},
         {events("wide.csv", "year,model.climate.co2concentration\n3,400,1\n"),
@@ -130,15 +138,16 @@ TEST_F(BadSettings, AnEmptyValueKeepsItsDefault)
     }
 }
 
-TEST_F(BadSettings, ATimeEventForAKeyThatTheProjectLeavesEmptyIsBlamedOnItsField)
+TEST_F(BadSettings, ATimeEventForAKeyThatTheProjectLeavesEmptyIsCheckedAtTheStartByTheRuleOfTheKey)
 {
-    // The project file gives the key no value, so the text of the event is read as a number only in its year.
+    // The project file gives the key no value, but its reader wants a number above 0.
     const QStringList settings = QStringList{"model.climate.co2concentration="} +
                                  events("late.csv", "year,model.climate.co2concentration\n1,400\n2,8O\n");
     const Outcome run = zarvoc(QStringList{project.save(), "3"} + settings);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.output, HasSubstr("Error in year 2: '" + project.path("late.csv").toStdString() +
-                                      "', line 3, column 'model.climate.co2concentration': '8O' is not a number."));
+    EXPECT_THAT(run.output + run.errors,
+                HasSubstr("late.csv', line 3, column 'model.climate.co2concentration': '8O' is not a number."));
+    EXPECT_THAT(run.output, Not(HasSubstr("simulating year")));
 }
 
 TEST(BadStandFile, TheManagementEngineStopsAtAFieldThatIsNoNumber)

@@ -150,4 +150,30 @@ TEST_F(BadTreeLists, AFieldOfAStandTableOrSaplingFileThatNoForestHasStopsTheRun)
                   {{}, "'%1', line 3, column 'id': 'x1' is not a whole number."});
 }
 
+TEST_F(BadTreeLists, ATreeListWithoutAColumnOrWithASpeciesThatTheSetLacksNamesTheFileAndLine)
+{
+    project.set("model.initialization.mode", "unit");
+    writeList("trees.csv", diameterClasses, goodClass);
+    runOnce();
+
+    const BadRows classes[] = {
+        {{},
+         "load-ini-file: file '%1' containts not all required fields (count, species, dbh_from, dbh_to, hd, age): "
+         "it has no column 'hd'."},
+    };
+    expectRefused(writeList("trees.csv", "species,count,dbh_from,dbh_to,age,density", goodClass), classes[0]);
+
+    project.set("model.initialization.type", "single");
+    const QByteArray captions = "x,y,dbh,height,species";
+    const BadRows trees[] = {
+        {"10,10,30,25,piab\n10,20,30,25,abies\n",
+         "Loading init-file: either resource unit or species invalid. Species: 'abies' in file '%1', line 4."},
+        {"10,10,30,25,5\n", "Loading init-file: invalid Tavik-species-id. Species: 5 in file '%1', line 3."},
+    };
+    for (const BadRows& bad : trees)
+        expectRefused(writeList("trees.csv", captions, bad.rows), bad);
+    expectRefused(writeList("trees.csv", "x,dbh,height", "10,30,25\n"),
+                  {{}, "Initfile '%1' is not valid: it has no column 'y', no column 'species'."});
+}
+
 } // namespace

@@ -90,9 +90,16 @@ TEST_F(BadWeatherAndSpecies, AFaultyDayStopsTheRunBeforeItsFirstYear)
         {"day32", "update %1 set day = 32 where month = 1 and day = 31",
          "Invalid dates in climate table day32: year 1991 month 1 day 32!"},
         {"april31", "update %1 set day = 31 where month = 4 and day = 30",
-         "Invalid dates in climate table april31: year 1991 month 4 day 31!"},
+         "The climate table 'april31' has the day 1991-04-31, which the calendar does not have: every year must have "
+         "its calendar days"},
         {"february30", "update %1 set day = 30 where year = 1994 and month = 2 and day = 28",
-         "Invalid dates in climate table february30: year 1994 month 2 day 30!", "between 1991 and 1995"},
+         "The climate table 'february30' has the day 1994-02-30, which the calendar", "between 1991 and 1995"},
+        // Twelve months of 30 days: 29 and 30 February are copies of the two days before them.
+        {"thirtyDays",
+         "delete from %1 where day = 31; insert into %1 select * from %1 where month = 2 and day > 26; update %1 set "
+         "day = day + 2 where rowid > (select max(rowid) - 2 from %1)",
+         "The climate table 'thirtyDays' has the day 1991-02-29, which the calendar does not have: every year must "
+         "have its calendar days, 365 or, in a leap year, 366"},
         // Text sorts after all numbers, so the row is the last of the 365 by date.
         {"year", "update %1 set year = '19x1' where month = 6 and day = 1",
          "climate table 'year', row 365 by date, column 'year': '19x1' is not a whole number."},
@@ -147,6 +154,15 @@ TEST_F(BadWeatherAndSpecies, AFaultySpeciesParameterStopsTheRunBeforeItsFirstYea
         {"fraction", "update %1 set seedYearInterval = 2.5 where shortName = 'piab'",
          "species table 'fraction', species 'piab', column 'seedYearInterval': '2.5' is not a whole number."},
         {"none", "delete from %1", "The species table 'none' has no species (none of its rows is active)."},
+        {"zero", "update %1 set formFactor = 0 where shortName = 'fasy'",
+         "species table 'zero', species 'fasy', column 'formFactor': 0 must be above 0."},
+        {"ageless", "update %1 set maximumAge = 0 where shortName = 'piab'",
+         "species table 'ageless', species 'piab', column 'maximumAge': 0 must be above 0."},
+        {"nitrogen", "update %1 set respNitrogenClass = 4 where shortName = 'pico'",
+         "species table 'nitrogen', species 'pico', column 'respNitrogenClass': 4 must be from 1 to 3."},
+        {"phenology", "update %1 set phenologyClass = 7 where shortName = 'piab'",
+         "species table 'phenology', species 'piab', column 'phenologyClass': 7 is no phenology group of the project, "
+         "whose groups are 0, 1 (model.species.phenology)."},
     };
     for (const auto& c : cases)
         makeSpecies(c.table, c.change);
@@ -175,6 +191,22 @@ TEST_F(BadWeatherAndSpecies, OddCalendarsAreNamedOnceAndUsedAsTheyStand)
               QVariantList({4, 3}));
 }
 
+TEST_F(BadWeatherAndSpecies, LeapYearsWithout29FebruaryAreNamedOnceAndRunOnTheir365Days)
+{
+    makeWeather("noLeapDays", "between 1991 and 1996", "delete from %1 where month = 2 and day = 29");
+    runIntact();
+    const Outcome run = zarvoc({file, "6", "model.climate.tableName=noLeapDays"});
+    const std::string all = run.output + run.errors;
+    EXPECT_EQ(run.exitCode, 0) << all;
+    const std::string warning = "The climate table 'noLeapDays' lacks 29 February in 2 leap years: 1992, 1996. Their "
+                                "365 days are used as they stand.";
+    ASSERT_THAT(all, HasSubstr(warning));
+    EXPECT_EQ(all.find(warning), all.rfind(warning));
+    EXPECT_THAT(all, Not(HasSubstr("not 365 or 366 days long")));
+    EXPECT_EQ(querySqlite(project.path("output/result.sqlite"), "select count(*), max(year) from stand").at(0),
+              QVariantList({7, 6}));
+}
+
 TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRunGetsThere)
 {
     makeWeather("short", "between 1991 and 1992", "delete from %1 where year = 1992 and month = 12 and day = 31");
@@ -194,4 +226,11 @@ TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRun
     EXPECT_THAT(twoYears.output + twoYears.errors,
                 HasSubstr("the climate table 'short' ends on 1992-12-30, within the year 1992; a year must end on "
                           "31 December."));
+}
+
+TEST_F(BadWeatherAndSpecies, ATableThatTheDatabaseLacksIsNamedBeforeTheFirstYear)
+{
+    runIntact();
+    expectRefusal({"model.climate.tableName=alpine"}, "' has no table 'alpine' (model.climate.tableName).");
+    expectRefusal({"model.species.source=trees"}, "', table 'trees' (model.species.source): Error loading species set");
 }

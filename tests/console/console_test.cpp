@@ -107,7 +107,7 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{file, "1", "system.logging.logFile=/dev/full"}, "has lost messages to a failed write. Is the disk full?"},
         {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},
         {{file, "1", "system.database.out=no/such/folder.sqlite"}, "folder.sqlite"},
-        {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written!"},
+        {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written: No space left on device"},
         {{file, "1", "model.initialization.mode=snapshot", "model.initialization.file=damaged.sqlite"},
          "file is not a database"},
         {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file=lost.js"},
@@ -147,7 +147,9 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
 
     const std::pair<QStringList, const char*> cases[] = {
         {{"output.stnd.enabled=true"}, "The command line names the key 'output.stnd.enabled', which the project file"},
-        {{"model.settings.regenerationEnabld=true"}, "names the key 'model.settings.regenerationEnabld'"},
+        {{"model.settings.regenerationEnabld=true"},
+         "The command line: model.settings.regenerationEnabld is not a key of the project file; did you mean "
+         "model.settings.regenerationEnabled?"},
         {{"model.settings=true"}, "names the key 'model.settings', which holds other keys"},
         {{"system.path.output=elsewhere"}, "names the key 'system.path.output', a directory, which is set as the"},
         {{"system.javascript.fileName=lost.js"}, "lost.js' does not exist."},
@@ -230,12 +232,14 @@ TEST_F(Console, AFailedSetUpLeavesNoOutputDatabaseWhereThereWasNone)
         QFile::remove(database);
         const Outcome run = zarvoc({file, "1", setting});
         EXPECT_EQ(run.exitCode, 1) << setting;
-        EXPECT_FALSE(QFile::exists(database)) << setting;
+        // Neither the database nor its journal nor its lock file.
+        EXPECT_EQ(QDir(project.path("output")).entryList(QDir::Files), QStringList()) << setting;
 
         ASSERT_EQ(zarvoc({file, "1"}).exitCode, 0);
         const QByteArray before = project.read("output/result.sqlite");
         EXPECT_EQ(zarvoc({file, "1", setting}).exitCode, 1) << setting;
         EXPECT_EQ(project.read("output/result.sqlite"), before) << setting;
+        EXPECT_EQ(QDir(project.path("output")).entryList(QDir::Files), QStringList({"result.sqlite"})) << setting;
     }
 }
 
@@ -270,11 +274,12 @@ TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
     runWithLittleSpace("200", "0", "could not be committed");
     EXPECT_EQ(query("select count(*) from sqlite_master"), QVariantList({0}));
 
-    // SQLite keeps 2 MB of rows in memory. Fewer meet the limit when they are committed, more while the model runs.
+    // The rows of year 1 meet the limit when they are committed at its end, however many years were asked for.
     // Dropping the table of the run before needs room for the journal. Year 0 remains each time.
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"1300", "1", "could not be committed"},
-        {"1300", "20", "Error during saving of output tables"},
+        {"1300", "20", "(File too large)\nCritical: Error in year 1: The outputs could not be committed"},
+        {"1300", "20", "The tables hold year 0.\n"},
         {"200", "0", "Statement: drop table if exists tree"},
     };
     for (const auto& [blocks, years, message] : cases) {

@@ -171,8 +171,7 @@ TEST(EverythingMultithreaded, WritesTheSameTablesOnAnyNumberOfThreads)
 
 TEST(KilledRun, LeavesASoundDatabaseWithAllThatWasCommitted)
 {
-    // The storm of year 2 commits the years before it. The run then stalls with the rows of two more years pending,
-    // which are more than SQLite keeps in memory.
+    // Each year is committed at its end; the run then stalls in year 4, whose rows never reach the file.
     const TestProject results;
     QProcess zarvoc;
     startProject(zarvoc, folder, 5, results, {"onCreate=function onYearBegin() { while (Globals.year == 4); }"});
@@ -181,11 +180,8 @@ TEST(KilledRun, LeavesASoundDatabaseWithAllThatWasCommitted)
     zarvoc.kill();
     zarvoc.waitForFinished();
 
-    const QString database = results.path("output/output.sqlite");
-    const qint64 sizeWithPendingRows = QFileInfo(database).size();
     EXPECT_EQ(results.rows("pragma integrity_check"), Rows{{"ok"}});
-    EXPECT_LT(QFileInfo(database).size(), sizeWithPendingRows);
-    EXPECT_EQ(results.number("select max(year) from tree"), 1);
+    EXPECT_EQ(results.number("select max(year) from tree"), 3);
     expectSameRows(results, "select year, count(*) from tree group by year",
                    "select year, sum(count_ha) from stand group by year");
 }

@@ -131,20 +131,56 @@ TEST_F(ProjectFile, NamesAMissingKeyInFullAlsoBelowAMissingElement)
 
 TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
 {
-    EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }), "xmlfile does not exist or is empty!");
+    EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }),
+              QString("xmlfile does not exist or is empty! ('%1')").arg(fileName).toStdString());
     EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
     EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr("Error in xml-file!\nError applying xml line 2,"));
-    checkProjectFileKeys(fileName);
+    checkProjectFileKeys(fileName, [](const QString&) { return false; });
     EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
 }
 
-TEST_F(ProjectFile, KeyCheckListsMissingAndUnknownKeys)
+TEST_F(ProjectFile, NamesEachElementThatIsNoKeyOnceWithTheKeyThatWasProbablyMeant)
 {
-    load("<system><path><home>a:b</home><typo/></path></system><user><anything/></user>");
-    checkProjectFileKeys(fileName);
-    const std::string report = log.text().toStdString();
-    EXPECT_THAT(report, HasSubstr("\"system.settings.threadCount\" : \"-1\""));
-    EXPECT_THAT(report, HasSubstr("Number of keys not found in XML:  348"));
-    EXPECT_THAT(report, HasSubstr("\"system.path.typo\""));
-    EXPECT_THAT(report, HasSubstr("Number of invalid keys in XML:  1\n"));
+    load("<model><climate><co2Concentration>500</co2Concentration><tabelName/><xyz/></climate>"
+         "<initialisation><mode>unit</mode></initialisation><co2concentration/></model>"
+         "<system><path><home/><log>log</log><typo/><typo/></path></system>"
+         "<output><stnd><enabled>true</enabled></stnd><moth><x/></moth><stand><enabld/></stand></output>"
+         "<user><anything><below/></anything></user>"
+         "<model><species><nitrogenResponseClasses><class_1_a>1</class_1_a><klass_1_b/></nitrogenResponseClasses>"
+         "</species><settings><seedDispersal><seedBelt><species_0_0>piab 1</species_0_0><width/></seedBelt>"
+         "</seedDispersal></settings></model>");
+    const auto isOutput = [](const QString& table) { return table == "moth"; };
+    std::vector<std::pair<QString, QString>> found;
+    for (const UnknownKey& element : unknownKeys(xml, isOutput))
+        found.emplace_back(element.key, element.likelyKey);
+    const std::vector<std::pair<QString, QString>> expected{
+        {"model.climate.co2Concentration", "model.climate.co2concentration"}, // case alone
+        {"model.climate.tabelName", "model.climate.tableName"},               // two letters swapped
+        {"model.climate.xyz", ""},                                            // nothing near
+        {"model.initialisation", "model.initialization"},                     // what it holds is not named again
+        {"model.co2concentration", "model.climate.co2concentration"},         // in the wrong place
+        {"system.path.typo", ""},                                             // twice, named once
+        {"output.stnd", "output.stand"},
+        {"output.stand.enabld", "output.stand.enabled"},
+        {"model.species.nitrogenResponseClasses.klass_1_b", ""},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(unknownKeys(xml, isOutput).front().message(),
+              "model.climate.co2Concentration is not a key of the project file; did you mean "
+              "model.climate.co2concentration?");
+    EXPECT_EQ(unknownKeys(xml, isOutput)[2].message(), "model.climate.xyz is not a key of the project file.");
+
+    checkProjectFileKeys(fileName, isOutput);
+    EXPECT_EQ(log.text().count("is not a key of the project file"), int(expected.size()));
+    EXPECT_FALSE(log.text().contains("model.world.width")) << "no list of the keys that the file leaves out";
+}
+
+TEST(UnknownKey, OfAKeyGivenFromOutsideTheFileIsTheFirstElementThatIsNoKey)
+{
+    EXPECT_EQ(unknownKey("model.climate.co2Concentration")->likelyKey, "model.climate.co2concentration");
+    EXPECT_EQ(unknownKey("model.climat.co2concentration")->key, "model.climat");
+    EXPECT_EQ(unknownKey("output.stand.enabld")->likelyKey, "output.stand.enabled");
+    for (const char* known : {"model.world.width", "model.species.phenology.type[1].tempMin", "user.mood",
+                              "output.moth.enabled", "model.settings.seedDispersal.seedBelt.species_1_2"})
+        EXPECT_FALSE(unknownKey(known)) << known;
 }

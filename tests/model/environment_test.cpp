@@ -90,12 +90,10 @@ TEST(Environment, ErrorsSayWhatIsWrong)
     };
     const Case cases[] = {
         {"", {}, "Environment: input file does not exist or is empty"},
-        {"id;model.site.soilDepth\n1;80\n", {}, "(matrix mode) input file has no x/y coordinates!"},
-        {"x;y\n0;0\n", {1, 1, 1}, "(grid mode) input file has no 'id' column!"},
-        {"x;y\n0;0\n", {}, "invalid coordinates (or not present in input file): 150m/50m (mapped to indices 1/0)."},
-        {"id;model.site.soilDepth\n1;80\n",
-         {1, 1, 4},
-         "invalid grid id (or not present in input file): 250m/50m (mapped to id 4)."},
+        {"id;model.site.soilDepth\n1;80\n", {}, "environment.csv' has no x/y coordinates!"},
+        {"x;y\n0;0\n", {1, 1, 1}, "environment.csv' has no 'id' column!"},
+        {"x;y\n0;0\n", {}, "environment.csv'): 150m/50m (mapped to indices 1/0)."},
+        {"id;model.site.soilDepth\n1;80\n", {1, 1, 4}, "environment.csv'): 250m/50m (mapped to id 4)."},
         {"id;model.climate.tableName\n1;cold\n", {-1, 1, 1}, "50m/50m (mapped to id -1)."},
         {"id;model.species.source\n1;lost\n", {1, 1, 1}, "Error loading species set"},
         {"x;y;model.site.pctSnd\n0;0;1\n", {}, "names the key 'model.site.pctSnd', which the project file does not"},

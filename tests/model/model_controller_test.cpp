@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "model/model.h"
+#include "output/output_manager.h"
 #include "support/probe_module.h"
 #include "support/test_project.h"
 
@@ -184,15 +185,17 @@ TEST_F(ModelControllerTest, AFailedYearStopsTheRunAndIsAnnouncedOnce)
 TEST_F(ModelControllerTest, AFailedCommitIsAnErrorOfTheRun)
 {
     create();
-    probe.onYearBegin = [] {
-        // The rollback leaves the output manager with a transaction that it can no longer commit: that of year 1, since
-        // the set-up has committed year 0.
-        if (GlobalSettings::instance().currentYear() == 2)
+    probe.onRun = [] {
+        // The rollback leaves the output manager with a transaction that it can no longer commit at the end of year 2.
+        if (GlobalSettings::instance().currentYear() == 2) {
+            GlobalSettings::instance().outputManager().startTransaction();
             GlobalSettings::instance().outputDatabase().rollback();
+        }
     };
-    controller.run(3);
+    controller.run(4);
     EXPECT_TRUE(controller.hasError());
-    EXPECT_THAT(finishes, ElementsAre(HasSubstr("commit")));
+    EXPECT_THAT(finishes, ElementsAre(HasSubstr("Error in year 2: The outputs could not be committed")));
+    EXPECT_TRUE(project.log().contains("The tables hold years 0 to 1."));
 }
 
 TEST_F(ModelControllerTest, AFailedCreationIsAnnouncedAndCannotRun)
@@ -234,11 +237,12 @@ TEST_F(ModelControllerTest, DynamicOutputAggregatesVariablesAndFormulas)
 
     controller.setupDynamicOutput("dbh.median");
     controller.run(9);
-    EXPECT_EQ(finishes.back(), "Error in year 4: Invalid aggregate expression for dynamic output: median\n"
+    EXPECT_EQ(finishes.back(), "Error in year 3: Invalid aggregate expression for dynamic output: median\n"
                                "allowed:mean sum min max p25 p50 p75 p5 p10 p90 p95");
     controller.setupDynamicOutput("girth.sum");
     controller.run(9);
-    EXPECT_EQ(finishes.back(), "Error in year 5: Invalid variable name for dynamic output:girth");
+    EXPECT_EQ(finishes.back(), "Error in year 4: Invalid variable name for dynamic output:girth");
+    EXPECT_EQ(committedYear(), 4); // the tables of a year stand before the dynamic output takes its row
 }
 
 TEST_F(ModelControllerTest, DebugRowsThatStartLateReplaceTheFileOfAnEarlierRun)
@@ -289,6 +293,10 @@ TEST_F(ModelControllerTest, ADebugFilePutBackAfterFailedSavesLosesNoRow)
     // comes back, larger than the folder seems to be.
     afterYear(1, [&] { ASSERT_TRUE(QFile::rename(file, aside) && QDir().mkpath(file)); });
     afterYear(2, [&] { ASSERT_TRUE(QDir(file).removeRecursively() && QFile::rename(aside, file)); });
+    controller.run(5);
+    // The failed save has stopped the run after year 2, whose rows stay in the tables and in memory.
+    EXPECT_THAT(finishes, ElementsAre(HasSubstr("Error in year 2: The debug rows could not be written")));
+    EXPECT_EQ(committedYear(), 2);
     controller.run(5);
 
     std::map<int, int> rowsOfYear;

@@ -90,7 +90,8 @@ TEST(ModelLandscape, BadInputEndsTheCreationWithAMessageThatNamesIt)
         std::vector<std::pair<QString, QVariant>> settings;
         const char* message;
     };
-    const char* world = "'width' and 'height' need to be multiple of 100, 'buffer' a multiple of 20 (>0).";
+    const char* world = "key 'model.world': setup of the world: 'width' and 'height' need to be multiple of 100, "
+                        "'buffer' a multiple of 20 (>0); they are ";
     const Case cases[] = {
         {{{"model.world.width", 150}}, world},
         {{{"model.world.height", -100}}, world},

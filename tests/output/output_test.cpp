@@ -246,10 +246,21 @@ TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
         manager.execute("plots");
         EXPECT_FALSE(manager.save());
         EXPECT_TRUE(manager.saveError().contains("database is locked"));
-        EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
     }
     QSqlDatabase::removeDatabase("reader");
     EXPECT_TRUE(manager.save());
+    EXPECT_EQ(committedRows(), 1);
+
+    // A year whose commit fails is an error of the run, and its rows are dropped.
+    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+    reader.setDatabaseName(databaseFile);
+    ASSERT_TRUE(reader.open() && reader.transaction());
+    QSqlQuery(reader).exec("select * from runinfo");
+    manager.execute("plots");
+    EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
+    reader.close();
+    reader = {};
+    QSqlDatabase::removeDatabase("reader");
     EXPECT_EQ(committedRows(), 1);
 }
 
@@ -277,10 +288,32 @@ TEST_F(OutputTest, FailedInsertRaisesAndStopsTheOutput)
     EXPECT_TRUE(project.log().contains("Output \"Sample plots\" invalid (not at new row)!!!"));
 }
 
+TEST_F(OutputTest, RowsOfAFailedYearAreDroppedFromTablesAndFilesAndNoLaterRowHidesTheGap)
+{
+    const std::pair<const char*, std::function<QByteArray()>> modes[] = {
+        {"", [&] { return QByteArray::number(committedRows()); }},
+        {"file", [&] { return project.read("output/plots.csv"); }},
+    };
+    for (const auto& [mode, contents] : modes) {
+        SCOPED_TRACE(mode);
+        create(mode);
+        plots->write({3, 0.1, "kept"});
+        ASSERT_TRUE(manager.save());
+        const QByteArray saved = contents();
+        manager.execute("plots");
+        manager.execute("plots");
+        manager.discardUnsaved();
+        EXPECT_TRUE(manager.save());
+        EXPECT_EQ(contents(), saved);
+        EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }), testing::HasSubstr("can take no later year"));
+    }
+}
+
 TEST_F(OutputTest, UnwritableFileIsAnError)
 {
     const QString file = project.path("output/plots.csv");
-    const QString unwritable = QString("The file '%1' for output 'Sample plots' cannot be written!").arg(file);
+    const QString unwritable =
+        QString("The file '%1' for output 'Sample plots' cannot be written: No space left on device").arg(file);
     ASSERT_TRUE(QFile::link("/dev/full", file));
     create("file");
     manager.execute("plots");

@@ -27,23 +27,28 @@ public:
 
 TEST(ManagementEngine, AFaultyStandTableEndsTheSetUpWithItsMessage)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    ScriptedProject project("", 2);
+    const std::pair<const char*, QString> cases[] = {
         {"", "stands.csv is empty or missing!"},
         {"id,agent\n1,a\n", "one (or two) of the required columns 'id' or 'unit' not available."},
         {"id,unit\n1,u\n", "the columns 'agent' or 'agentType' are not available."},
-        {"id,unit,agent,agentType\n77,u,,\n1,u,,\n", "row '1': no code for columns 'agent' and 'agentType' available."},
-        {"id,unit,agentType\n1,u,owner\n2,u,nobody\n", "Agent type 'nobody' is not set up (row '1')!"},
-        {"id,unit,agent\n1,u,owner\n", "Agent 'owner' is not set up (row '0')!"},
+        {"id,unit,agent,agentType\n77,u,,\n1,u,,\n",
+         "stands.csv', line 3: no code for columns 'agent' and 'agentType' available."},
+        {"id,unit,agentType\n1,u,owner\n2,u,nobody\n",
+         "Agent type 'nobody' is not set up ('" + project.path("stands.csv") + "', line 3, column 'agentType')!"},
+        {"id,unit,agent\n1,u,owner\n",
+         "Agent 'owner' is not set up ('" + project.path("stands.csv") + "', line 2, column 'agent')!"},
         {"id,unit,agentType,speciesComposition\n1,u,owner,mixed\n",
-         "The species composition 'mixed' for unit 'u' is not a valid composition type (agent type: 'owner')."},
+         "stands.csv', line 2, column 'speciesComposition': The species composition 'mixed' for unit 'u' is not a "
+         "valid composition type (agent type: 'owner')."},
     };
-    ScriptedProject project("", 2);
     for (const auto& [table, message] : cases) {
         project.write("stands.csv", table);
-        EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr(message));
+        EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr(message.toStdString()));
     }
     project.set("model.world.standGrid.enabled", false);
-    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("The UMO management model requires a valid stand grid."));
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                HasSubstr("The UMO management model requires a valid stand grid (model.world.standGrid)."));
 }
 
 TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)

@@ -31,6 +31,32 @@ TEST_F(MainWindowTest, StartsWithEverySlotConnectedAndTheLegendFollowingTheMap)
     EXPECT_TRUE(QTest::qWaitFor([&] { return legendShows("Single trees"); }));
 }
 
+TEST_F(MainWindowTest, TheLegendSaysAFailingExpressionUntilOneThatWorksReplacesIt)
+{
+    start({project.save()});
+    press(form().actionModelCreate);
+    QQuickView& legend = static_cast<LegendView*>(form().qmlRulerLayout->itemAt(1)->widget())->quickView();
+    ASSERT_EQ(legend.status(), QQuickView::Ready);
+    const auto legendSays = [&](const QString& start) {
+        const auto items = legend.rootObject()->findChildren<QQuickItem*>();
+        return std::any_of(items.begin(), items.end(), [&](QQuickItem* item) {
+            return item->isVisible() && item->property("text").toString().startsWith(start);
+        });
+    };
+    form().visImpact->click();
+    for (const char* expression : {"dbhh", "1+*("}) {
+        form().lTreeExpr->setText(expression);
+        form().pbExecExpression->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return legendSays(QString("Error in expression '%1', painted as 0: ").arg(expression));
+        })) << expression;
+    }
+    form().lTreeExpr->setText("dbh/50");
+    form().pbExecExpression->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return legendSays("result of expression: 'dbh/50'"); }));
+    EXPECT_FALSE(legendSays("Error in expression"));
+}
+
 TEST_F(MainWindowTest, RemembersProjectsCommandsAndTheEditorForTheNextStart)
 {
     openAndCreate();
@@ -113,7 +139,23 @@ TEST_F(MainWindowTest, AMalformedFileAtTheStartIsReportedAndAnotherCanBeChosenAn
     EXPECT_EQ(form().initFileName->text(), fileName);
     EXPECT_EQ(model(), nullptr);
     form().checkXMLFile->click();
-    EXPECT_THAT(log(), HasSubstr("\"model.wrold\""));
+    EXPECT_THAT(log(), HasSubstr("model.wrold is not a key of the project file; did you mean model.world?"));
+    EXPECT_THAT(log(), Not(HasSubstr("model.world.width"))) << "what the file leaves out is not listed";
+}
+
+TEST_F(MainWindowTest, AnElementThatNothingReadsIsSaidInTheLogWhenTheModelIsCreatedAndByTheCheck)
+{
+    project.set("model.climate.co2Concentration", 500);
+    openAndCreate();
+    ASSERT_NE(model(), nullptr);
+    const std::string line = "model.climate.co2Concentration is not a key of the project file; did you mean "
+                             "model.climate.co2concentration?";
+    const std::string created = log();
+    EXPECT_EQ(created.find(line), created.rfind(line));
+    ASSERT_THAT(created, HasSubstr(line));
+
+    form().checkXMLFile->click();
+    EXPECT_THAT(log().substr(created.size()), HasSubstr(line)) << "the check says the same";
 }
 
 TEST_F(MainWindowTest, TheAboutBoxNamesTheVersion)

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/input_number.h"
 #include "model/init/init_table.h"
+#include "model/tree/tree.h"
 #include "processes/regeneration/sapling_cell.h"
 
 #include <QDebug>
@@ -23,7 +24,17 @@ struct Columns
           age(table.columnIndex("age")), density(table.columnIndex("density")), standId(table.columnIndex("stand_id"))
     {}
 
-    bool areComplete() const { return std::min({count, species, dbhFrom, dbhTo, hd, age}) >= 0; }
+    /// The required columns that the list lacks.
+    QStringList missing() const
+    {
+        QStringList names;
+        const std::pair<int, const char*> required[] = {{count, "count"},  {species, "species"}, {dbhFrom, "dbh_from"},
+                                                        {dbhTo, "dbh_to"}, {hd, "hd"},           {age, "age"}};
+        for (const auto& [column, name] : required)
+            if (column < 0)
+                names << QString("'%1'").arg(name);
+        return names;
+    }
 
     int count, species, dbhFrom, dbhTo, hd, age;
     int density, standId; // optional
@@ -94,6 +105,40 @@ InitFileItem readItem(const CSVFile& table, const Columns& columns, int row, con
             density};
 }
 
+/// Classes whose largest trees would be taller than any tree grows: they are planted as the list has them, but the
+/// list surely means something else.
+class TallClasses
+{
+public:
+    void check(const CSVFile& table, int row, const InitFileItem& item)
+    {
+        const double dbh = std::max(item.dbhFrom, item.dbhTo);
+        if (!(item.heightAt(dbh) > tallestPlausibleHeight))
+            return;
+        if (m_count++ == 0)
+            m_first = QString("%1: a class up to %2 cm with hd %3 gives trees of %4 m")
+                          .arg(table.place(row))
+                          .arg(dbh)
+                          .arg(item.hd)
+                          .arg(item.heightAt(dbh));
+    }
+
+    void warn() const
+    {
+        if (m_count > 0)
+            qWarning().noquote() << QString("%1, taller than any tree grows (%2 m); %3 of the list %4 so tall, "
+                                            "planted as the list has them.")
+                                        .arg(m_first)
+                                        .arg(tallestPlausibleHeight)
+                                        .arg(m_count == 1 ? QString("1 row") : QString("%1 rows").arg(m_count))
+                                        .arg(m_count == 1 ? "gives trees" : "give trees");
+    }
+
+private:
+    int m_count = 0;
+    QString m_first;
+};
+
 } // namespace
 
 DistributionList DistributionList::parseInitFile(const QString& text, const QString& fileName, const Model& model)
@@ -101,15 +146,17 @@ DistributionList DistributionList::parseInitFile(const QString& text, const QStr
     CSVFile table;
     table.loadFromString(text, fileName);
     const Columns columns(table);
-    if (!columns.areComplete())
+    if (const QStringList missing = columns.missing(); !missing.isEmpty())
         throw IException(QString("load-ini-file: file '%1' containts not all required fields "
-                                 "(count, species, dbh_from, dbh_to, hd, age).")
-                             .arg(fileName));
+                                 "(count, species, dbh_from, dbh_to, hd, age): it has no column %2.")
+                             .arg(fileName, missing.join(", ")));
 
     DistributionList list;
+    TallClasses tallClasses;
     for (int row = 0; row < table.rowCount(); ++row) {
         InitFileItem item = readItem(table, columns, row, fileName, model);
         checkDiameters(table, row, columns, item);
+        tallClasses.check(table, row, item);
         if (item.heightAt(item.dbhFrom) < recruitmentHeight)
             qWarning() << QString("load init file: file '%1' tries to init trees below minimum height. hd=%2, dbh=%3.")
                               .arg(fileName, QString::number(item.hd), QString::number(item.dbhFrom));
@@ -124,5 +171,7 @@ DistributionList DistributionList::parseInitFile(const QString& text, const QStr
             columns.standId < 0 ? list.unitItems : list.standItems[table.checkedInteger(row, columns.standId)];
         items.push_back(std::move(item));
     }
+    tallClasses.warn();
+    table.warnOfLongLines();
     return list;
 }

@@ -34,7 +34,14 @@ struct DistributionList
     std::map<int, std::vector<InitFileItem>> standItems; ///< else the rows by stand
     int totalCount = 0;                                  ///< the sum of the counts, truncated after every row
 
-    std::size_t rowCount() const { return unitItems.size() + standItems.size(); }
+    std::size_t rowCount() const { return unitItems.size() + standRowCount(); }
+    std::size_t standRowCount() const
+    {
+        std::size_t rows = 0;
+        for (const auto& stand : standItems)
+            rows += stand.second.size();
+        return rows;
+    }
 
     /// Raises IException for a missing column, an invalid value, or a species that no set of the model knows.
     static DistributionList parseInitFile(const QString& text, const QString& fileName, const Model& model);

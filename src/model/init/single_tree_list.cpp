@@ -49,14 +49,33 @@ struct Columns
         }
     }
 
-    bool areComplete() const { return std::min({x, y, species, dbh, height}) >= 0; }
+    /// The required columns that the list lacks, as a message names them.
+    QStringList missing() const
+    {
+        QStringList names;
+        const std::pair<int, const char*> required[] = {{x, "'x'"},
+                                                        {y, "'y'"},
+                                                        {dbh, "'bhdfrom' or 'dbh'"},
+                                                        {species, "'species'"},
+                                                        {height, "'treeheight' or 'height'"}};
+        for (const auto& [column, name] : required)
+            if (column < 0)
+                names << name;
+        return names;
+    }
 
     int id, age; // optional
     int x, y, species, dbh, height;
     double heightUnitsPerMetre = centimetresPerMetre;
 };
 
-QString speciesIdOfTavikCode(int code)
+/// Where a row of the list stands, for the end of a message.
+QString inFileLine(const QString& fileName, int line)
+{
+    return QString(" in file '%1', line %2.").arg(fileName).arg(line);
+}
+
+QString speciesIdOfTavikCode(int code, const QString& where)
 {
     switch (code) {
     case 0:
@@ -65,18 +84,18 @@ QString speciesIdOfTavikCode(int code)
     case 17:
         return "fasy";
     default:
-        throw IException(QString("Loading init-file: invalid Tavik-species-id. Species: %1").arg(code));
+        throw IException(QString("Loading init-file: invalid Tavik-species-id. Species: %1").arg(code) + where);
     }
 }
 
-Species* findSpecies(const QString& text, const ResourceUnit& unit)
+Species* findSpecies(const QString& text, const ResourceUnit& unit, const QString& where)
 {
     bool isCode = false;
     const int code = text.toInt(&isCode);
-    Species* species = unit.speciesSet()->species(isCode ? speciesIdOfTavikCode(code) : text);
+    Species* species = unit.speciesSet()->species(isCode ? speciesIdOfTavikCode(code, where) : text);
     if (!species)
-        throw IException(QString("Loading init-file: either resource unit or species invalid. Species: %1 %2")
-                             .arg(text, unit.speciesSet()->noSpeciesMessage())
+        throw IException(QString("Loading init-file: either resource unit or species invalid. Species: %1%2 %3")
+                             .arg(quotedInput(text), where, unit.speciesSet()->noSpeciesMessage())
                              .trimmed());
     return species;
 }
@@ -111,6 +130,17 @@ bool isRowOfUnits(const CSVFile& table, const Columns& columns)
                         [&](int column) { return finiteNumber(table.text(0, column)).has_value(); });
 }
 
+/// Trees taller than any grows are planted as the list has them, but the list surely means something else.
+void warnOfTallTrees(const CSVFile& table, int firstRow, int column, int rows)
+{
+    qWarning().noquote() << QString("%1: %2 is taller than any tree grows (%3 m); %4 of the list %5 so tall, planted "
+                                    "as the list has them.")
+                                .arg(table.place(firstRow, column), quotedInput(table.text(firstRow, column)))
+                                .arg(tallestPlausibleHeight)
+                                .arg(rows == 1 ? QString("1 row") : QString("%1 rows").arg(rows))
+                                .arg(rows == 1 ? "gives a tree" : "give trees");
+}
+
 } // namespace
 
 void TreesOutside::warn(const QString& fileName) const
@@ -129,32 +159,36 @@ void TreesOutside::warn(const QString& fileName) const
 
 SingleTreeList::SingleTreeList(const QString& text, const QString& fileName)
 {
-    auto table = std::make_unique<CSVFile>();
-    table->loadFromString(tableText(text), fileName);
-    const Columns columns(*table);
-    if (!columns.areComplete())
-        throw IException(QString("Initfile %1 is not valid!\n"
+    CSVFile table;
+    table.loadFromString(tableText(text), fileName);
+    const Columns columns(table);
+    if (const QStringList missing = columns.missing(); !missing.isEmpty())
+        throw IException(QString("Initfile '%1' is not valid: it has no column %2.\n"
                                  "Required columns are: x,y, bhdfrom or dbh, species, treeheight or height.")
-                             .arg(fileName));
+                             .arg(fileName, missing.join(", no column ")));
 
-    m_rows.reserve(std::max(table->rowCount(), 0));
-    const int firstRow = table->rowCount() > 0 && isRowOfUnits(*table, columns) ? 1 : 0;
-    for (int index = firstRow; index < table->rowCount(); ++index) {
+    m_rows.reserve(std::max(table.rowCount(), 0));
+    const int firstRow = table.rowCount() > 0 && isRowOfUnits(table, columns) ? 1 : 0;
+    int tallRows = 0;
+    int firstTallRow = -1;
+    for (int index = firstRow; index < table.rowCount(); ++index) {
         Row row;
-        row.tableRow = index;
-        row.dbh = checkedSize(*table, index, columns.dbh);
-        row.height = checkedSize(*table, index, columns.height, columns.heightUnitsPerMetre);
-        if (columns.id >= 0 && !table->text(index, columns.id).trimmed().isEmpty())
-            row.id = table->checkedInteger(index, columns.id);
-        row.offset = QPointF(table->checkedNumber(index, columns.x), table->checkedNumber(index, columns.y));
-        row.age = columns.age < 0 ? 0 : table->integer(index, columns.age); // no whole number: estimated
-        row.species = speciesNumber(table->text(index, columns.species));
+        row.line = table.editorLine(index);
+        row.dbh = checkedSize(table, index, columns.dbh);
+        row.height = checkedSize(table, index, columns.height, columns.heightUnitsPerMetre);
+        if (row.height > tallestPlausibleHeight && tallRows++ == 0)
+            firstTallRow = index;
+        if (columns.id >= 0 && !table.text(index, columns.id).trimmed().isEmpty())
+            row.id = table.checkedInteger(index, columns.id);
+        row.offset = QPointF(table.checkedNumber(index, columns.x), table.checkedNumber(index, columns.y));
+        row.age = columns.age < 0 ? 0 : table.integer(index, columns.age); // no whole number: estimated
+        row.species = speciesNumber(table.text(index, columns.species));
         m_rows.push_back(row);
     }
-    if (columns.id >= 0) {
-        m_table = std::move(table);
-        m_idColumn = columns.id;
-    }
+    if (tallRows > 0)
+        warnOfTallTrees(table, firstTallRow, columns.height, tallRows);
+    table.warnOfLongLines();
+    m_fileName = fileName;
 }
 
 SingleTreeList::SingleTreeList(SingleTreeList&&) noexcept = default;
@@ -181,12 +215,13 @@ int SingleTreeList::plant(ResourceUnit& unit, const Model& model, TreesOutside& 
             continue;
         }
         if (row.id && takenIds.isTaken(*row.id))
-            throw IException(QString("%1: the tree id %2 is taken by a living tree.")
-                                 .arg(m_table->place(row.tableRow, m_idColumn))
+            throw IException(QString("'%1', line %2, column 'id': the tree id %3 is taken by a living tree.")
+                                 .arg(m_fileName)
+                                 .arg(row.line)
                                  .arg(*row.id));
         Species*& species = speciesOfText[row.species];
         if (!species)
-            species = findSpecies(m_speciesTexts[row.species], unit);
+            species = findSpecies(m_speciesTexts[row.species], unit, inFileLine(m_fileName, row.line));
         addTree(row, species, position, unit);
         const int id = unit.trees().back().id;
         takenIds.add(id);
@@ -204,7 +239,7 @@ void SingleTreeList::addTree(const Row& row, Species* species, const QPointF& po
         tree.species = species;
         tree.dbh = row.dbh;
         tree.setPosition(position);
-        tree.setHeight(row.height);
+        tree.height = row.height; // the list has warned once of heights that no tree has
         tree.setAge(row.age, tree.height);
         tree.setup();
     } catch (const IException&) {

@@ -47,7 +47,7 @@ private:
         float height;   ///< m
         int species;    ///< position in the list of species texts
         int age;        ///< 0: to be estimated from the height
-        int tableRow;   ///< for messages
+        int line;       ///< in the file, for messages
     };
 
     int speciesNumber(const QString& text);
@@ -55,6 +55,5 @@ private:
 
     std::vector<Row> m_rows;
     QStringList m_speciesTexts;
-    std::unique_ptr<CSVFile> m_table; ///< kept only with a column "id", whose messages name the line
-    int m_idColumn = -1;
+    QString m_fileName; ///< for messages
 };

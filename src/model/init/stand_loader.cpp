@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/input_number.h"
 #include "core/random/random_custom_pdf.h"
 #include "model/environment.h"
 #include "model/init/height_map.h"
@@ -95,7 +96,9 @@ void StandLoader::processInit()
     else if (mode == "snapshot")
         loadSnapshot(fileName);
     else
-        throw IException("StandLoader::processInit: invalid initalization.mode!");
+        throw IException(QString("%1: StandLoader::processInit: invalid initalization.mode! '%2' is none of single, "
+                                 "unit, map, standgrid and snapshot.")
+                             .arg(settings.place("model.initialization.mode"), mode));
 
     for (const auto& [path, outside] : m_treesOutside)
         outside.warn(path);
@@ -113,8 +116,9 @@ void StandLoader::processAfterInit()
 void StandLoader::loadSingleUnit(const QString& fileName, const QString& type)
 {
     if (m_model.units().size() > 1)
-        throw IException("Error initialization: 'mode' is 'single' but more than one resource unit is simulated "
-                         "(consider using another 'mode').");
+        throw IException(QString("%1: Error initialization: 'mode' is 'single' but more than one resource unit is "
+                                 "simulated (consider using another 'mode').")
+                             .arg(GlobalSettings::instance().settings().place("model.initialization.mode")));
     loadInitFile(fileName, type, 0, m_model.firstResourceUnit());
     evaluateDebugTrees();
 }
@@ -153,6 +157,8 @@ void StandLoader::loadMappedStands(const QString& type)
                                  "'id' and 'filename'!")
                              .arg(path));
 
+    int rowsNotOnGrid = 0;
+    std::vector<int> standsNotOnGrid;
     for (int row = 0; row < table.rowCount(); ++row) {
         const int standId = table.checkedInteger(row, idColumn);
         if (standId <= 0)
@@ -160,9 +166,15 @@ void StandLoader::loadMappedStands(const QString& type)
         const QString fileName = table.text(row, fileColumn);
         if (GlobalSettings::logLevelInfo())
             qDebug() << "loading" << fileName << "for grid id" << standId;
+        if (!m_model.standGrid()->hasStand(standId)) {
+            ++rowsNotOnGrid;
+            standsNotOnGrid.push_back(standId);
+        }
         if (!fileName.isEmpty())
             loadInitFile(fileName, type, standId, nullptr);
     }
+    table.warnOfLongLines();
+    warnOfStandsNotOnGrid(path, rowsNotOnGrid, standsNotOnGrid, "no trees are planted for them");
     evaluateDebugTrees();
 }
 
@@ -173,14 +185,29 @@ void StandLoader::loadStandTable(const QString& fileName)
         qDebug() << "Stand initialization: no file specifed, starting with bare ground.";
         return;
     }
-    const DistributionList list = readDistributionList(initPath(fileName), m_model);
+    const QString path = initPath(fileName);
+    const DistributionList list = readDistributionList(path, m_model);
     setupDensityGenerator();
     if (list.standItems.empty()) {
         qDebug() << "Initialize trees ('standgrid'-mode): no items to process (empty landscape).";
+        if (!list.unitItems.empty())
+            qWarning().noquote() << QString("'%1' has no column 'stand_id', which the mode 'standgrid' needs: its %2 "
+                                            "%3 no trees.")
+                                        .arg(path)
+                                        .arg(list.unitItems.size())
+                                        .arg(list.unitItems.size() == 1 ? "row plants" : "rows plant");
         return;
     }
-    for (const auto& [standId, items] : list.standItems)
+    int rowsNotOnGrid = 0;
+    std::vector<int> standsNotOnGrid;
+    for (const auto& [standId, items] : list.standItems) {
+        if (standId < 0 || !standGrid().hasStand(standId)) {
+            rowsNotOnGrid += int(items.size());
+            standsNotOnGrid.push_back(standId);
+        }
         executeZarvoInitStand(items, standId);
+    }
+    warnOfStandsNotOnGrid(path, rowsNotOnGrid, standsNotOnGrid, "no trees are planted for them");
     qDebug() << "finished setup of trees.";
     evaluateDebugTrees();
 }
@@ -200,7 +227,10 @@ int StandLoader::loadInitFile(const QString& fileName, const QString& type, int 
     if (type == "zarvo" || type == "distribution")
         return loadDistributionListFile(path, unit, standId);
     if (type != "tavik" && type != "single")
-        throw IException("StandLoader::loadInitFile: unknown initalization.type:" + type);
+        throw IException(
+            QString("%1: StandLoader::loadInitFile: unknown initalization.type:%2 (for '%3': single, "
+                    "tavik, distribution or zarvo)")
+                .arg(GlobalSettings::instance().settings().place("model.initialization.type"), type, path));
     if (standId > 0)
         throw IException(QString("StandLoader::loadInitFile: initialization type %1 currently not supported for stand "
                                  "initilization mode!")
@@ -236,6 +266,7 @@ int StandLoader::loadDistributionListFile(const QString& path, ResourceUnit* uni
 {
     if (m_distributionLists.count(path) == 0) {
         DistributionList list = readDistributionList(path, m_model);
+        warnOfRowsByStand(list, path);
         makeRoomForRows(list.rowCount());
         m_distributionLists.emplace(path, std::move(list));
     }
@@ -244,7 +275,21 @@ int StandLoader::loadDistributionListFile(const QString& path, ResourceUnit* uni
 
 int StandLoader::loadDistributionList(const QString& text, ResourceUnit* unit, int standId, const QString& fileName)
 {
-    return placeDistribution(DistributionList::parseInitFile(text, fileName, m_model), unit, standId);
+    const DistributionList list = DistributionList::parseInitFile(text, fileName, m_model);
+    warnOfRowsByStand(list, fileName);
+    return placeDistribution(list, unit, standId);
+}
+
+/// Only the mode "standgrid" reads a list by its column "stand_id"; a unit or a stand of its own takes the rows
+/// without it.
+void StandLoader::warnOfRowsByStand(const DistributionList& list, const QString& fileName)
+{
+    if (const std::size_t rows = list.standRowCount(); rows > 0)
+        qWarning().noquote() << QString("'%1': %2 %3 a stand in the column 'stand_id', which only the mode "
+                                        "'standgrid' reads; no trees are planted for them.")
+                                    .arg(fileName)
+                                    .arg(rows)
+                                    .arg(rows == 1 ? "row names" : "rows name");
 }
 
 /// Where every unit has a file of its own, keeping them all would take half as much memory as the trees.
@@ -306,6 +351,18 @@ std::vector<int> StandLoader::cellsOfStand(int standId) const
     if (cells.empty())
         qDebug() << "stand" << standId << "not in project area. No init performed.";
     return cells;
+}
+
+void StandLoader::warnOfStandsNotOnGrid(const QString& fileName, int rows, const std::vector<int>& standIds,
+                                        const QString& lost) const
+{
+    if (rows == 0)
+        return;
+    qWarning().noquote() << QString("'%1': %2 %3 that the stand grid '%4' does not have: %5; %6.")
+                                .arg(fileName)
+                                .arg(rows)
+                                .arg(rows == 1 ? "row names a stand" : "rows name stands")
+                                .arg(standGrid().name(), firstIds(standIds), lost);
 }
 
 void StandLoader::evaluateDebugTrees()

@@ -72,7 +72,11 @@ private:
     const MapGrid& standGrid() const;
     /// The linear indices of a stand's cells, with a message if there are none.
     std::vector<int> cellsOfStand(int standId) const;
+    /// Warns once for a file of rows that name stands which the stand grid lacks; `lost` says what they lose.
+    void warnOfStandsNotOnGrid(const QString& fileName, int rows, const std::vector<int>& standIds,
+                               const QString& lost) const;
     void makeRoomForRows(std::size_t rows);
+    static void warnOfRowsByStand(const DistributionList& list, const QString& fileName);
 
     Model& m_model;
     const MapGrid* m_map = nullptr;

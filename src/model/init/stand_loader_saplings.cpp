@@ -51,11 +51,21 @@ int toCount(double number)
 
 void checkRequiredColumns(const CSVFile& table)
 {
-    if (table.columnIndex("species") < 0 || table.columnIndex("count") < 0)
-        throw IException("Error while loading saplings: columns 'species' or 'count' are missing!!");
+    QStringList missing;
+    for (const char* column : {"species", "count"})
+        if (table.columnIndex(column) < 0)
+            missing << QString("'%1'").arg(column);
+    if (!missing.isEmpty())
+        throw IException(
+            QString("%1: Error while loading saplings: columns 'species' or 'count' are missing!! It has no "
+                    "column %2.")
+                .arg(table.place(-1), missing.join(", ")));
 }
 
-SaplingRow readRow(const CSVFile& table, int row, const Model& model)
+/// A row of a file names its line in messages; a table that a script made from its arguments has no lines to name.
+enum class RowPlace { Named, Unnamed };
+
+SaplingRow readRow(const CSVFile& table, int row, const Model& model, RowPlace place)
 {
     const auto number = [&](const QString& name, double defaultValue) {
         const int column = table.columnIndex(name);
@@ -66,15 +76,17 @@ SaplingRow readRow(const CSVFile& table, int row, const Model& model)
         return column < 0 ? defaultValue : checkedNonNegative(table, row, column);
     };
     const QString speciesId = table.text(row, table.columnIndex("species"));
-    return {InitSpecies(speciesId, model,
-                        QString("Error while loading saplings: invalid species %1.").arg(quotedInput(speciesId))),
-            nonNegative("count", 0.0),
-            nonNegative("height", defaultHeight),
-            number("age", 1.0),
-            number("height_from", -1.0), // negative: no range
-            number("height_to", -1.0),
-            nonNegative("age4m", 10.0),
-            number("min_lif", 1.0)};
+    return {
+        InitSpecies(speciesId, model,
+                    QString("Error while loading saplings: invalid species %1%2.")
+                        .arg(quotedInput(speciesId), place == RowPlace::Named ? " in " + table.place(row) : QString())),
+        nonNegative("count", 0.0),
+        nonNegative("height", defaultHeight),
+        number("age", 1.0),
+        number("height_from", -1.0), // negative: no range
+        number("height_to", -1.0),
+        nonNegative("age4m", 10.0),
+        number("min_lif", 1.0)};
 }
 
 /// The height (m) of the row's lowest cohorts.
@@ -111,8 +123,9 @@ void checkGrassCover(const CSVFile& table, int row, int standId)
     const int column = table.columnIndex("grass_cover");
     const int percentage = column < 0 ? 0 : table.checkedInteger(row, column);
     if (percentage < 0 || percentage > 100)
-        throw IException(QString("The grass cover percentage (column 'grass_cover') for stand '%1' is '%2', which is "
-                                 "invalid (expected: 0-100)")
+        throw IException(QString("%1: The grass cover percentage (column 'grass_cover') for stand '%2' is '%3', which "
+                                 "is invalid (expected: 0-100)")
+                             .arg(table.place(row, column))
                              .arg(standId)
                              .arg(percentage));
 }
@@ -226,16 +239,28 @@ void StandLoader::loadSaplingFile(const QString& path)
     table.loadFile(path);
     const int standColumn = table.columnIndex("stand_id");
     if (standColumn < 0)
-        throw IException("Sapling-Init: the init file contains no 'stand_id' column (required in 'standgrid' mode).");
+        throw IException(
+            QString("Sapling-Init: the init file '%1' contains no 'stand_id' column (required in 'standgrid' mode).")
+                .arg(path));
 
     qint64 total = 0;
+    int rowsNotOnGrid = 0;
+    std::vector<int> standsNotOnGrid;
     for (int firstRow = 0, lastRow = 0; firstRow < table.rowCount(); firstRow = ++lastRow) {
         const int standId = table.checkedInteger(firstRow, standColumn);
         while (lastRow + 1 < table.rowCount() && table.checkedInteger(lastRow + 1, standColumn) == standId)
             ++lastRow;
-        if (standId >= 0)
-            total += loadSaplingsLIF(standId, table, firstRow, lastRow);
+        if (standId < 0) // a block that the file leaves out on purpose
+            continue;
+        if (!standGrid().hasStand(standId)) {
+            rowsNotOnGrid += lastRow - firstRow + 1;
+            if (std::find(standsNotOnGrid.begin(), standsNotOnGrid.end(), standId) == standsNotOnGrid.end())
+                standsNotOnGrid.push_back(standId);
+        }
+        total += loadSaplingsLIF(standId, table, firstRow, lastRow);
     }
+    table.warnOfLongLines();
+    warnOfStandsNotOnGrid(path, rowsNotOnGrid, standsNotOnGrid, "no saplings are planted for them");
     qDebug() << "initialization of sapling: total created:" << total;
 }
 
@@ -250,14 +275,15 @@ int StandLoader::loadSaplingsLIF(int standId, const CSVFile& table, int firstRow
         return 0;
 
     if ((table.columnIndex("height_from") < 0) != (table.columnIndex("height_to") < 0))
-        throw IException("Error while loading saplings: height not correctly provided. "
-                         "Use either 'height' or 'height_from' and 'height_to'.");
+        throw IException(QString("%1: Error while loading saplings: height not correctly provided. "
+                                 "Use either 'height' or 'height_from' and 'height_to'.")
+                             .arg(table.place(-1)));
     checkRequiredColumns(table);
 
     const double hectares = map.area(standId) / squareMetresPerHectare;
     int total = 0;
     for (int index = firstRow; index <= lastRow; ++index) {
-        const SaplingRow row = readRow(table, index, m_model);
+        const SaplingRow row = readRow(table, index, m_model, RowPlace::Named);
         checkRoom(table, index, row, standId, hectares, int(lightCells.size()));
         const double stems = row.count * hectares;
         plantInLight(row, stems, lightCells, standId, m_model);
@@ -281,7 +307,7 @@ int StandLoader::loadSaplings(const QString& text, int standId, const QString& f
     const double hectares = standGrid().area(standId) / squareMetresPerHectare;
     int total = 0;
     for (int index = 0; index < table.rowCount(); ++index) {
-        const SaplingRow row = readRow(table, index, m_model);
+        const SaplingRow row = readRow(table, index, m_model, RowPlace::Unnamed);
         const int cohorts = toCount(std::round(hectares * row.count));
         total += plantAtRandom(row, cohorts, cells, standId, standGrid(), *m_model.saplings());
     }

@@ -155,7 +155,7 @@ void TreePlacement::createTree(const DealtTree& dealt, ResourceUnit& unit)
     tree.id = *m_firstId + dealt.number;
     tree.species = &dealt.item->species.on(unit);
     tree.dbh = dealt.dbh;
-    tree.setHeight(float(dealt.item->heightAt(tree.dbh)));
+    tree.height = float(dealt.item->heightAt(tree.dbh)); // the list has warned once of classes taller than trees grow
     tree.setAge(std::max(dealt.item->age, 0), tree.height);
     tree.setup();
 

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class SeedDispersal;
 class SpeciesSet;
@@ -120,6 +122,9 @@ private:
     double positiveVar(const char* column, ZeroCheck zero = ZeroCheckedHere) const;
     /// A magnitude, rate or share that no tree has below 0; 0 may mean "none".
     double nonNegativeVar(const char* column) const;
+    /// Raises IException for the first of these columns that holds 0.
+    void refuseZero(std::initializer_list<std::pair<double, const char*>> values) const;
+    [[noreturn]] void refuse(const char* column, double value, const QString& reason) const;
     QString place(const char* column) const;
 
     SpeciesSet& m_set;

@@ -55,7 +55,10 @@ void SpeciesSet::loadSpecies()
     const QString statement = QString("select * from %1").arg(quoteIdentifier(m_name));
     QSqlQuery query(GlobalSettings::instance().inputDatabase());
     if (!query.exec(statement))
-        throw IException(QString("Error loading species set: %1 \n %2").arg(statement, query.lastError().text()));
+        throw IException(QString("The species database '%1', table '%2' (model.species.source): Error loading species "
+                                 "set: %3 \n %4")
+                             .arg(GlobalSettings::instance().inputDatabase().databaseName(), m_name, statement,
+                                  query.lastError().text()));
 
     qDebug() << "attempting to load a species set from" << m_name;
     const QScopedValueRollback<QSqlQuery*> whileReading(m_query, &query);
@@ -91,8 +94,8 @@ QVariant SpeciesSet::var(const QString& column) const
         throw IException("SpeciesSet: query is not active!");
     const int index = m_query->record().indexOf(column);
     if (index < 0)
-        throw IException(QString("SpeciesSet: The species parameter table does not contain the column: '%1'\n%2")
-                             .arg(column, "Please check the release notes of Zarvo for details."));
+        throw IException(QString("SpeciesSet: The species parameter table '%1' does not contain the column: '%2'\n%3")
+                             .arg(m_name, column, "Please check the release notes of Zarvo for details."));
     return m_query->value(index);
 }
 
@@ -101,13 +104,16 @@ void SpeciesSet::readNitrogenClasses()
     const ProjectXml& xml = GlobalSettings::instance().settings();
     const QString element = "model.species.nitrogenResponseClasses";
     if (!xml.hasNode(element))
-        throw IException("model.species.nitrogenResponseClasses not present!");
+        throw IException(QString("%1: model.species.nitrogenResponseClasses not present!").arg(xml.place(element)));
     int number = 0;
     for (NitrogenClass& nitrogenClass : m_nitrogenClasses) {
         const QString key = QString("%1.class_%2").arg(element).arg(++number);
         nitrogenClass = {xml.valueDouble(key + "_a"), xml.valueDouble(key + "_b")};
-        if (nitrogenClass.a * nitrogenClass.b == 0.0)
-            throw IException("at least one parameter of model.species.nitrogenResponseClasses is not valid (value=0)!");
+        for (const auto& [value, suffix] : {std::pair(nitrogenClass.a, "_a"), std::pair(nitrogenClass.b, "_b")})
+            if (value == 0.0)
+                throw IException(QString("%1: at least one parameter of model.species.nitrogenResponseClasses is not "
+                                         "valid (value=0)!")
+                                     .arg(xml.place(key + suffix)));
     }
 }
 
@@ -120,7 +126,14 @@ void SpeciesSet::readCO2Parameters()
     m_co2.beta0 = xml.valueDouble("model.species.CO2Response.beta0");
     if (m_co2.baseConcentration == m_co2.compensationPoint ||
         m_co2.compensationPoint * m_co2.baseConcentration * m_co2.beta0 * m_co2.p0 == 0.0)
-        throw IException("at least one parameter of model.species.CO2Response is not valid!");
+        throw IException(QString("%1: at least one parameter of model.species.CO2Response is not valid! "
+                                 "(baseConcentration %2, compensationPoint %3, p0 %4, beta0 %5: none may be 0, and "
+                                 "the first two must differ)")
+                             .arg(xml.place("model.species.CO2Response"))
+                             .arg(m_co2.baseConcentration)
+                             .arg(m_co2.compensationPoint)
+                             .arg(m_co2.p0)
+                             .arg(m_co2.beta0));
 }
 
 void SpeciesSet::readLightResponse()
@@ -129,7 +142,9 @@ void SpeciesSet::readLightResponse()
     const QString tolerant = xml.value("model.species.lightResponse.shadeTolerant");
     const QString intolerant = xml.value("model.species.lightResponse.shadeIntolerant");
     if (tolerant.isEmpty() || intolerant.isEmpty())
-        throw IException("at least one parameter of model.species.lightResponse is empty!");
+        throw IException(QString("%1: at least one parameter of model.species.lightResponse is empty!")
+                             .arg(xml.place(tolerant.isEmpty() ? "model.species.lightResponse.shadeTolerant"
+                                                               : "model.species.lightResponse.shadeIntolerant")));
     m_lightResponseTolerant.setAndParse(tolerant);
     m_lightResponseIntolerant.setAndParse(intolerant);
     m_lightResponseTolerant.linearize(0.0, 1.0);

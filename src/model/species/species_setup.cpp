@@ -74,8 +74,7 @@ void Species::readBiomass()
     m_cnFoliage = positiveVar("cnFoliage", ZeroCheckedLater);
     m_cnFineRoot = positiveVar("cnFineRoot", ZeroCheckedLater);
     m_cnWood = positiveVar("cnWood", ZeroCheckedLater);
-    if (m_cnFineRoot * m_cnFoliage * m_cnWood == 0.0)
-        throw IException(QString("Error setting up species %1: CN ratio is 0.").arg(m_id));
+    refuseZero({{m_cnFoliage, "cnFoliage"}, {m_cnFineRoot, "cnFineRoot"}, {m_cnWood, "cnWood"}});
 
     m_turnoverLeaf = nonNegativeVar("turnoverLeaf");
     m_turnoverRoot = nonNegativeVar("turnoverRoot");
@@ -96,10 +95,18 @@ void Species::readWood()
     m_snagKYL = nonNegativeVar("snagKYL");
     m_snagKYR = nonNegativeVar("snagKYR");
 
-    for (double required : {m_foliage.a, m_foliage.b, m_root.a, m_root.b, m_stem.a, m_stem.b, m_branch.a, m_branch.b,
-                            m_woodDensity, m_volumeFactor, m_specificLeafArea, m_finerootFoliageRatio})
-        if (required == 0.0)
-            throw IException(QString("Error setting up species %1: one value is NULL in database.").arg(m_id));
+    refuseZero({{m_foliage.a, "bmFoliage_a"},
+                {m_foliage.b, "bmFoliage_b"},
+                {m_root.a, "bmRoot_a"},
+                {m_root.b, "bmRoot_b"},
+                {m_stem.a, "bmWoody_a"},
+                {m_stem.b, "bmWoody_b"},
+                {m_branch.a, "bmBranch_a"},
+                {m_branch.b, "bmBranch_b"},
+                {m_woodDensity, "woodDensity"},
+                {m_volumeFactor, "formFactor"},
+                {m_specificLeafArea, "specificLeafArea"},
+                {m_finerootFoliageRatio, "finerootFoliageRatio"}});
 }
 
 void Species::readAgingAndMortality()
@@ -108,13 +115,11 @@ void Species::readAgingAndMortality()
     m_maximumHeight = positiveVar("maximumHeight", ZeroCheckedLater);
     m_aging.setAndParse(textVar("aging"));
     m_aging.linearize(0.0, 1.0);
-    if (m_maximumAge * m_maximumHeight == 0.0)
-        throw IException(QString("Error setting up species %1:invalid aging parameters.").arg(m_id));
+    refuseZero({{m_maximumAge, "maximumAge"}, {m_maximumHeight, "maximumHeight"}});
 
     const double shareReachingMaximumAge = positiveVar("probIntrinsic", ZeroCheckedLater);
     m_probStress = positiveVar("probStress", ZeroCheckedLater);
-    if (shareReachingMaximumAge * m_probStress == 0.0)
-        throw IException(QString("Error setting up species %1: invalid mortality parameters.").arg(m_id));
+    refuseZero({{shareReachingMaximumAge, "probIntrinsic"}, {m_probStress, "probStress"}});
     m_intrinsicDeathProbability = 1.0 - std::pow(shareReachingMaximumAge, 1.0 / m_maximumAge);
     if (GlobalSettings::logLevelInfo())
         qDebug() << "species" << m_name << "probStress" << m_probStress
@@ -125,16 +130,17 @@ void Species::readResponses()
 {
     m_respVpdExponent = doubleVar("respVpdExponent");
     if (m_respVpdExponent >= 0.0)
-        throw IException("Error: vpd exponent >=0 for species (must be a negative value).");
+        refuse("respVpdExponent", m_respVpdExponent, "must be below 0.");
 
     m_respTempMin = doubleVar("respTempMin");
     m_respTempMax = doubleVar("respTempMax");
     if (m_respTempMax == 0.0 || m_respTempMax <= m_respTempMin)
-        throw IException("temperature response parameters invalid for species");
+        refuse("respTempMax", m_respTempMax,
+               QString("must be above respTempMin (%1) and not 0.").arg(QString::number(m_respTempMin)));
 
     m_respNitrogenClass = doubleVar("respNitrogenClass");
     if (m_respNitrogenClass < 1.0 || m_respNitrogenClass > 3.0)
-        throw IException("nitrogen class invalid (must be >=1 and <=3) for species");
+        refuse("respNitrogenClass", m_respNitrogenClass, "must be from 1 to 3.");
 
     m_phenologyClass = intVar("phenologyClass");
     m_maxCanopyConductance = positiveVar("maxCanopyConductance");
@@ -142,16 +148,14 @@ void Species::readResponses()
 
     m_lightResponseClass = doubleVar("lightResponseClass");
     if (m_lightResponseClass < 1.0 || m_lightResponseClass > 5.0)
-        throw IException(QString("invalid light response class for species %1. Allowed: 1..5.").arg(m_id));
+        refuse("lightResponseClass", m_lightResponseClass, "must be from 1 to 5.");
 }
 
 void Species::readSeeds()
 {
     const int seedYearInterval = intVar("seedYearInterval");
-    if (seedYearInterval == 0)
-        throw IException(QString("seedYearInterval = 0 for %1").arg(m_id));
-    if (seedYearInterval < 0)
-        throw IException(QString("%1: %2 must be above 0.").arg(place("seedYearInterval")).arg(seedYearInterval));
+    if (seedYearInterval <= 0)
+        refuse("seedYearInterval", seedYearInterval, "must be above 0.");
 
     SeedParameters& seeds = m_seedParameters;
     seeds.seedYearProbability = 1.0 / seedYearInterval;
@@ -231,7 +235,7 @@ double Species::positiveVar(const char* column, ZeroCheck zero) const
 {
     const double number = doubleVar(column);
     if (number < 0.0 || (number == 0.0 && zero == ZeroCheckedHere))
-        throw IException(QString("%1: %2 must be above 0.").arg(place(column), QString::number(number)));
+        refuse(column, number, "must be above 0.");
     return number;
 }
 
@@ -239,8 +243,20 @@ double Species::nonNegativeVar(const char* column) const
 {
     const double number = doubleVar(column);
     if (number < 0.0)
-        throw IException(QString("%1: %2 must not be below 0.").arg(place(column), QString::number(number)));
+        refuse(column, number, "must not be below 0.");
     return number;
+}
+
+void Species::refuseZero(std::initializer_list<std::pair<double, const char*>> values) const
+{
+    for (const auto& [value, column] : values)
+        if (value == 0.0)
+            refuse(column, value, "must be above 0.");
+}
+
+void Species::refuse(const char* column, double value, const QString& reason) const
+{
+    throw IException(QString("%1: %2 %3").arg(place(column), QString::number(value), reason));
 }
 
 QString Species::place(const char* column) const

@@ -119,8 +119,7 @@ bool Tree::standsOnOwnUnit() const
 
 void Tree::setHeight(float newHeight)
 {
-    constexpr float tallestPlausible = 150.f; // m
-    if (newHeight <= 0.f || newHeight > tallestPlausible)
+    if (newHeight <= 0.f || newHeight > tallestPlausibleHeight)
         qWarning() << "trying to set tree height to invalid value:" << newHeight
                    << " for tree on RU:" << (resourceUnit ? resourceUnit->boundingBox() : QRectF());
     height = newHeight;

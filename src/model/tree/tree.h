@@ -44,6 +44,9 @@ enum TreeRemovalType {
     RemovedCutDown = 5,
 };
 
+/// The height (m) that no tree exceeds: a taller one is a slip in the input.
+constexpr float tallestPlausibleHeight = 150.f;
+
 /// The cross-section (m²) of a stem of this diameter (cm).
 constexpr double basalAreaOf(double dbh)
 {

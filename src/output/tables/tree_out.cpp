@@ -32,7 +32,7 @@ void TreeOut::setup()
 {
     qDebug() << "treeout::setup() called";
     if (!GlobalSettings::instance().settings().hasNode("output.tree"))
-        throw IException("TreeOut::setup(): no parameter section in init file!");
+        throw IException("TreeOut::setup(): no parameter section in init file! (output.tree)");
     m_filter.read(".filter");
 }
 

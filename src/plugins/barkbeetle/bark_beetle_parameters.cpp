@@ -1,6 +1,7 @@
 #include "plugins/barkbeetle/bark_beetle_parameters.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "core/project_xml.h"
 
 #include <QDebug>
@@ -18,22 +19,27 @@ Expression climateSensitivity(const QString& text)
     return formula;
 }
 
-SeasonalValues seasonalValues(const QString& text)
+SeasonalValues seasonalValues(const ProjectXml& xml, const QString& key)
 {
-    const QStringList parts = text.split(',');
+    const QStringList parts = xml.value(key).split(',');
     SeasonalValues values{};
     if (parts.size() != int(values.size()))
-        throw IException("Barkbeetle Setup: Error: invalid values for seasonalPrecipSum or seasonalTemperatureAverage "
-                         "(4 ','-separated values expected).");
-    std::transform(parts.begin(), parts.end(), values.begin(), [](const QString& part) { return part.toDouble(); });
+        throw IException(QString("%1: Barkbeetle Setup: Error: invalid values for seasonalPrecipSum or "
+                                 "seasonalTemperatureAverage (4 ','-separated values expected).")
+                             .arg(xml.place(key)));
+    std::transform(parts.begin(), parts.end(), values.begin(), [&](const QString& part) {
+        if (const std::optional<double> number = finiteNumber(part))
+            return *number;
+        throw IException(notANumberMessage(xml.place(key), part.trimmed()));
+    });
     return values;
 }
 
 ReferenceClimate readReferenceClimate(const ProjectXml& xml)
 {
     ReferenceClimate reference{xml.value(".referenceClimate.tableName"),
-                               seasonalValues(xml.value(".referenceClimate.seasonalPrecipSum")),
-                               seasonalValues(xml.value(".referenceClimate.seasonalTemperatureAverage"))};
+                               seasonalValues(xml, ".referenceClimate.seasonalPrecipSum"),
+                               seasonalValues(xml, ".referenceClimate.seasonalTemperatureAverage")};
     std::vector<double> values(reference.precipitation.begin(), reference.precipitation.end());
     values.insert(values.end(), reference.temperature.begin(), reference.temperature.end());
     qDebug() << "refclimate" << values;

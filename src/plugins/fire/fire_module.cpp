@@ -31,7 +31,8 @@ void FireModule::setup()
         controller->paintGrid(&m_spreadGrid, "fire spread", GridViewRainbow, 0.0, paintedIterations);
 
     if (!hub.model()->dem())
-        throw IException("FireModule:setup: a digital elevation model is required for the fire module!");
+        throw IException(
+            "FireModule:setup: a digital elevation model is required for the fire module! (model.world.DEM)");
 }
 
 void FireModule::setupResourceUnit(const ResourceUnit& unit)

@@ -13,7 +13,7 @@
 
 namespace {
 
-WindSettings::SoilFreezeMode parseSoilFreezeMode(const QString& text)
+WindSettings::SoilFreezeMode parseSoilFreezeMode(const QString& text, const QString& place)
 {
     if (text == "yes")
         return WindSettings::Frozen;
@@ -21,7 +21,9 @@ WindSettings::SoilFreezeMode parseSoilFreezeMode(const QString& text)
         return WindSettings::NotFrozen;
     if (text == "auto")
         return WindSettings::EstimateFrost;
-    throw IException("WindModule::setup: parameter 'soilFreezeMode' has invalid value. Allowed: yes, no, auto.");
+    throw IException(QString("%1: WindModule::setup: parameter 'soilFreezeMode' has invalid value '%2'. Allowed: yes, "
+                             "no, auto.")
+                         .arg(place, text));
 }
 
 constexpr struct
@@ -57,7 +59,7 @@ WindSettings::WindSettings(const ProjectXml& xml)
     edgeProbability.setAndParse(xml.value(".edgeProbability", "1"));
     edgeAgeBaseValue = xml.valueInt(".edgeAgeBaseValue", 10);
     edgeBackgroundProbability = xml.valueDouble(".edgeBackgroundProbability");
-    soilFreezeMode = parseSoilFreezeMode(xml.value(".soilFreezeMode", "auto"));
+    soilFreezeMode = parseSoilFreezeMode(xml.value(".soilFreezeMode", "auto"), xml.place(".soilFreezeMode"));
     afterWindScript = xml.value(".onAfterWind");
 }
 

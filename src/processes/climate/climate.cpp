@@ -77,8 +77,10 @@ void Climate::setupRandomSampling(const QString& yearList)
                 GlobalSettings::instance().settings().place("model.climate.randomSamplingList"), entry));
         const int index = *year;
         if (index < 0 || index >= m_loadYears)
-            throw IException("Invalid randomSamplingList! Year numbers are 0-based and must to between 0 and "
-                             "batchYears-1 (check value of batchYears)!!!");
+            throw IException(
+                QString("%1: '%2': Invalid randomSamplingList! Year numbers are 0-based and must to "
+                        "between 0 and batchYears-1 (check value of batchYears)!!!")
+                    .arg(GlobalSettings::instance().settings().place("model.climate.randomSamplingList"), entry));
         m_randomSamplingList.push_back(index);
     }
 
@@ -100,29 +102,34 @@ void Climate::setupPhenology()
             break;
         const int id = group.attribute("id", "-1").toInt();
         if (id < 0)
-            throw IException(QString("Error setting up phenology: id invalid\ndump: %1")
-                                 .arg(xml.dump("model.species.phenology").join(" - ")));
+            throw IException(
+                QString("%1: Error setting up phenology: id invalid ('%2')\ndump: %3")
+                    .arg(xml.place(key), group.attribute("id"), xml.dump("model.species.phenology").join(" - ")));
         m_phenologyGroups.emplace_back(id, this, readPhenologyLimits(xml, key));
     }
 }
 
 namespace {
 
-/// The CO2 concentration of the air this year (ppm), which a time event may change. No air is without CO2: at 0 or
-/// below, production would turn into loss and the forest would die of a typo.
+/// The CO2 concentration of the air this year (ppm), which a time event may change.
 double co2OfTheAir()
 {
     constexpr char key[] = "model.climate.co2concentration";
     const ProjectXml& settings = GlobalSettings::instance().settings();
     const double concentration = settings.valueDouble(key, 380.0);
-    if (!(concentration > 0.0))
-        throw IException(QString("%1: %2 ppm is no CO2 concentration of the air; it must be above 0.")
-                             .arg(settings.place(key))
-                             .arg(concentration));
+    Climate::checkCO2Concentration(concentration, settings.place(key));
     return concentration;
 }
 
 } // namespace
+
+/// No air is without CO2: at 0 or below, production would turn into loss and the forest would die of a typo.
+void Climate::checkCO2Concentration(double ppm, const QString& place)
+{
+    if (!(ppm > 0.0))
+        throw IException(
+            QString("%1: %2 ppm is no CO2 concentration of the air; it must be above 0.").arg(place).arg(ppm));
+}
 
 void Climate::nextYear()
 {

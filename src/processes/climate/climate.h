@@ -43,6 +43,8 @@ public:
     const QString& name() const { return m_name; } ///< of the table
     const Sun& sun() const { return m_sun; }
     static double ambientCO2() { return s_ambientCO2; } ///< ppm
+    /// Raises IException, naming `place`, unless `ppm` is a CO2 concentration that air can have: one above 0.
+    static void checkCO2Concentration(double ppm, const QString& place);
 
     // The days of the current year.
     const ClimateDay* begin() const { return m_year.begin(); }

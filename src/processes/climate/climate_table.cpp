@@ -166,9 +166,16 @@ ClimateTable::ClimateTable(const QString& name, const QString& filter)
 /// Names the columns that the table lacks, where the database would only reject the statement of one layout.
 void ClimateTable::checkColumns() const
 {
-    const QSqlRecord columns = GlobalSettings::instance().climateDatabase().record(m_name);
-    if (columns.isEmpty()) // no such table: the database says so
-        return;
+    const QSqlDatabase database = GlobalSettings::instance().climateDatabase();
+    const QSqlRecord columns = database.record(m_name);
+    if (columns.isEmpty()) {
+        // Names of tables are the same to SQLite in any case.
+        const QStringList tables = database.tables(QSql::AllTables);
+        if (database.isOpen() && !tables.contains(m_name, Qt::CaseInsensitive))
+            throw IException(QString("The climate database '%1' has no table '%2' (model.climate.tableName).")
+                                 .arg(database.databaseName(), m_name));
+        return; // the database says what else is wrong
+    }
     QStringList missing;
     for (const char* column : {"year", "month", "day", "min_temp", "prec", "rad", "vpd"})
         if (!columns.contains(column))
@@ -281,7 +288,8 @@ std::vector<ClimateTable::TableYear> ClimateTable::yearsOf(const QString& whereC
     QSqlQuery query(GlobalSettings::instance().climateDatabase());
     query.setForwardOnly(true);
     const QString statement = QString("select year, count(*), count(distinct month * 100 + day), "
-                                      "min(month * 100 + day), max(month * 100 + day), count(distinct month) "
+                                      "min(month * 100 + day), max(month * 100 + day), count(distinct month), "
+                                      "count(case when month = 2 and day = 29 then 1 end) "
                                       "from %1 %2 group by year order by year")
                                   .arg(quoteIdentifier(m_name), whereClause);
     std::vector<TableYear> years;
@@ -290,7 +298,7 @@ std::vector<ClimateTable::TableYear> ClimateTable::yearsOf(const QString& whereC
     while (query.next())
         if (const std::optional<int> year = wholeField(query.value(0))) // else the loading stops at it
             years.push_back({*year, query.value(1).toInt(), query.value(2).toInt(), query.value(3).toInt(),
-                             query.value(4).toInt(), query.value(5).toInt()});
+                             query.value(4).toInt(), query.value(5).toInt(), query.value(6).toInt() > 0});
     return years;
 }
 
@@ -369,6 +377,24 @@ void ClimateTable::warnOfOddYears(std::vector<TableYear> years) const
                                     .arg(oddYears.size())
                                     .arg(oddYears.size() == 1 ? "year" : "years")
                                     .arg(listOfYears(oddYears));
+    warnOfMissingLeapDays(years);
+}
+
+/// A calendar of 365 days in every year, as many climate models write it, leaves out 29 February. Such a year runs on
+/// its 365 days, but it is not the year of the calendar, and the user should know.
+void ClimateTable::warnOfMissingLeapDays(const std::vector<TableYear>& years) const
+{
+    QStringList leapYears;
+    for (const TableYear& year : years)
+        if (isLeapYear(year.year) && !year.hasLeapDay)
+            leapYears.append(QString::number(year.year));
+    if (!leapYears.isEmpty())
+        qWarning().noquote() << QString("The %1 lacks 29 February in %2 %3: %4. %5 365 days are used as they stand.")
+                                    .arg(m_description)
+                                    .arg(leapYears.size())
+                                    .arg(leapYears.size() == 1 ? "leap year" : "leap years")
+                                    .arg(listOfYears(leapYears))
+                                    .arg(leapYears.size() == 1 ? "Its" : "Their");
 }
 
 void ClimateTable::open(int maxDays)
@@ -399,9 +425,13 @@ std::optional<ClimateDay> ClimateTable::next(double temperatureShift, double pre
     day.year = dateField(Year);
     day.month = dateField(Month);
     day.dayOfMonth = dateField(Day);
-    if (day.month < 1 || day.month > monthsPerYear || day.dayOfMonth < 1 ||
-        day.dayOfMonth > daysInMonth(day.year, day.month))
+    if (day.month < 1 || day.month > monthsPerYear || day.dayOfMonth < 1 || day.dayOfMonth > maxDaysPerMonth)
         throw IException(invalidDateMessage(m_name, day));
+    if (day.dayOfMonth > daysInMonth(day.year, day.month))
+        throw IException(QString("The %1 has the day %2, which the calendar does not have: every year must have its "
+                                 "calendar days, 365 or, in a leap year, 366 (a calendar of 360 days of 30 each cannot "
+                                 "be used).")
+                             .arg(m_description, day.date()));
 
     const auto value = [&](Column column) { return valueField(column, day); };
     if (m_minMaxColumns) {

@@ -26,7 +26,7 @@ class ClimateTable
 public:
     /// `filter` is an SQL condition or empty. Raises IException unless the table has one of the two column layouts,
     /// and warns on the console of years that are not 365 or 366 days long, hold a date twice, or are cut short at the
-    /// end of the table.
+    /// end of the table, and of leap years without 29 February.
     ClimateTable(const QString& name, const QString& filter);
 
     /// The table for a message: "climate table 'temperate'".
@@ -57,11 +57,13 @@ private:
         int dates; ///< distinct ones
         int firstDate;
         int lastDate;
-        int months; ///< with days
+        int months;      ///< with days
+        bool hasLeapDay; ///< 29 February
     };
     std::vector<TableYear> yearsOf(const QString& whereClause) const;
     void refuseBrokenYears(const std::vector<TableYear>& years) const;
     void warnOfOddYears(std::vector<TableYear> years) const;
+    void warnOfMissingLeapDays(const std::vector<TableYear>& years) const;
     ClimateDay firstDayAfterAGap(int year) const;
     const char* columnName(int column) const;
     int dateField(int column) const;

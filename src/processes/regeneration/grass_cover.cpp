@@ -18,10 +18,15 @@ void GrassCover::setup()
     }
 
     const QString type = settings.value("model.settings.grass.type");
+    const QString place = settings.place("model.settings.grass.type");
     if (type == "continuous" || type == "pixel")
-        throw IException("GrassCover::setup: invalid 'grass.type'. Currently only 'simplified' is supported.");
+        throw IException(
+            QString("%1: GrassCover::setup: invalid 'grass.type'. Currently only 'simplified' is supported.")
+                .arg(place));
     if (type != "simplified")
-        throw IException("GrassCover::setup: invalid 'grass.type'. Allowed: 'continous', 'pixel', 'simplified'.");
+        throw IException(QString("%1: GrassCover::setup: invalid 'grass.type' '%2'. Allowed: 'continous', 'pixel', "
+                                 "'simplified'.")
+                             .arg(place, type));
 
     constexpr double defaultThreshold = 0.2;
     m_lifThreshold = static_cast<float>(settings.valueDouble("model.settings.grass.LIFThreshold", defaultThreshold));

@@ -89,7 +89,10 @@ void Permafrost::readParameters()
     s_parameters.onlySimulate =
         GlobalSettings::instance().settings().valueBool("model.settings.permafrost.onlySimulate");
     if (s_parameters.lambdaSnow * s_parameters.lambdaOrganicLayer == 0.0)
-        throw IException("Setp Permafrost: lambdaSnow or lambdaOrganicLayer is invalid (0).");
+        throw IException(QString("%1: Setp Permafrost: lambdaSnow or lambdaOrganicLayer is invalid (0).")
+                             .arg(GlobalSettings::instance().settings().place(
+                                 s_parameters.lambdaSnow == 0.0 ? "model.settings.permafrost.lambdaSnow"
+                                                                : "model.settings.permafrost.lambdaOrganicLayer")));
 }
 
 void Permafrost::freezeInitialLayer(double depth)

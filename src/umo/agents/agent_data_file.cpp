@@ -1,6 +1,7 @@
 #include "umo/agents/agent_data_file.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "model/landscape/map_grid.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/agent_type.h"
@@ -36,10 +37,13 @@ AgentDataFile::AgentDataFile(ForestManagementEngine& engine, const QString& file
 
     findPropertyColumns();
     if (!has("id") || !has("unit"))
-        throw IException("setup UMO agentDataFile: one (or two) of the required columns 'id' or 'unit' not available.");
+        throw IException(QString("setup UMO agentDataFile %1: one (or two) of the required columns 'id' or 'unit' not "
+                                 "available.")
+                             .arg(m_table.place(-1)));
     if (!has("agent") && !has("agentType"))
-        throw IException("setup UMO agentDataFile: the columns 'agent' or 'agentType' are not available. You have to "
-                         "include at least one of the columns.");
+        throw IException(QString("setup UMO agentDataFile %1: the columns 'agent' or 'agentType' are not available. "
+                                 "You have to include at least one of the columns.")
+                             .arg(m_table.place(-1)));
 }
 
 void AgentDataFile::findPropertyColumns()
@@ -63,10 +67,16 @@ void AgentDataFile::createStands()
 {
     // The programmes come last, because the script of a new agent may still add some to its type.
     std::vector<std::pair<FMStand*, QString>> programmeNames;
+    const MapGrid& map = *ForestManagementEngine::standMap();
+    std::vector<int> notOnMap;
+    std::set<int> named;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const int id = integer(row, "id");
-        if (!ForestManagementEngine::standMap()->hasStand(id))
+        named.insert(id);
+        if (id < 0 || !map.hasStand(id)) {
+            notOnMap.push_back(id);
             continue;
+        }
         if (WenkScript::verbose())
             qCDebug(umoSetupLog) << "setting up stand" << id;
 
@@ -77,6 +87,32 @@ void AgentDataFile::createStands()
     }
     for (const auto& [stand, name] : programmeNames)
         assignProgramme(*stand, name);
+    m_table.warnOfLongLines();
+    warnOfStandsMissing(notOnMap, named, map);
+}
+
+/// A row of a stand that the map lacks manages nothing, and a stand that no row names goes unmanaged.
+void AgentDataFile::warnOfStandsMissing(const std::vector<int>& notOnMap, const std::set<int>& named,
+                                        const MapGrid& map) const
+{
+    if (!notOnMap.empty())
+        qWarning().noquote() << QString("%1: %2 %3 that the stand grid '%4' does not have: %5; they are not managed.")
+                                    .arg(m_table.place(-1))
+                                    .arg(notOnMap.size())
+                                    .arg(notOnMap.size() == 1 ? "row names a stand" : "rows name stands")
+                                    .arg(map.name(), firstIds(notOnMap));
+    std::vector<int> unnamed;
+    for (const int id : map.standIds())
+        if (id >= 0 && named.count(id) == 0)
+            unnamed.push_back(id);
+    if (!unnamed.empty())
+        qWarning().noquote() << QString("The stand grid '%1' has %2 %3 that the management's stand file %4 does not "
+                                        "name: %5; %6 unmanaged.")
+                                    .arg(map.name())
+                                    .arg(unnamed.size())
+                                    .arg(unnamed.size() == 1 ? "stand" : "stands")
+                                    .arg(m_table.place(-1), firstIds(unnamed))
+                                    .arg(unnamed.size() == 1 ? "it goes" : "they go");
 }
 
 /// The first row of a unit creates it and decides its agent. Later rows must still name a valid agent or type.
@@ -99,23 +135,22 @@ Agent& AgentDataFile::namedAgent(int row) const
     const QString name = text(row, "agent");
     if (Agent* agent = m_engine.agent(name))
         return *agent;
-    throw IException(QString("Agent '%1' is not set up (row '%2')! Use the 'newAgent()' JS function of agent-types to "
+    throw IException(QString("Agent '%1' is not set up (%2)! Use the 'newAgent()' JS function of agent-types to "
                              "add agent definitions.\nYou might have a Javascript error - check the logfile.")
-                         .arg(name, QString::number(row)));
+                         .arg(name, m_table.place(row, m_table.columnIndex("agent"))));
 }
 
 AgentType& AgentDataFile::namedAgentType(int row) const
 {
     const QString name = text(row, "agentType");
     if (name.isEmpty())
-        throw IException(
-            QString("setup UMO agentDataFile row '%1': no code for columns 'agent' and 'agentType' available.")
-                .arg(row));
+        throw IException(QString("setup UMO agentDataFile %1: no code for columns 'agent' and 'agentType' available.")
+                             .arg(m_table.place(row)));
     if (AgentType* type = m_engine.agentType(name))
         return *type;
-    throw IException(QString("Agent type '%1' is not set up (row '%2')! Use the 'addAgentType()' JS function to add "
+    throw IException(QString("Agent type '%1' is not set up (%2)! Use the 'addAgentType()' JS function to add "
                              "agent-type definitions.")
-                         .arg(name, QString::number(row)));
+                         .arg(name, m_table.place(row, m_table.columnIndex("agentType"))));
 }
 
 void AgentDataFile::readUnit(int row, FMUnit& unit) const
@@ -133,9 +168,9 @@ void AgentDataFile::readUnit(int row, FMUnit& unit) const
         const int index = type.speciesCompositionIndex(name);
         if (index < 0)
             throw IException(
-                QString(
-                    "The species composition '%1' for unit '%2' is not a valid composition type (agent type: '%3').")
-                    .arg(name, unit.id(), type.name()));
+                QString("%1: The species composition '%2' for unit '%3' is not a valid composition type (agent type: "
+                        "'%4').")
+                    .arg(m_table.place(row, m_table.columnIndex("speciesComposition")), name, unit.id(), type.name()));
         unit.setSpeciesComposition(index);
     }
 }

@@ -3,6 +3,10 @@
 #include "core/csv_file.h"
 
 #include <map>
+#include <set>
+#include <vector>
+
+class MapGrid;
 
 namespace UMO {
 
@@ -37,6 +41,7 @@ private:
     AgentType& namedAgentType(int row) const;
     void readUnit(int row, FMUnit& unit) const;
     void readStand(int row, FMStand& stand) const;
+    void warnOfStandsMissing(const std::vector<int>& notOnMap, const std::set<int>& named, const MapGrid& map) const;
 
     ForestManagementEngine& m_engine;
     CSVFile m_table;

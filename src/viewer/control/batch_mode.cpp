@@ -78,18 +78,20 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
     };
 
     batchLog("*** zarvo batch mode ***");
+    // Checked before the model is created, which would replace the tables of the run before. As in zarvoc, 0 years
+    // only set the model up.
+    bool isNumber = false;
+    const int years = yearsArgument.toInt(&isNumber);
+    if (!isNumber || years < 0 || years == std::numeric_limits<int>::max()) {
+        qDebug() << "invalid number of years....";
+        QObject::disconnect(connection);
+        shutDown(window, control, QString("%1 is an invalid number of years to run!").arg(yearsArgument), finished);
+        return;
+    }
     batchLog(QString("%1 Loading project %2").arg(now(), projectFile));
     batchLog(QString("%1 Loading the model...").arg(now()));
     if (!control.createModel()) {
         shutDownIfEnded();
-        return;
-    }
-
-    const int years = yearsArgument.toInt();
-    if (years < 1 || years == std::numeric_limits<int>::max()) {
-        qDebug() << "invalid number of years....";
-        QObject::disconnect(connection);
-        shutDown(window, control, QString("%1 is an invalid number of years to run!").arg(yearsArgument), finished);
         return;
     }
     batchLog(QString("%1 Running the model (%2 years)...").arg(now()).arg(years));

@@ -124,7 +124,12 @@ void copyScreenshot(const QImage& image)
 
 void saveRegenerationGrid(const FloatGrid* grid)
 {
+    if (!grid) {
+        qWarning() << "The regeneration grid was not saved: it is made when the regeneration layer is drawn, which "
+                      "needs a model with regeneration enabled.";
+        return;
+    }
     const QString fileName = GlobalSettings::instance().path("temp/regengrid.asc");
-    if (grid && saveEsriAscii(fileName, *grid))
+    if (saveEsriAscii(fileName, *grid)) // a failure is said by the writer
         qDebug() << "saved regeneration grid (current content) to " << fileName;
 }

@@ -20,13 +20,21 @@
 
 namespace {
 
-/// A formula that the user typed. Its first error is logged, and from then on it gives 0.
+/// A formula that the user typed. Its first error is logged and kept for the legend, and from then on it gives 0.
 class PaintFormula
 {
 public:
-    PaintFormula(const QString& text, const QString& defaultText)
+    /// The names of the formula are those of `variables`.
+    PaintFormula(const QString& text, const QString& defaultText, const ExpressionWrapper& variables)
         : m_text(text.isEmpty() ? defaultText : text), m_expression(m_text)
-    {}
+    {
+        // Parsed before anything is drawn, so that a formula in error is said even where nothing is visible.
+        try {
+            m_expression.parse(&variables);
+        } catch (const IException& error) {
+            fail(error);
+        }
+    }
 
     const QString& text() const { return m_text; }
 
@@ -35,16 +43,32 @@ public:
         try {
             return m_failed ? 0.0 : m_expression.execute(object);
         } catch (const IException& error) {
-            m_failed = true;
-            qDebug().noquote() << "Expression error while painting: " + error.message();
+            fail(error);
             return 0.0;
         }
     }
 
+    /// What the legend says of the formula: `result` with the formula's text, or else its error.
+    QString describe(const QString& result) const
+    {
+        if (m_error.isEmpty())
+            return result.arg(m_text);
+        return QString("Error in expression '%1', painted as 0: %2").arg(m_text, m_error);
+    }
+    bool hasFailed() const { return m_failed; }
+
 private:
+    void fail(const IException& error)
+    {
+        m_failed = true;
+        m_error = error.message();
+        qDebug().noquote() << "Expression error while painting: " + m_error;
+    }
+
     QString m_text;
     Expression m_expression;
     bool m_failed = false;
+    QString m_error;
 };
 
 void listSpeciesInLegend(MapCanvas& canvas)
@@ -116,7 +140,7 @@ class CrownPainter
 public:
     explicit CrownPainter(MapCanvas& canvas)
         : m_canvas(canvas), m_scale(canvas.scale(GridViewRainbow, 0.0, 1.0)),
-          m_value(canvas.options.expression, "1-lri"), m_filter(canvas.options.filter, "1")
+          m_value(canvas.options.expression, "1-lri", m_wrapper), m_filter(canvas.options.filter, "1", m_wrapper)
     {
         canvas.painter.setPen(Qt::gray);
     }
@@ -141,11 +165,15 @@ public:
 
     void fillLegend()
     {
+        const bool filterFailed = m_canvas.options.drawFiltered && m_filter.hasFailed();
         if (m_canvas.options.speciesColors) {
-            m_canvas.legend.setCaption("Single trees", "species specific colors.");
+            m_canvas.legend.setCaption("Single trees",
+                                       filterFailed ? m_filter.describe({}) : QString("species specific colors."));
             listSpeciesInLegend(m_canvas);
         } else {
-            m_canvas.legend.setCaption("Single trees", QString("result of expression: '%1'").arg(m_value.text()));
+            m_canvas.legend.setCaption("Single trees", filterFailed && !m_value.hasFailed()
+                                                           ? m_filter.describe({})
+                                                           : m_value.describe("result of expression: '%1'"));
             m_canvas.showInLegend(m_scale);
         }
     }
@@ -166,9 +194,9 @@ private:
 
     MapCanvas& m_canvas;
     ColorScale m_scale;
+    TreeWrapper m_wrapper; // before the formulas, which take its names
     PaintFormula m_value;
     PaintFormula m_filter;
-    TreeWrapper m_wrapper;
     std::vector<QColor> m_speciesColors; ///< of the unit being drawn, by species index
     QColor m_brushColor;
 };
@@ -179,9 +207,9 @@ void paintResourceUnits(MapCanvas& canvas)
 {
     const Species* species = canvas.selectedSpecies();
     if (!canvas.options.speciesShares) {
-        PaintFormula formula(canvas.options.expression, "id");
-        canvas.legend.setCaption("Resource Units", QString("Result of expression: '%1'").arg(formula.text()));
+        PaintFormula formula(canvas.options.expression, "id", RUWrapper());
         fillUnitsByValue(canvas, GridViewRainbow, [&](const ResourceUnit& unit) { return formula(RUWrapper(&unit)); });
+        canvas.legend.setCaption("Resource Units", formula.describe("Result of expression: '%1'"));
     } else if (species) {
         canvas.legend.setCaption("Species share", QString("Species: '%1'").arg(species->id()));
         fillUnitsByValue(canvas, GridViewGreens, [species](const ResourceUnit& unit) {

@@ -92,9 +92,9 @@ TEST_F(InitialSaplings, BadFilesEndTheCreation)
 {
     const std::pair<QByteArray, QString> cases[] = {
         {"species;count\npiab;1", "no 'stand_id' column"},
-        {"stand_id;species\n1;piab", "columns 'species' or 'count' are missing!!"},
+        {"stand_id;species\n1;piab", "columns 'species' or 'count' are missing!! It has no column 'count'."},
         {"stand_id;species;count;height_to\n1;piab;1;2", "height not correctly provided"},
-        {"stand_id;species;count\n1;oak;1", "invalid species 'oak'."},
+        {"stand_id;species;count\n1;oak;1", "invalid species 'oak' in '" + project.path("saplings.csv") + "', line 2."},
         {"stand_id;species;count;grass_cover\n1;piab;1;101", "for stand '1' is '101'"}};
     for (const auto& [table, reason] : cases)
         EXPECT_TRUE(createWith(table).contains(reason)) << qPrintable(reason);

@@ -91,8 +91,9 @@ TEST_F(StandLoading, ABadSingleTreeLeavesNothingBehind)
         return raisedMessage([&] { loader.loadSingleTreeList("x;y;dbh;height;species\n" + rows, nullptr, "text"); });
     };
     EXPECT_EQ(load("m;m;cm;m;name\n5;5;30;25;piab"), "nothing raised");
-    EXPECT_EQ(load("5;5;30;25;5"), "Loading init-file: invalid Tavik-species-id. Species: 5");
-    EXPECT_EQ(load("5;5;30;25;PIAB"), "Loading init-file: either resource unit or species invalid. Species: PIAB");
+    EXPECT_EQ(load("5;5;30;25;5"), "Loading init-file: invalid Tavik-species-id. Species: 5 in file 'text', line 2.");
+    EXPECT_EQ(load("5;5;30;25;PIAB"),
+              "Loading init-file: either resource unit or species invalid. Species: 'PIAB' in file 'text', line 2.");
     EXPECT_EQ(load("5;5;30;25;piab\n5;5;0;25;piab"),
               "'text', line 3, column 'dbh': '0' is no size that a tree can have; it must be above 0.");
     EXPECT_EQ(load("5;5;inf;25;piab"), "'text', line 2, column 'dbh': 'inf' is not a number.");

@@ -53,15 +53,19 @@ TEST(Species, SproutProbabilityIsGivenForAllOrBySpecies)
 TEST(Species, FaultyParametersEndTheSetUp)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"update species set cnWood = 0", "Error setting up species piab: CN ratio is 0."},
-        {"update species set formFactor = 0", "Error setting up species piab: one value is NULL in database."},
-        {"update species set maximumHeight = 0", "piab:invalid aging parameters."},
-        {"update species set probStress = 0", "piab: invalid mortality parameters."},
-        {"update species set respVpdExponent = 0", "vpd exponent >=0"},
-        {"update species set respTempMax = respTempMin", "temperature response parameters invalid"},
-        {"update species set respNitrogenClass = 3.1", "nitrogen class invalid"},
-        {"update species set lightResponseClass = 0.9", "invalid light response class for species piab."},
-        {"update species set seedYearInterval = 0", "seedYearInterval = 0 for piab"},
+        {"update species set cnWood = 0",
+         "species table 'species', species 'piab', column 'cnWood': 0 must be above 0."},
+        {"update species set formFactor = 0", "species 'piab', column 'formFactor': 0 must be above 0."},
+        {"update species set maximumHeight = 0", "species 'piab', column 'maximumHeight': 0 must be above 0."},
+        {"update species set probStress = 0", "species 'piab', column 'probStress': 0 must be above 0."},
+        {"update species set respVpdExponent = 0", "species 'piab', column 'respVpdExponent': 0 must be below 0."},
+        {"update species set respTempMin = respTempMax",
+         "species 'piab', column 'respTempMax': 15 must be above respTempMin (15) and not 0."},
+        {"update species set respNitrogenClass = 3.1",
+         "species 'piab', column 'respNitrogenClass': 3.1 must be from 1 to 3."},
+        {"update species set lightResponseClass = 0.9",
+         "species 'piab', column 'lightResponseClass': 0.9 must be from 1 to 5."},
+        {"update species set seedYearInterval = 0", "species 'piab', column 'seedYearInterval': 0 must be above 0."},
         {"update species set LIPFile = 'absent.bin'", "absent.bin cannot be found!"},
         {"alter table species rename column snagKYL to other", "does not contain the column: 'snagKYL'"},
     };

@@ -229,7 +229,14 @@ TEST_F(BarkBeetleTest, AReferenceClimateIsRequired)
 
     configure(project, {{"referenceClimate.seasonalPrecipSum", "1,2,3"},
                         {"referenceClimate.seasonalTemperatureAverage", "1,2,3,4,5"}});
-    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("invalid values for seasonalPrecipSum"));
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                HasSubstr("key 'modules.barkbeetle.referenceClimate.seasonalPrecipSum': Barkbeetle Setup: Error: "
+                          "invalid values for seasonalPrecipSum"));
+    configure(project, {{"referenceClimate.seasonalPrecipSum", "216, 216,216,204"},
+                        {"referenceClimate.seasonalTemperatureAverage", "4,13,4,-5x"}});
+    EXPECT_THAT(
+        project.tryCreate().toStdString(),
+        HasSubstr("key 'modules.barkbeetle.referenceClimate.seasonalTemperatureAverage': '-5x' is not a number."));
     EXPECT_THAT(project.remove("modules.barkbeetle.referenceClimate").tryCreate().toStdString(),
                 HasSubstr("invalid values for seasonalPrecipSum"));
 }

@@ -183,7 +183,8 @@ TEST_F(WindTest, FaultyParametersAreReported)
     };
     EXPECT_THAT(failure("speciesParameter", "species"), HasSubstr("A required column was not found."));
     EXPECT_THAT(failure("speciesParameter", "wind where 1"), HasSubstr("Error loading species parameters for wind"));
-    EXPECT_THAT(failure("soilFreezeMode", "Auto"), HasSubstr("'soilFreezeMode' has invalid value"));
+    EXPECT_THAT(failure("soilFreezeMode", "Auto"), HasSubstr("key 'modules.wind.soilFreezeMode': WindModule::setup: "
+                                                             "parameter 'soilFreezeMode' has invalid value 'Auto'."));
 }
 
 } // namespace

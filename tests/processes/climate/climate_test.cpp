@@ -106,7 +106,7 @@ TEST(Climate, RejectsBadTables)
         const char* filter;
         const char* message;
     } cases[] = {
-        {"drop table temperate", "", "no such table"},
+        {"drop table temperate", "", "climate.sqlite' has no table 'temperate' (model.climate.tableName)."},
         {"alter table temperate rename column vpd to humidity", "",
          "The climate table 'temperate' has no column 'vpd'."},
         {"alter table temperate rename column max_temp to high", "", "has neither a column 'max_temp' nor"},
@@ -139,7 +139,8 @@ TEST_F(ClimateTest, FollowsASamplingList)
     EXPECT_THAT(calendarYears(5), ElementsAre(1993, 1991, 1994, 1993, 1991));
 
     project.set("model.climate.randomSamplingList", "2, 4");
-    EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr("Invalid randomSamplingList!"));
+    EXPECT_THAT(project.tryCreate().toStdString(),
+                HasSubstr("key 'model.climate.randomSamplingList': '4': Invalid randomSamplingList!"));
 }
 
 TEST_F(ClimateTest, AllClimatesSampleTheSameYears)

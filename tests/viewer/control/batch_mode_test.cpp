@@ -89,8 +89,12 @@ TEST_F(BatchMode, DrawsTheLegendWithoutOpenGL)
     EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr("Finished!!! shutting down..."));
 }
 
-TEST_F(BatchMode, AnInvalidNumberOfYearsEndsIt)
+TEST_F(BatchMode, AnInvalidNumberOfYearsEndsItBeforeTheResultsAreTouched)
 {
+    project.set("system.database.out", "result.sqlite").enableOutputs({"stand"});
+    runBatch("2");
+    ASSERT_EQ(exitCode, 0);
+    const QByteArray results = project.read("output/result.sqlite");
     for (const char* years : {"x", "-3"}) {
         EXPECT_THAT(runBatch(years),
                     testing::ContainsRegex(std::string("\nerror: ") + years +
@@ -98,7 +102,13 @@ TEST_F(BatchMode, AnInvalidNumberOfYearsEndsIt)
         EXPECT_THAT(log(), HasSubstr("invalid number of years...."));
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(project.read("output/result.sqlite"), results) << years;
     }
+
+    // As in the console program, no year sets the model up alone.
+    EXPECT_THAT(runBatch("0"), HasSubstr("Running the model (0 years)..."));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(project.number("select max(year) from stand"), 0);
 }
 
 TEST_F(BatchMode, LogsAFailureAndClosesWithoutAMessageBox)

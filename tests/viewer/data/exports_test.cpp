@@ -60,11 +60,18 @@ TEST_F(Exports, FilesAreSavedOrTheirFailureIsLogged)
 {
     project.set("model.settings.regenerationEnabled", true);
     openAndCreate();
+    form().actionSave_regeneration_grid->trigger();
+    EXPECT_THAT(log(), HasSubstr("The regeneration grid was not saved: it is made when the regeneration layer is "
+                                 "drawn"));
+    EXPECT_FALSE(QFile::exists(project.path("temp/regengrid.asc")));
+
     form().visRegeneration->click();
     form().actionImageToClipboard->trigger();
     form().actionSave_regeneration_grid->trigger();
     EXPECT_EQ(QImage(project.path("temp/screenshot.png")).size(), form().PaintWidget->size());
     EXPECT_THAT(project.read("temp/regengrid.asc").toStdString(), StartsWith("ncols 110"));
+    EXPECT_THAT(log(), HasSubstr("saved regeneration grid (current content) to  \"" +
+                                 project.path("temp/regengrid.asc").toStdString()));
 
     QDir(project.path("temp")).removeRecursively();
     QDir().mkdir(project.path("screenshot.png"));

@@ -127,6 +127,29 @@ TEST_F(MessageLogTest, FiltersSearchTheWholeLogAndLoseNothing)
     EXPECT_EQ(clipboard(), "spruce\nbeech\n\nred spruce\nlate spruce");
 }
 
+TEST_F(MessageLogTest, TheLogLevelMenuChecksExactlyTheLevelThatIsSet)
+{
+    const auto checkedLevels = [&] {
+        emit form().menuLog_Level->aboutToShow();
+        std::string checked;
+        for (const QAction* level : form().menuLog_Level->actions())
+            checked += level->isChecked() ? level->text().toStdString() + ' ' : std::string();
+        return checked;
+    };
+    project.set("system.settings.logLevel", "warning");
+    openAndCreate();
+    EXPECT_EQ(checkedLevels(), "Warning ");
+
+    for (QAction* level : {form().actionDebug, form().actionError, form().actionError, form().actionInfo}) {
+        level->trigger();
+        EXPECT_EQ(checkedLevels(), level->text().toStdString() + ' ');
+    }
+    EXPECT_EQ(GlobalSettings::logLevel(), 1);
+
+    press(form().actionReload); // the project sets its level again
+    EXPECT_EQ(checkedLevels(), "Warning ");
+}
+
 TEST(FatalLog, EndsWithTheFatalMessage)
 {
     EXPECT_EQ(fatalLogAfter([] { qFatal("last words"); }, SIGABRT), "shown\nbuffered\nlast words");

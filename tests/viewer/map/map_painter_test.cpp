@@ -172,12 +172,41 @@ TEST_F(MapPainterTest, PaintsAndFiltersSingleTrees)
     EXPECT_EQ(colorAt(50.5, 51), "#000000");
 }
 
-TEST_F(MapPainterTest, LogsABadFormulaOnce)
+TEST_F(MapPainterTest, ABadFormulaIsLoggedOnceAndSaidInTheLegendUntilAGoodOneReplacesIt)
 {
     options.expression = "nonsense";
     paint(View::Trees);
     EXPECT_EQ(project.log().count("Expression error while painting: "), 1);
     EXPECT_EQ(colorAt(51, 51), blue);
+    EXPECT_TRUE(legend.description().startsWith("Error in expression 'nonsense', painted as 0: "))
+        << qPrintable(legend.description());
+    EXPECT_TRUE(legend.description().contains("nonsense")) << qPrintable(legend.description());
+
+    options.expression = "dbh";
+    paint(View::Trees);
+    EXPECT_EQ(legend.description(), "result of expression: 'dbh'");
+
+    // Where no tree is visible, the formula is not evaluated, and yet it is said.
+    options.expression = "1+*(";
+    viewport.setViewPoint({5000, 5000}, 1.0);
+    paint(View::Trees);
+    EXPECT_TRUE(legend.description().startsWith("Error in expression '1+*(', painted as 0: "))
+        << qPrintable(legend.description());
+
+    options.expression = "idd";
+    paint(View::ResourceUnits);
+    EXPECT_TRUE(legend.description().startsWith("Error in expression 'idd', painted as 0: "))
+        << qPrintable(legend.description());
+    options.expression = "id";
+    paint(View::ResourceUnits);
+    EXPECT_EQ(legend.description(), "Result of expression: 'id'");
+
+    options.expression = "dbh";
+    options.drawFiltered = true;
+    options.filter = "dbh<";
+    paint(View::Trees);
+    EXPECT_TRUE(legend.description().startsWith("Error in expression 'dbh<', painted as 0: "))
+        << qPrintable(legend.description());
 }
 
 TEST_F(MapPainterTest, PaintsRegenerationAndSeeds)

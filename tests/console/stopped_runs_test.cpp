@@ -1,0 +1,227 @@
+// Runs that end before their last year, by a signal or a failed write, keep every year that they have finished.
+
+#include "support/paths.h"
+#include "support/run_example.h"
+#include "support/test_project.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// More years than any of these runs gets through before it is stopped.
+constexpr char manyYears[] = "100000";
+
+/// The console program, which a test can stop in the middle of its run, optionally with a limit on the size of the
+/// files that it writes.
+class ConsoleProcess : public QProcess
+{
+public:
+    explicit ConsoleProcess(rlim_t fileSizeLimit = RLIM_INFINITY) : m_fileSizeLimit(fileSizeLimit)
+    {
+        setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    /// Waits until the console has shown `text`; false if the program ended first.
+    bool waitFor(const std::string& text)
+    {
+        while (m_output.find(text) == std::string::npos) {
+            const bool more = waitForReadyRead(60000);
+            m_output += readAll().toStdString();
+            if (!more)
+                return m_output.find(text) != std::string::npos;
+        }
+        return true;
+    }
+
+    void send(int signal) const { ::kill(pid_t(processId()), signal); }
+
+    /// The exit code, or -1 when a signal ended the program.
+    int finish()
+    {
+        waitForFinished(-1);
+        m_output += readAll().toStdString();
+        return exitStatus() == QProcess::NormalExit ? exitCode() : -1;
+    }
+
+    const std::string& output() const { return m_output; }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (m_fileSizeLimit == RLIM_INFINITY)
+            return;
+        std::signal(SIGXFSZ, SIG_IGN); // so that a write beyond the limit fails instead of ending the program
+        const rlimit limit{m_fileSizeLimit, m_fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlim_t m_fileSizeLimit;
+    std::string m_output;
+};
+
+class StoppedRun : public testing::Test
+{
+protected:
+    StoppedRun()
+    {
+        project.setStand({{"piab", 50, 20, 30}}).enableOutputs({"stand", "tree"});
+        project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+    }
+
+    void start(ConsoleProcess& zarvoc, const QString& years = manyYears) const
+    {
+        zarvoc.start(ZARVOC_PATH, {project.save(), years});
+    }
+
+    /// The rows of every table up to `lastYear`, in `database` of the output folder.
+    QList<Rows> rows(const QString& database, int lastYear) const
+    {
+        const QString file = project.path("output/" + database);
+        QList<Rows> tables;
+        for (const char* table : {"stand", "tree"})
+            tables << querySqlite(
+                file, QString("select * from %1 where year <= %2 order by year, rowid").arg(table).arg(lastYear));
+        return tables;
+    }
+
+    /// The last year in the tables, after checking that they hold every year from 0 to that one, each equal to the
+    /// same year of a run that ran just so many years.
+    int expectWholeYears() const
+    {
+        const QString file = project.path("output/result.sqlite");
+        EXPECT_EQ(querySqlite(file, "pragma integrity_check"), Rows({{"ok"}}));
+        const Rows years = querySqlite(file, "select count(distinct year), min(year), max(year) from stand");
+        const int lastYear = years.at(0).at(2).toInt();
+        EXPECT_EQ(years.at(0), QVariantList({lastYear + 1, 0, lastYear}));
+
+        const Outcome alone = tryZarvoc(project, lastYear, {"system.database.out=alone.sqlite"});
+        EXPECT_EQ(alone.exitCode, 0) << alone.output;
+        EXPECT_TRUE(rows("result.sqlite", lastYear) == rows("alone.sqlite", lastYear));
+        return lastYear;
+    }
+
+    TestProject project;
+};
+
+/// The year in which the console says that the run stopped, after checking that the tables hold the years before.
+int stoppedInYear(const std::string& output, const std::string& signal)
+{
+    std::smatch match;
+    const std::regex line("Stopped by " + signal + " in year ([0-9]+): the tables hold years 0 to ([0-9]+)\\.\n");
+    if (!std::regex_search(output, match, line)) {
+        ADD_FAILURE() << output;
+        return -1;
+    }
+    EXPECT_EQ(std::stoi(match[2]), std::stoi(match[1]) - 1);
+    return std::stoi(match[1]);
+}
+
+} // namespace
+
+TEST_F(StoppedRun, SigintAndSigtermStopAtTheEndOfAYear)
+{
+    project.setScript(
+        "function onBeforeDestroy() {\n"
+        "    Globals.saveTextFile(Globals.defaultDirectory('temp') + 'destroyed.txt', 'y' + Globals.year);\n"
+        "}");
+    const std::tuple<int, const char*, int> cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+    for (const auto& [signal, name, exitCode] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(project.path("temp/destroyed.txt"));
+        ConsoleProcess zarvoc;
+        start(zarvoc);
+        ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+        zarvoc.send(signal);
+        EXPECT_EQ(zarvoc.finish(), exitCode);
+
+        const int year = stoppedInYear(zarvoc.output(), name);
+        EXPECT_GE(year, 3);
+        EXPECT_THAT(zarvoc.output(), HasSubstr("Sum:")); // the timers, as at any end of a run
+        EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("model run finished")));
+        EXPECT_EQ(project.read("temp/destroyed.txt"), "y" + QByteArray::number(year));
+        EXPECT_EQ(expectWholeYears(), year - 1);
+    }
+}
+
+TEST_F(StoppedRun, ASecondSigintEndsTheProgramAtOnce)
+{
+    // The program is kept from ending by itself after the first.
+    project.setScript("function onBeforeDestroy() { while (true) {} }");
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    zarvoc.send(SIGINT);
+    ASSERT_TRUE(zarvoc.waitFor("the tables hold years 0 to ")) << zarvoc.output();
+    zarvoc.send(SIGINT);
+    EXPECT_EQ(zarvoc.finish(), 130);
+    EXPECT_THAT(zarvoc.output(), HasSubstr("Ended at once by a second signal"));
+    project.setScript("function onBeforeDestroy() {}");
+    EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGINT") - 1);
+}
+
+TEST_F(StoppedRun, AKilledRunLeavesEveryYearThatItHasFinished)
+{
+    project.enableOutputs({"landscape"}).set("output.landscape.mode", "file");
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 3 ")) << zarvoc.output();
+    zarvoc.send(SIGKILL);
+    EXPECT_EQ(zarvoc.finish(), -1);
+    const QByteArray csvFile = project.read("output/landscape.csv");
+    const int lastYear = expectWholeYears();
+    EXPECT_GE(lastYear, 3); // the progress line follows the commit of its year
+
+    // The CSV file is written out with each commit.
+    std::set<QByteArray> years;
+    for (const QByteArray& line : csvFile.trimmed().split('\n').mid(1))
+        years.insert(line.split(';').at(0));
+    EXPECT_EQ(years.size(), std::size_t(lastYear + 1));
+    EXPECT_EQ(years.count(QByteArray::number(lastYear)), 1U);
+}
+
+TEST_F(StoppedRun, AFileThatMayGrowNoMoreStopsTheRunAndKeepsTheYearsBefore)
+{
+    // 3000 trees, in two classes as one holds no more than 2500: each year's rows take some 420 kB.
+    project.setStand({{"piab", 1500, 5, 10}, {"piab", 1500, 5, 10}});
+    ConsoleProcess zarvoc(2'000'000);
+    start(zarvoc, "20");
+    EXPECT_EQ(zarvoc.finish(), 1);
+
+    std::smatch match;
+    const std::string output = zarvoc.output();
+    ASSERT_TRUE(std::regex_search(output, match, std::regex("Error in year ([0-9]+): [^\n]*result\\.sqlite")))
+        << output;
+    const int failedYear = std::stoi(match[1]);
+    EXPECT_GE(failedYear, 2);
+    EXPECT_THAT(output, HasSubstr(QString("The tables hold years 0 to %1.\n").arg(failedYear - 1).toStdString()));
+    EXPECT_EQ(expectWholeYears(), failedYear - 1);
+}
+
+TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
+{
+    ConsoleProcess first;
+    start(first);
+    ASSERT_TRUE(first.waitFor("simulating year 2 ")) << first.output();
+    const QString database = project.path("output/result.sqlite");
+    EXPECT_GE(querySqlite(database, "select count(*) from stand").at(0).at(0).toInt(), 3);
+
+    const Outcome second = tryZarvoc(project, 5, {"system.logging.logFile=second.txt"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_THAT(second.output, HasSubstr("Another run writes to the output database '" + database.toStdString()));
+
+    first.send(SIGTERM);
+    EXPECT_EQ(first.finish(), 143);
+    EXPECT_EQ(expectWholeYears(), stoppedInYear(first.output(), "SIGTERM") - 1);
+    EXPECT_FALSE(QFile::exists(database + ".lock"));
+}
