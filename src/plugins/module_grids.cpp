@@ -3,6 +3,8 @@
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
 #include "core/grid/layered_grid.h"
+#include "core/input_number.h"
+#include "core/script/script_arguments.h"
 #include "scripting/analysis/spatial_analysis.h"
 #include "scripting/script_grid.h"
 #include "scripting/script_support.h"
@@ -12,14 +14,17 @@
 #include <algorithm>
 #include <numeric>
 
-QJSValue layerForScript(const LayeredGridBase& layers, const QString& layerName, const char* scriptClass)
+QJSValue layerForScript(const LayeredGridBase& layers, const QString& layerName, const char* scriptClass,
+                        const char* call)
 {
     if (!landscapeFor("grid"))
         return {};
     const int layer = layers.indexOf(layerName);
-    if (layer < 0)
+    if (layer < 0) {
         qDebug() << qPrintable(QString("ERROR: %1:grid(): invalid grid").arg(scriptClass)) << layerName
                  << "valid:" << layers.layerNames();
+        ScriptCall(call).refuse("the layer", quotedInput(layerName), "one of " + layers.layerNames().join(", "));
+    }
     return ScriptGrid::wrapGrid(layers.copyGrid(layer), layerName);
 }
 
@@ -32,15 +37,16 @@ bool saveModuleGrid(const GridText& grid, const QString& fileName)
     return true;
 }
 
-bool saveModuleLayer(const LayeredGridBase& layers, const QString& layerName, const QString& fileName)
+bool saveModuleLayer(const char* call, const LayeredGridBase& layers, const QString& layerName, const QString& fileName)
 {
     const int layer = layers.indexOf(layerName);
-    return layer < 0 ? refuseUnknownGrid(layerName) : saveModuleGrid({layers, layer}, fileName);
+    return layer < 0 ? refuseUnknownGrid(call, layerName) : saveModuleGrid({layers, layer}, fileName);
 }
 
-bool refuseUnknownGrid(const QString& name)
+bool refuseUnknownGrid(const char* call, const QString& name)
 {
     qDebug() << "could not save gridToFile because" << name << "is not a valid grid.";
+    ScriptCall(call).warn(QString("there is no grid %1; nothing is saved").arg(quotedInput(name)));
     return false;
 }
 

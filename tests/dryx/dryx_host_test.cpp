@@ -180,7 +180,7 @@ TEST(DryxHost, AnAgentMayReplaceItselfWhileItRuns)
         {"Dryx.agents.join() + Dryx.agent('bug').description", "bugnew"},
         {"keptCell.die(); [keptCell.active, keptCell.value('index'), keptCell.trees.count].join()", "false,0,0"},
         {"keptGrid.count", "4"},
-        {"Dryx.agent('moth')", "error: There is no Dryx Agent with name: moth"},
+        {"Dryx.agent('moth')", "error: Error: There is no Dryx Agent with name: moth"},
         {"makeAgent(100, {onYearBegin() { makeAgent(20, {}); }}).run(); Dryx.agent('bug').cellSize", "20"},
     });
 }
@@ -200,8 +200,10 @@ TEST(DryxHost, NeitherAFailedAgentNorALooseItemCanBeRun)
          "error: Error: The agent 'half' is not set up."},
         {"failed.run(failed.cell(0, 0))", "error: Error: The agent 'half' is not set up."},
         {"killer.run(); notes.length", "0"},
-        {"killer.run(failed.cell(0, 0))", "error: DryxAgent::run: the argument is not a cell of the agent 'bug'."},
-        {"killer.evaluate(null, '1')", "error: DryxAgent::evaluate: the argument is not a cell of the agent 'bug'."},
+        {"killer.run(failed.cell(0, 0))",
+         "error: Error: DryxAgent::run: the argument is not a cell of the agent 'bug'."},
+        {"killer.evaluate(null, '1')",
+         "error: Error: DryxAgent::evaluate: the argument is not a cell of the agent 'bug'."},
         {"new DryxDispersal().decide()", "error: The item '' is not set up."},
         {"new DryxBiomass().beforeRun()", "error: The item '' is not set up."},
     });

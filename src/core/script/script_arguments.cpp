@@ -3,6 +3,8 @@
 #include "core/input_number.h"
 #include "core/script/script_guard.h"
 
+#include <QDebug>
+
 #include <cmath>
 
 namespace {
@@ -60,6 +62,11 @@ void ScriptCall::refuse(const QString& what, const QString& value, const QString
 void ScriptCall::fail(const QString& reason) const
 {
     throw ScriptCallError(QString("%1: %2").arg(m_name, reason));
+}
+
+void ScriptCall::warn(const QString& reason) const
+{
+    qWarning().noquote() << QString("%1: %2").arg(m_name, reason);
 }
 
 void ScriptCall::failFormula(const QString& formula, const QString& error) const

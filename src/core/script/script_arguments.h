@@ -39,6 +39,8 @@ public:
     [[noreturn]] void refuse(const QString& what, const QString& value, const QString& allowed) const;
     /// Refuses the call for a reason of its own: "<call>: <reason>".
     [[noreturn]] void fail(const QString& reason) const;
+    /// Says on the console why a call that has a value for failure gives it: "<call>: <reason>".
+    void warn(const QString& reason) const;
     /// Refuses a formula that cannot be parsed or evaluated: "<call>: the formula '<formula>' fails: <error>".
     [[noreturn]] void failFormula(const QString& formula, const QString& error) const;
 

@@ -3,6 +3,7 @@
 #include "dryx/agent/dryx_agent.h"
 
 #include "core/exception.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "dryx/dryx_host.h"
 #include "dryx/items/dryx_life_cycle.h"
@@ -114,6 +115,7 @@ QJSValue DryxAgent::item(const QString& name) const
     for (const auto& item : m_items)
         if (item->name() == name)
             return item->thisJSObj();
+    ScriptCall("DryxAgent.item").warn(QString("the agent '%1' has no item '%2'; it is null").arg(m_name, name));
     return QJSValue::NullValue;
 }
 
@@ -128,11 +130,12 @@ QString DryxAgent::info() const
     return text + QString("Variables: %1").arg(variableNames().join(','));
 }
 
-void DryxAgent::setOnTreeRemovedFilter(int reasons)
+void DryxAgent::setOnTreeRemovedFilter(double value)
 {
     guarded([&] {
+        const int reasons = ScriptCall("DryxAgent.onTreeRemovedFilter").wholeNumber(value, "the sum of reasons", 0);
         if (m_events.handler(Event::TreeRemoved).isUndefined())
-            throw IException("set onTreeRemovedFilter: handler onTreeRemoved not available!");
+            throw ScriptCallError("set onTreeRemovedFilter: handler onTreeRemoved not available!");
         for (int reason = RemovedDeath; reason <= RemovedCutDown; ++reason)
             if (reasons & (1 << reason))
                 m_host->addTreeRemovalListener(TreeRemovalType(reason), *this);

@@ -38,7 +38,7 @@ class DryxAgent : public QObject
     Q_PROPERTY(bool verbose READ verbose WRITE setVerbose)
     Q_PROPERTY(QJSValue drawGrid READ drawGrid)
     Q_PROPERTY(QStringList variables READ variableNames)
-    Q_PROPERTY(int onTreeRemovedFilter READ onTreeRemovedFilter WRITE setOnTreeRemovedFilter)
+    Q_PROPERTY(double onTreeRemovedFilter READ onTreeRemovedFilter WRITE setOnTreeRemovedFilter)
 
 public:
     Q_INVOKABLE explicit DryxAgent(const QJSValue& definition = QJSValue());
@@ -64,7 +64,7 @@ public:
     const Grid<DryxCell*>& grid() const { return m_grid; }
     std::vector<DryxCell>& cells() { return m_cells; }
     DryxCell* cellAt(const QPointF& point) const;
-    /// The cell behind a script value. Raises IException, which names `operation`, unless it is one of this agent.
+    /// The cell behind a script value. Raises ScriptCallError, which names `operation`, unless it is one of this agent.
     DryxCell& ownCell(const QJSValue& value, const char* operation) const;
 
     // Variables.
@@ -91,13 +91,13 @@ public:
 
     // Removed trees. The filter is a sum of the reasons in the script enumeration "Tree"; it can only add reasons.
     int onTreeRemovedFilter() const { return m_onTreeRemovedFilter; }
-    void setOnTreeRemovedFilter(int reasons);
+    void setOnTreeRemovedFilter(double value);
     void notifyTreeRemoved(const Tree& tree, TreeRemovalType reason);
 
 public slots:
-    QJSValue cell(int x, int y);
+    QJSValue cell(double x, double y);
     /// Whether the grid has this slot, with or without a cell.
-    bool isCellValid(int x, int y) const { return m_grid.isIndexValid(x, y); }
+    bool isCellValid(double x, double y) const;
     /// Null when there is no item of that name.
     QJSValue item(const QString& name) const;
     QString info() const;

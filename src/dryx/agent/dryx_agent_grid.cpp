@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_runner.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "dryx/logging.h"
 #include "model/model.h"
@@ -16,6 +17,13 @@
 namespace DRYX {
 
 namespace {
+
+/// The column and row of a grid slot that a script names, as whole numbers.
+QPoint slotIndex(const char* call, double x, double y)
+{
+    const ScriptCall checked(call);
+    return {checked.wholeNumber(x, "the column x"), checked.wholeNumber(y, "the row y")};
+}
 
 const Model& model()
 {
@@ -124,17 +132,23 @@ DryxCell& DryxAgent::ownCell(const QJSValue& value, const char* operation) const
     const auto* object = qobject_cast<const DryxCellScript*>(value.toQObject());
     DryxCell* cell = object ? object->cell() : nullptr;
     if (!cell || cell->agent != this)
-        throw IException(QString("%1: the argument is not a cell of the agent '%2'.").arg(operation, m_name));
+        throw ScriptCallError(QString("%1: the argument is not a cell of the agent '%2'.").arg(operation, m_name));
     return *cell;
 }
 
-QJSValue DryxAgent::cell(int x, int y)
+bool DryxAgent::isCellValid(double x, double y) const
+{
+    return guarded([&] { return m_grid.isIndexValid(slotIndex("DryxAgent.isCellValid", x, y)); });
+}
+
+QJSValue DryxAgent::cell(double x, double y)
 {
     return guarded([&] {
-        if (!isCellValid(x, y) || !m_grid.valueAtIndex(x, y))
-            throw IException(QString("DryxAgent:cell: invalid position %1/%2 (agent %3)")
-                                 .arg(QString::number(x), QString::number(y), m_name));
-        return ScriptRunner::give(new DryxCellScript(*this, m_grid.valueAtIndex(x, y)));
+        const QPoint index = slotIndex("DryxAgent.cell", x, y);
+        if (!m_grid.isIndexValid(index) || !m_grid.valueAtIndex(index))
+            throw ScriptCallError(QString("DryxAgent:cell: invalid position %1/%2 (agent %3)")
+                                      .arg(QString::number(index.x()), QString::number(index.y()), m_name));
+        return ScriptRunner::give(new DryxCellScript(*this, m_grid.valueAtIndex(index)));
     });
 }
 

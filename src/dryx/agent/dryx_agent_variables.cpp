@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "dryx/agent/cell_errors.h"
@@ -64,7 +65,7 @@ void DryxAgent::updateVariable(const QString& var_name, const QJSValue& source)
         if (!grid)
             m_host->error("invalid variable: " + var_name);
         else if (source.isNumber())
-            grid->initialize(source.toNumber());
+            grid->initialize(ScriptCall("DryxAgent.updateVariable").number(source, "the value"));
         else if (source.isString())
             fillFromFormula(*grid, source.toString());
         else if (source.isCallable())

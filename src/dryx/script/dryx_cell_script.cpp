@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "dryx/agent/cell_lists.h"
 #include "dryx/agent/dryx_agent.h"
@@ -15,8 +16,8 @@ int indexOfVariable(const QString& name, const DryxCell& cell)
 {
     const int index = cell.agent->variables().variableIndex(name);
     if (index < 0)
-        throw IException(QString("Invalid variable '%1' for accessing cell variables (cell: %2, agent: %3).")
-                             .arg(name, QString::number(cell.index), cell.agent->name()));
+        throw ScriptCallError(QString("Invalid variable '%1' for accessing cell variables (cell: %2, agent: %3).")
+                                  .arg(name, QString::number(cell.index), cell.agent->name()));
     return index;
 }
 
@@ -105,8 +106,11 @@ double DryxCellScript::value(const QString& variable_name) const
 
 void DryxCellScript::setValue(const QString& var_name, double value)
 {
-    if (cell())
-        guarded([&] { m_agent->variables().setValueCell(indexOfVariable(var_name, *m_cell), *m_cell, value); });
+    guarded([&] {
+        const double checked = ScriptCall("cell.setValue").number(value, "the value");
+        if (cell())
+            m_agent->variables().setValueCell(indexOfVariable(var_name, *m_cell), *m_cell, checked);
+    });
 }
 
 void DryxCellScript::die()

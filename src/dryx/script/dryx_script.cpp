@@ -1,6 +1,7 @@
 #include "dryx/script/dryx_script.h"
 
 #include "core/exception.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/dryx_host.h"
@@ -49,7 +50,7 @@ QJSValue DryxScript::agent(const QString& agent_name) const
     return guarded([&] {
         const DryxAgent* agent = m_host.agentByName(agent_name);
         if (!agent)
-            throw IException("There is no Dryx Agent with name: " + agent_name);
+            throw ScriptCallError("There is no Dryx Agent with name: " + agent_name);
         return agent->thisJSObj();
     });
 }
@@ -59,9 +60,9 @@ void DryxScript::log(const QJSValue& obj) const
     guarded([&] { qCDebug(dryxLog).noquote() << ScriptGlobal::jsonText(obj); });
 }
 
-void DryxScript::run(int year)
+void DryxScript::run(double year)
 {
-    guarded([&] { m_host.runAgents(year); });
+    guarded([&] { m_host.runAgents(ScriptCall("Dryx.run").wholeNumber(year, "the year")); });
 }
 
 } // namespace DRYX

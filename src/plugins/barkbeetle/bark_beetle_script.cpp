@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
@@ -23,6 +24,8 @@ void callForPixels(Grid<BarkBeetleCell>& grid, const QJSValue& fun, const char* 
 {
     if (!fun.isCallable()) {
         qDebug("no valid function in %s!!", operation);
+        ScriptCall(QString("BarkBeetle.") + operation)
+            .warn(QString("the argument is %1, not a function; nothing is done").arg(ScriptCall::describe(fun)));
         return;
     }
     for (int pixel = 0; pixel < grid.count(); ++pixel) {
@@ -77,23 +80,44 @@ void BarkBeetleScript::run(const QJSValue& fun)
     guarded([&] { callForPixels(m_module.grid(), fun, "run", [](BarkBeetleCell&, const QJSValue&) {}); });
 }
 
-double BarkBeetleScript::pixelValue(int ix, int iy) const
+std::optional<QPoint> BarkBeetleScript::pixel(const ScriptCall& call, double ix, double iy) const
 {
-    return m_module.grid().isIndexValid(ix, iy) ? m_module.grid().valueAtIndex(ix, iy).n : noValue;
+    const QPoint index(call.wholeNumber(ix, "the column"), call.wholeNumber(iy, "the row"));
+    if (m_module.grid().isIndexValid(index))
+        return index;
+    call.warn(QString("the pixel %1/%2 lies outside the grid of %3 x %4 pixels")
+                  .arg(index.x())
+                  .arg(index.y())
+                  .arg(m_module.grid().sizeX())
+                  .arg(m_module.grid().sizeY()));
+    return std::nullopt;
 }
 
-void BarkBeetleScript::setPixelValue(int ix, int iy, double val)
+double BarkBeetleScript::pixelValue(double ix, double iy) const
 {
-    if (m_module.grid().isIndexValid(ix, iy))
-        m_module.grid().valueAtIndex(ix, iy).n = wholePart(val);
+    return guarded([&] {
+        const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.pixelValue"), ix, iy);
+        return index ? double(m_module.grid().valueAtIndex(*index).n) : noValue;
+    });
 }
 
-double BarkBeetleScript::generations(int ix, int iy) const
+void BarkBeetleScript::setPixelValue(double ix, double iy, double val)
 {
-    if (!m_module.grid().isIndexValid(ix, iy))
-        return noValue;
-    const BarkBeetleRUCell* unit = m_module.unitCellOf(m_module.grid().linearIndex(ix, iy));
-    return unit ? unit->generations : noValue;
+    guarded([&] {
+        const ScriptCall call("BarkBeetle.setPixelValue");
+        const double value = call.number(val, "the value");
+        if (const std::optional<QPoint> index = pixel(call, ix, iy))
+            m_module.grid().valueAtIndex(*index).n = wholePart(value);
+    });
+}
+
+double BarkBeetleScript::generations(double ix, double iy) const
+{
+    return guarded([&] {
+        const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.generations"), ix, iy);
+        const BarkBeetleRUCell* unit = index ? m_module.unitCellOf(m_module.grid().linearIndex(*index)) : nullptr;
+        return unit ? unit->generations : noValue;
+    });
 }
 
 void BarkBeetleScript::reloadSettings()
@@ -112,13 +136,14 @@ void BarkBeetleScript::newYear()
     qDebug() << "Barkbeetle-module: year=" << nextYear;
 }
 
-void BarkBeetleScript::runBB(int iteration)
+void BarkBeetleScript::runBB(double iteration)
 {
     guarded([&] {
+        const int pass = ScriptCall("BarkBeetle.runBB").wholeNumber(iteration, "the iteration", 0);
         if (!landscapeFor("runBB"))
             return;
         qDebug() << "running bark beetle module....";
-        m_module.run(iteration);
+        m_module.run(pass);
         GlobalSettings::instance().outputManager().save();
     });
 }
@@ -136,33 +161,42 @@ bool BarkBeetleScript::gridToFile(const QString& type, const QString& filename) 
 {
     return guarded([&] {
         if (m_module.layers().indexOf(type) >= 0)
-            return saveModuleLayer(m_module.layers(), type, filename);
-        return saveModuleLayer(m_module.ruLayers(), type, filename);
+            return saveModuleLayer("BarkBeetle.gridToFile", m_module.layers(), type, filename);
+        return saveModuleLayer("BarkBeetle.gridToFile", m_module.ruLayers(), type, filename);
     });
 }
 
 QJSValue BarkBeetleScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "BarkBeetleScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "BarkBeetleScript", "BarkBeetle.grid"); });
 }
 
-int BarkBeetleScript::damagedArea(int threshold, const QString& fileName) const
-{
-    return guarded(
-        [&] { return cellsInLargePatches(m_module.layers(), "dead", threshold, fileName, "BarkBeetleScript"); });
-}
-
-int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, int stand_id, double fraction)
+int BarkBeetleScript::damagedArea(double threshold, const QString& fileName) const
 {
     return guarded([&] {
+        const int pixels = ScriptCall("BarkBeetle.damagedArea").wholeNumber(threshold, "the threshold", 0);
+        return cellsInLargePatches(m_module.layers(), "dead", pixels, fileName, "BarkBeetleScript");
+    });
+}
+
+int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, double stand_id, double fraction)
+{
+    return guarded([&] {
+        const ScriptCall call("BarkBeetle.clearInfestedPixels");
+        const int standId = call.wholeNumber(stand_id, "the stand id");
+        const double share = call.share(fraction, "the fraction of the infested pixels to clear");
         const MapGridWrapper* stands = mapObject(standmap);
         if (!stands || !stands->map()) {
             qDebug() << "BarkBeetleScript::clearInfestedPixels: no valid stand-map!";
+            call.warn("the map is " + ScriptCall::describe(standmap) + ", not a map with cells; it is 0");
             return 0;
         }
+        const std::vector<int> pixels = stands->map()->gridIndices(standId);
+        if (pixels.empty())
+            call.warn(QString("the map has no stand %1; it is 0").arg(standId));
         int cleared = 0;
-        for (const int pixel : stands->map()->gridIndices(stand_id)) {
-            if (BarkBeetleCell& cell = m_module.grid().valueAtIndex(pixel); cell.infested && happens(fraction)) {
+        for (const int pixel : pixels) {
+            if (BarkBeetleCell& cell = m_module.grid().valueAtIndex(pixel); cell.infested && happens(share)) {
                 cell.infested = false;
                 ++cleared;
             }
@@ -171,38 +205,48 @@ int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, int stand_id
     });
 }
 
-bool BarkBeetleScript::setInfested(int x, int y)
-{
-    if (!m_module.grid().isIndexValid(x, y)) {
-        qDebug() << "invalid index in BarkBeetleScript::setInfested(): x:" << x << "y:" << y;
-        return false;
-    }
-    BarkBeetleCell& cell = m_module.grid().valueAtIndex(x, y);
-    if (cell.dbh <= 0.f || cell.killed)
-        return false;
-    cell.infest(float(m_module.year()));
-    return true;
-}
-
-int BarkBeetleScript::setInfestedFromMap(const QJSValue& grid, int key, double probability, int agerange)
+bool BarkBeetleScript::setInfested(double x, double y)
 {
     return guarded([&] {
+        const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.setInfested"), x, y);
+        if (!index) {
+            qDebug() << "invalid index in BarkBeetleScript::setInfested(): x:" << x << "y:" << y;
+            return false;
+        }
+        BarkBeetleCell& cell = m_module.grid().valueAtIndex(*index);
+        if (cell.dbh <= 0.f || cell.killed)
+            return false;
+        cell.infest(float(m_module.year()));
+        return true;
+    });
+}
+
+int BarkBeetleScript::setInfestedFromMap(const QJSValue& grid, double key, double probability, double agerange)
+{
+    return guarded([&] {
+        const ScriptCall call("BarkBeetle.setInfestedFromMap");
+        const int standId = call.wholeNumber(key, "the stand id");
+        const double chance = call.share(probability, "the probability");
+        const int years = call.wholeNumber(agerange, "the range of years", 0);
         const MapGridWrapper* stands = mapObject(grid);
         if (!stands || !stands->map()) {
             qDebug() << (stands ? "BarkBeetle.setInfestedFromMap: grid is not valid."
                                 : "invalid map for BarkBeetleScropt::setInfestedMap: Map expected!");
+            call.warn("the map is " + ScriptCall::describe(grid) + ", not a map with cells; it is -1");
             return -1;
         }
-        const std::vector<int> pixels = stands->map()->gridIndices(key);
+        const std::vector<int> pixels = stands->map()->gridIndices(standId);
+        if (pixels.empty())
+            call.warn(QString("the map has no stand %1; it is 0").arg(standId));
         int infested = 0;
         for (const int pixel : pixels) {
-            if (BarkBeetleCell& cell = m_module.grid().valueAtIndex(pixel); cell.dbh > 0.f && happens(probability)) {
-                cell.infest(float(m_module.year() - irandom(agerange) + 1));
+            if (BarkBeetleCell& cell = m_module.grid().valueAtIndex(pixel); cell.dbh > 0.f && happens(chance)) {
+                cell.infest(float(m_module.year() - irandom(years) + 1));
                 ++infested;
             }
         }
-        qDebug() << "BarkBeetle.setInfestedFromMap: for stand" << key << ": 10m px infested/not-infested:" << infested
-                 << "/" << int(pixels.size()) - infested;
+        qDebug() << "BarkBeetle.setInfestedFromMap: for stand" << standId
+                 << ": 10m px infested/not-infested:" << infested << "/" << int(pixels.size()) - infested;
         return infested;
     });
 }

@@ -2,8 +2,12 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPoint>
+
+#include <optional>
 
 class BarkBeetleModule;
+class ScriptCall;
 
 /// The script object "BarkBeetle", which the script engine owns. Pixels are addressed by column and row of the 10 m
 /// grid, whose first ones lie in the buffer.
@@ -31,15 +35,15 @@ public slots:
     void init(const QJSValue& fun);
     /// Calls fun(x, y) for every pixel.
     void run(const QJSValue& fun);
-    double pixelValue(int ix, int iy) const;
-    void setPixelValue(int ix, int iy, double val);
+    double pixelValue(double ix, double iy) const;
+    void setPixelValue(double ix, double iy, double val);
     /// The generations on the pixel's resource unit; -9999 outside the world.
-    double generations(int ix, int iy) const;
+    double generations(double ix, double iy) const;
 
     void reloadSettings();
     /// Moves the module, but not the model, on by a year.
     void newYear();
-    void runBB(int iteration);
+    void runBB(double iteration);
     void clear();
 
     /// Saves a layer of the pixels or of the resource units.
@@ -47,17 +51,21 @@ public slots:
     /// A copy of a layer of the pixels.
     QJSValue grid(const QString& type) const;
     /// The pixels in patches of more than `threshold` killed or infested ones.
-    int damagedArea(int threshold, const QString& fileName) const;
+    int damagedArea(double threshold, const QString& fileName) const;
 
     /// Frees each infested pixel of a stand with the probability `fraction`, and gives their number.
-    int clearInfestedPixels(const QJSValue& standmap, int stand_id, double fraction);
+    int clearInfestedPixels(const QJSValue& standmap, double stand_id, double fraction);
     /// False for a pixel without living hosts.
-    bool setInfested(int x, int y);
+    bool setInfested(double x, double y);
     /// Infests each host pixel of the stand `key` with that probability, and gives their number; -1 without a map. The
     /// outbreaks begin in one of the `agerange` years up to the next one.
-    int setInfestedFromMap(const QJSValue& grid, int key, double probability, int agerange);
+    int setInfestedFromMap(const QJSValue& grid, double key, double probability, double agerange);
 
 private:
+    /// The pixel that a script names by its column and row, which must be whole numbers. Outside the grid it warns,
+    /// naming the call, and gives nothing.
+    std::optional<QPoint> pixel(const ScriptCall& call, double ix, double iy) const;
+
     BarkBeetleModule& m_module;
     // Kept for the script's own use.
     QJSValue m_onClick;

@@ -1,6 +1,6 @@
 #include "plugins/fire/fire_border.h"
 
-#include "core/exception.h"
+#include "core/script/script_guard.h"
 
 #include <array>
 #include <limits>
@@ -20,7 +20,7 @@ bool isBorder(const Grid<std::uint8_t>& border, const QPoint& cell)
 QPoint closestBorderCell(const Grid<std::uint8_t>& border, const QPointF& point)
 {
     if (!border.cellAt(point))
-        throw IException(
+        throw ScriptCallError(
             QString("FireModule:burnInIgnition: invalid coordinates! x=%1 y=%2").arg(point.x()).arg(point.y()));
 
     constexpr int searchRadius = 5; // cells
@@ -38,7 +38,7 @@ QPoint closestBorderCell(const Grid<std::uint8_t>& border, const QPointF& point)
         }
     }
     if (!closest)
-        throw IException(
+        throw ScriptCallError(
             QString("FireModule:burnInIgnition: no edge found close to: x=%1 y=%2").arg(point.x()).arg(point.y()));
     return *closest;
 }

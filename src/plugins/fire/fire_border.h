@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-/// Raises IException when `point` lies outside the grid or no border cell is within five cells of it.
+/// Raises ScriptCallError when `point` lies outside the grid or no border cell is within five cells of it.
 QPoint closestBorderCell(const Grid<std::uint8_t>& border, const QPointF& point);
 
 /// The linear indices, ascending, of the first `maxCells` border cells that a flood fill from `start` reaches; of all

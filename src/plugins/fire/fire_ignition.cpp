@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_guard.h"
 #include "model/unit/resource_unit.h"
 #include "output/output_manager.h"
 #include "plugins/fire/fire_border.h"
@@ -108,8 +109,9 @@ double FireModule::prescribedIgnition(const QPointF& point, double size, const F
 double FireModule::burnInIgnition(const QPointF& point, double length, double maxFireSize, bool simulate)
 {
     if (!m_settings.allowBurnIn)
-        throw IException("FireModule:burnInIgnition: burn-in fires are switched off ('modules.fire.allowBurnIn' is not "
-                         "true).");
+        throw ScriptCallError(
+            "FireModule:burnInIgnition: burn-in fires are switched off ('modules.fire.allowBurnIn' is not "
+            "true).");
     const QPoint start = closestBorderCell(m_borderGrid, point);
     const int wanted = wholePart(std::round(length / fireCellSize));
     const std::vector<int> border = borderStretch(m_borderGrid, start, wanted);

@@ -50,7 +50,7 @@ public:
     /// A negative size (m²) is drawn; a negative wind speed keeps the latest wind. -1 for a point outside the grid.
     double prescribedIgnition(const QPointF& point, double size, const FireWind& wind);
     /// A fire that enters over `length` metres of the project area's border near `point`. With `simulate` it only gives
-    /// the number of border cells that would be lit.
+    /// the number of border cells that would be lit. A point that the script may not use raises ScriptCallError.
     double burnInIgnition(const QPointF& point, double length, double maxFireSize, bool simulate);
 
     // The steps of a single fire.

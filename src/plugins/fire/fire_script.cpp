@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_guard.h"
 #include "plugins/fire/fire_module.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -39,6 +41,18 @@ double adjustedBy(const QJSValue& handler, const char* name, double drought, dou
     return result.toNumber();
 }
 
+/// A setting that the script may leave to the module with -1.
+double orUnset(const ScriptCall& call, double value, const QString& what, double most = ScriptCall::unbounded)
+{
+    if (value == -1.0)
+        return value;
+    if (!std::isfinite(value) || value < 0.0 || value > most)
+        call.refuse(what, ScriptCall::describe(value),
+                    std::isfinite(most) ? QString("-1 or a number from 0 to %1").arg(ScriptCall::describe(most))
+                                        : QString("-1 or a number of 0 or more"));
+    return value;
+}
+
 double diedBasalAreaFraction(const FireRUData& data)
 {
     return data.damage.totalBasalArea > 0.0 ? data.damage.diedBasalArea / data.damage.totalBasalArea : 0.0;
@@ -58,7 +72,7 @@ bool saveFireGrid(const FireModule& module, const QString& type, const QString& 
     if (type == "spread")
         return saveModuleGrid(module.spreadGrid(), fileName);
     if (type != "border")
-        return refuseUnknownGrid(type);
+        return refuseUnknownGrid("Fire.gridToFile", type);
     if (module.borderGrid().isEmpty())
         throw IException("Fire: 'border' grid not available!");
     return saveModuleGrid(module.borderGrid(), fileName);
@@ -109,11 +123,20 @@ double FireScript::adjustFireSize(double relativeDrought, double size) const
 double FireScript::ignite(double x, double y, double firesize, double windspeed, double winddirection)
 {
     return guarded([&] {
+        const ScriptCall call("Fire.ignite");
+        call.number(x, "the coordinate x");
+        call.number(y, "the coordinate y");
+        orUnset(call, firesize, "the fire size");
+        orUnset(call, windspeed, "the wind speed");
+        orUnset(call, winddirection, "the wind direction", 360.0);
         if (!landscapeFor("ignite"))
             return -1.0;
         if (x >= 0.0 && y >= 0.0) {
             const double area = m_module.prescribedIgnition({x, y}, firesize, {windspeed, winddirection});
             qDebug() << "FireEvent triggered by javascript: " << x << y << firesize << windspeed << winddirection;
+            if (area == -1.0)
+                call.warn(QString("the point %1/%2 lies outside the project area; no fire is lit")
+                              .arg(ScriptCall::describe(x), ScriptCall::describe(y)));
             return area;
         }
         const int lastId = id();
@@ -127,6 +150,11 @@ double FireScript::ignite(double x, double y, double firesize, double windspeed,
 double FireScript::igniteBurnIn(double x, double y, double length, double max_fire_size, bool simulate)
 {
     return guarded([&] {
+        const ScriptCall call("Fire.igniteBurnIn");
+        call.number(x, "the coordinate x");
+        call.number(y, "the coordinate y");
+        call.number(length, "the length of the border", 0.0);
+        call.number(max_fire_size, "the largest fire size", 0.0);
         qDebug() << "fire event (burn in) triggered by Javascript at:" << x << "/" << y << "length:" << length
                  << "max-fire-size (m2):" << max_fire_size;
         return landscapeFor("igniteBurnIn") ? m_module.burnInIgnition({x, y}, length, max_fire_size, simulate) : -1.0;
@@ -140,5 +168,5 @@ bool FireScript::gridToFile(const QString& grid_type, const QString& file_name) 
 
 QJSValue FireScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "FireScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "FireScript", "Fire.grid"); });
 }

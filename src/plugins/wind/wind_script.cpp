@@ -1,5 +1,6 @@
 #include "plugins/wind/wind_script.h"
 
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "plugins/module_grids.h"
 #include "plugins/wind/wind_module.h"
@@ -7,17 +8,22 @@
 
 #include <QDebug>
 
-int WindScript::windEvent(double windspeed, double winddirection, int max_iteration, bool simulate, int iteration)
+int WindScript::windEvent(double windspeed, double winddirection, double max_iteration, bool simulate, double iteration)
 {
     return guarded([&] {
+        const ScriptCall call("Wind.windEvent");
+        call.number(windspeed, "the wind speed", 0.0);
+        call.number(winddirection, "the wind direction", 0.0, 360.0);
+        const int iterations = call.wholeNumber(max_iteration, "the number of iterations", 0);
+        const int only = call.wholeNumber(iteration, "the iteration", -1);
         if (!landscapeFor("windEvent"))
             return -1;
         m_module.setWindProperties(toRadians(winddirection), windspeed);
         m_module.setSimulationMode(simulate);
-        m_module.setMaximumIterations(max_iteration);
+        m_module.setMaximumIterations(iterations);
         int result = 0;
         try {
-            m_module.run(iteration, /*fromScript=*/true);
+            m_module.run(only, /*fromScript=*/true);
         } catch (const IException& error) {
             qDebug() << "ERROR in windEvent():" << error.message();
             result = -1;
@@ -29,12 +35,12 @@ int WindScript::windEvent(double windspeed, double winddirection, int max_iterat
 
 bool WindScript::gridToFile(const QString& grid_type, const QString& file_name) const
 {
-    return guarded([&] { return saveModuleLayer(m_module.layers(), grid_type, file_name); });
+    return guarded([&] { return saveModuleLayer("Wind.gridToFile", m_module.layers(), grid_type, file_name); });
 }
 
 QJSValue WindScript::grid(const QString& type) const
 {
-    return guarded([&] { return layerForScript(m_module.layers(), type, "WindScript"); });
+    return guarded([&] { return layerForScript(m_module.layers(), type, "WindScript", "Wind.grid"); });
 }
 
 void WindScript::initialize()
@@ -47,22 +53,25 @@ void WindScript::initialize()
     });
 }
 
-void WindScript::initializeEdgeAge(int years)
+void WindScript::initializeEdgeAge(double years)
 {
     guarded([&] {
+        const int age = ScriptCall("Wind.initializeEdgeAge").wholeNumber(years, "the age of the edges in years", 0);
         if (!landscapeFor("initializeEdgeAge"))
             return;
         const bool wasSimulating = m_module.simulationMode();
         m_module.setSimulationMode(true); // so that other cells keep their ages
         m_module.resetGrid();
-        m_module.initializeEdgeAge(years);
+        m_module.initializeEdgeAge(age);
         m_module.incrementEdgeAge();
         m_module.setSimulationMode(wasSimulating);
     });
 }
 
-int WindScript::damagedArea(int threshold, const QString& fileName) const
+int WindScript::damagedArea(double threshold, const QString& fileName) const
 {
-    return guarded(
-        [&] { return cellsInLargePatches(m_module.layers(), "basalAreaKilled", threshold, fileName, "WindScript"); });
+    return guarded([&] {
+        const int cells = ScriptCall("Wind.damagedArea").wholeNumber(threshold, "the threshold", 0);
+        return cellsInLargePatches(m_module.layers(), "basalAreaKilled", cells, fileName, "WindScript");
+    });
 }

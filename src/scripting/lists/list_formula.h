@@ -11,10 +11,9 @@
 class ListFormula
 {
 public:
-    /// `error` is that of a formula that could not be parsed: it is known before the first item.
-    explicit ListFormula(Expression expression, std::optional<QString> error = {})
-        : m_expression(std::move(expression)), m_error(std::move(error))
-    {}
+    explicit ListFormula(Expression expression) : m_expression(std::move(expression)) {}
+    /// A formula that could not be parsed: its error is known before the first item.
+    ListFormula(Expression expression, const QString& error) : m_expression(std::move(expression)), m_error(error) {}
 
     /// Raises IException when the formula is faulty.
     double value(const ExpressionWrapper& variables) const { return m_expression.execute(variables); }

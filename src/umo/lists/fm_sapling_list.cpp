@@ -2,11 +2,11 @@
 
 #include "core/global_settings.h"
 #include "core/grid/grid_runner.h"
-#include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "model/variables/sapling_wrapper.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "umo/lists/formula_call.h"
 
 #include <QDebug>
 
@@ -59,13 +59,12 @@ ListFormula FMSaplingList::formula(const QString& text)
 double FMSaplingList::sum(const QString& expression, const QString& filter)
 {
     return guarded([&] {
-        const ListFormula summand = formula(expression);
-        const ListFormula condition = formula(orEverything(filter));
-        double total = 0.0;
+        Aggregate result(parsedFormula("saplings.sum", expression, formula(expression)),
+                         parsedFormula("saplings.sum", filter, formula(orEverything(filter))));
         for (const SaplingEntry& entry : m_entries)
-            if (passes(entry, condition))
-                total += summand.value(variablesOf(entry));
-        return total;
+            if (entry.cohort->isOccupied())
+                result.add(variablesOf(entry));
+        return aggregated("saplings.sum", expression, filter, result).sum();
     });
 }
 
@@ -73,8 +72,8 @@ int FMSaplingList::filter(const QString& filter)
 {
     if (filter.isEmpty())
         return count();
-    return guarded([&] {
-        const ListFormula condition = formula(filter);
+    return formulaCall("saplings.filter", filter, [&] {
+        const ListFormula condition = parsedFormula("saplings.filter", filter, formula(filter));
         std::vector<SaplingEntry> kept;
         for (const SaplingEntry& entry : m_entries)
             if (passes(entry, condition))
@@ -88,8 +87,8 @@ int FMSaplingList::filter(const QString& filter)
 
 int FMSaplingList::kill(const QString& filter)
 {
-    return guarded([&] {
-        const ListFormula condition = formula(orEverything(filter));
+    return formulaCall("saplings.kill", filter, [&] {
+        const ListFormula condition = parsedFormula("saplings.kill", filter, formula(orEverything(filter)));
         int emptied = 0;
         for (const SaplingEntry& entry : m_entries) {
             if (!passes(entry, condition))

@@ -11,10 +11,13 @@
 #include "processes/regeneration/sapling_cell.h"
 #include "scripting/lists/stand_saplings.h"
 #include "scripting/script_grid.h"
+#include "umo/lists/formula_call.h"
 #include "umo/lists/listed_stand.h"
 #include "umo/logging.h"
 
 #include <QDebug>
+
+#include <cmath>
 
 namespace UMO {
 
@@ -89,14 +92,16 @@ int FMTreeList::loadFromHandles(const std::vector<TreeHandle>& handles)
 
 int FMTreeList::load(const QString& filter)
 {
-    return guarded([&] {
+    return formulaCall("trees.load", filter, [&] {
+        if (!filter.isEmpty())
+            parsedFormula("trees.load", filter, m_trees.formula(filter));
         if (standId() < 0) {
             qCDebug(umoLog) << "FMTreeList::load: loading *all* trees, because stand id is -1";
             m_trees.loadLandscape(filter);
         } else if (const MapGrid* map = standMap()) {
             std::vector<std::pair<Tree*, double>> trees;
-            clear();
             map->loadTrees(standId(), trees, filter, m_stand->treeCountEstimate());
+            clear();
             for (const auto& [tree, value] : trees)
                 m_trees.add(*tree);
         } else {
@@ -110,8 +115,8 @@ int FMTreeList::filter(const QString& filter)
 {
     if (filter.isEmpty())
         return count();
-    return guarded([&] {
-        const ListFormula condition = m_trees.formula(filter);
+    return formulaCall("trees.filter", filter, [&] {
+        const ListFormula condition = parsedFormula("trees.filter", filter, m_trees.formula(filter));
         const int removed =
             m_trees.takeOut([&](Tree& tree) { return tree.isDead() || condition.value(TreeWrapper(&tree)) == 0.0; });
         if (GlobalSettings::logLevelDebug())
@@ -125,17 +130,13 @@ int FMTreeList::spatialFilter(const QJSValue& grid, const QString& filter)
     const ScriptGrid* scriptGrid = ScriptGrid::from(grid);
     if (!scriptGrid || !scriptGrid->isValid()) {
         qDebug() << "ERROR: Invalid grid in call to treelist::spatialFilter()!";
+        ScriptCall("trees.spatialFilter").warn("the grid is " + ScriptCall::describe(grid) + ", not a grid with cells");
         return -1;
     }
-    Expression condition(filter);
-    try {
+    return formulaCall("trees.spatialFilter", filter, [&] {
+        Expression condition(filter);
         condition.addVar(scriptGrid->name());
         condition.parse();
-    } catch (const IException& error) {
-        qDebug() << "JS - treelist::spatialFilter(): expression ERROR: " << error.message();
-        return -1;
-    }
-    return guarded([&] {
         const int removed = m_trees.takeOut([&](Tree& tree) {
             const double* cell = scriptGrid->grid()->cellAt(tree.position());
             return !cell || tree.isDead() || condition.execute({*cell}) == 0.0;
@@ -146,18 +147,61 @@ int FMTreeList::spatialFilter(const QJSValue& grid, const QString& filter)
     });
 }
 
-void FMTreeList::sort(const QString& statement)
+QJSValue FMTreeList::tree(double index)
 {
-    guarded([&] { m_trees.sort(statement); });
+    return guarded([&] { return m_trees.sharedTreeObject(entryIndex("trees.tree", index)); });
 }
 
-Aggregate FMTreeList::aggregate(const QString& expression, const QString& filter)
+QJSValue FMTreeList::treeObject(double index) const
 {
-    Aggregate result = m_trees.aggregate(expression, filter);
-    if (result.error())
-        qCWarning(umoLog) << "Treelist: aggregate function: expression:" << expression << ", filter:" << filter
-                          << ", msg:" << *result.error();
-    return result;
+    return guarded([&] { return m_trees.newTreeObject(entryIndex("trees.treeObject", index)); });
+}
+
+int FMTreeList::entryIndex(const char* call, double index) const
+{
+    if (index >= 0.0 && index < count() && index == std::floor(index)) // scripts walk long lists by index
+        return int(index);
+    const int entry = ScriptCall(call).wholeNumber(index, "the index");
+    if (entry < 0 || entry >= count())
+        ScriptCall(call).warn(
+            QString("the index %1 names no tree of the %2 listed; the tree is none").arg(entry).arg(count()));
+    return entry;
+}
+
+double FMTreeList::percentile(double pct) const
+{
+    return guarded([&] {
+        const int percent = ScriptCall("trees.percentile").wholeNumber(pct, "the percentile");
+        if (percent < 0 || percent > 100)
+            ScriptCall("trees.percentile")
+                .warn(QString("the percentile %1 lies outside 0 to 100; it is -1").arg(percent));
+        return m_trees.valueAtRank(percent / 100.0 * count());
+    });
+}
+
+void FMTreeList::sort(const QString& statement)
+{
+    formulaCall("trees.sort", statement, [&] {
+        parsedFormula("trees.sort", statement, m_trees.formula(statement));
+        m_trees.sort(statement);
+    });
+}
+
+double FMTreeList::mean(const QString& expression, const QString& filter)
+{
+    return guarded([&] { return aggregate("trees.mean", expression, filter).mean(); });
+}
+
+double FMTreeList::sum(const QString& expression, const QString& filter)
+{
+    return guarded([&] { return aggregate("trees.sum", expression, filter).sum(); });
+}
+
+Aggregate FMTreeList::aggregate(const char* call, const QString& expression, const QString& filter)
+{
+    parsedFormula(call, expression, m_trees.formula(expression));
+    parsedFormula(call, filter, m_trees.formula(orEverything(filter)));
+    return aggregated(call, expression, filter, m_trees.aggregate(expression, filter));
 }
 
 void FMTreeList::removeOrSchedule(Tree& tree, Removal removal, bool simulate)
@@ -168,10 +212,18 @@ void FMTreeList::removeOrSchedule(Tree& tree, Removal removal, bool simulate)
         m_stand->addScheduledHarvest(tree.volume());
 }
 
-int FMTreeList::remove_trees(const QString& expression, double fraction, Removal removal)
+int FMTreeList::harvest(const QString& filter, double fraction)
 {
     return guarded([&] {
-        ListFormula selection = m_trees.formula(orEverything(expression));
+        const double share = ScriptCall("trees.harvest").share(fraction, "the fraction of the trees to harvest");
+        return remove_trees("trees.harvest", filter, share, Removal::Harvest);
+    });
+}
+
+int FMTreeList::remove_trees(const char* call, const QString& expression, double fraction, Removal removal)
+{
+    return guarded([&] {
+        ListFormula selection = parsedFormula(call, expression, m_trees.formula(orEverything(expression)));
         const bool simulate = m_simulate; // a script that hears of a removal may bind the list anew
         const int handled = m_trees.takeOut([&](Tree& tree) {
             if (tree.isDead() || !isDrawnForRemoval(tree, selection, fraction))
@@ -181,7 +233,7 @@ int FMTreeList::remove_trees(const QString& expression, double fraction, Removal
             return true;
         });
         if (selection.error())
-            qCWarning(umoLog) << "treelist: remove_trees: expression:" << expression << ", msg:" << *selection.error();
+            ScriptCall(call).failFormula(expression, *selection.error());
         return handled;
     });
 }
@@ -228,9 +280,20 @@ ListFormula FMTreeList::saplingFormula(const QString& text)
     return m_saplingFormulas.formula(text, SaplingWrapper());
 }
 
-Aggregate FMTreeList::aggregateSaplings(const QString& expression, const QString& filter)
+double FMTreeList::meanSaplings(const QString& expression, const QString& filter)
 {
-    Aggregate result(saplingFormula(expression), saplingFormula(orEverything(filter)));
+    return guarded([&] { return aggregateSaplings("trees.meanSaplings", expression, filter).mean(); });
+}
+
+double FMTreeList::sumSaplings(const QString& expression, const QString& filter)
+{
+    return guarded([&] { return aggregateSaplings("trees.sumSaplings", expression, filter).sum(); });
+}
+
+Aggregate FMTreeList::aggregateSaplings(const char* call, const QString& expression, const QString& filter)
+{
+    Aggregate result(parsedFormula(call, expression, saplingFormula(expression)),
+                     parsedFormula(call, filter, saplingFormula(orEverything(filter))));
     if (const MapGrid* map = standMap()) {
         forEachSaplingCell(*map, standId(), [&](const SaplingCell& cell) {
             for (const SaplingCohort& cohort : cell.saplings)
@@ -238,17 +301,16 @@ Aggregate FMTreeList::aggregateSaplings(const QString& expression, const QString
                     result.add(SaplingWrapper(&cohort, cell.ru));
         });
     }
-    if (result.error())
-        qCWarning(umoLog) << "Treelist: aggregate function for saplings: expression:" << expression
-                          << ", filter:" << filter << ", msg:" << *result.error();
-    return result;
+    return aggregated(call, expression, filter, result);
 }
 
 int FMTreeList::killSaplings(const QString& expression)
 {
-    return guarded([&] {
+    return formulaCall("trees.killSaplings", expression, [&] {
+        const ListFormula filter =
+            parsedFormula("trees.killSaplings", expression, saplingFormula(orEverything(expression)));
         const MapGrid* map = standMap();
-        return map ? emptyCohorts(*map, standId(), saplingFormula(orEverything(expression))) : 0;
+        return map ? emptyCohorts(*map, standId(), filter) : 0;
     });
 }
 

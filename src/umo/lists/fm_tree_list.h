@@ -78,31 +78,28 @@ public slots:
     int load(const QString& filter);
     /// Keeps the living trees for which the formula is not 0.
     int filter(const QString& filter);
-    /// Likewise for a formula of the value that a script grid has at the tree; -1 when either is unusable.
+    /// Likewise for a formula of the value that a script grid has at the tree; -1 when the grid is unusable.
     int spatialFilter(const QJSValue& grid, const QString& filter);
 
     /// Loads all trees and removes those that are marked for cutting or harvest.
     int removeMarkedTrees();
     int resetMarks();
 
-    /// The same object at every call, pointed at an entry.
-    QJSValue tree(int index) { return m_trees.sharedTreeObject(index); }
-    QJSValue treeObject(int index) const { return m_trees.newTreeObject(index); }
+    /// The same object at every call, pointed at an entry; at no tree for an index outside the list.
+    QJSValue tree(double index);
+    QJSValue treeObject(double index) const;
 
     /// Fells trees and leaves them on site.
-    int kill(const QString& filter = {}) { return remove_trees(filter, 1.0, Removal::Cut); }
-    /// Fells trees and takes their stems away.
-    int harvest(const QString& filter = {}, double fraction = 1.0)
-    {
-        return remove_trees(filter, fraction, Removal::Harvest);
-    }
+    int kill(const QString& filter = {}) { return remove_trees("trees.kill", filter, 1.0, Removal::Cut); }
+    /// Fells trees, each with the probability `fraction`, and takes their stems away.
+    int harvest(const QString& filter = {}, double fraction = 1.0);
 
     /// Of the values by which the list was sorted; -1 when there is none.
-    double percentile(int pct) const { return m_trees.valueAtRank(pct / 100.0 * count()); }
+    double percentile(double pct) const;
     void sort(const QString& statement);
     void randomize() { m_trees.randomize(); }
-    double mean(const QString& expression, const QString& filter = {}) { return aggregate(expression, filter).mean(); }
-    double sum(const QString& expression, const QString& filter = {}) { return aggregate(expression, filter).sum(); }
+    double mean(const QString& expression, const QString& filter = {});
+    double sum(const QString& expression, const QString& filter = {});
 
     /// Fills valueGrid() by the type "height", "basalArea", "volume" or "custom".
     void prepareStandGrid(const QString& type, const QString& custom_expression = {});
@@ -112,24 +109,22 @@ public slots:
 
     // The saplings of the stand.
     int killSaplings(const QString& expression);
-    double meanSaplings(const QString& expression, const QString& filter = {})
-    {
-        return aggregateSaplings(expression, filter).mean();
-    }
-    double sumSaplings(const QString& expression, const QString& filter = {})
-    {
-        return aggregateSaplings(expression, filter).sum();
-    }
+    double meanSaplings(const QString& expression, const QString& filter = {});
+    double sumSaplings(const QString& expression, const QString& filter = {});
 
 private:
     enum class Removal { Cut, Harvest };
 
     /// The model's stand map; null without a bound stand or a map with cells.
     const MapGrid* standMap() const;
-    int remove_trees(const QString& expression, double fraction, Removal removal);
+    /// `call` is the slot as a refusal names it.
+    int remove_trees(const char* call, const QString& expression, double fraction, Removal removal);
     void removeOrSchedule(Tree& tree, Removal removal, bool simulate);
-    Aggregate aggregate(const QString& expression, const QString& filter);
-    Aggregate aggregateSaplings(const QString& expression, const QString& filter);
+    /// The entry that a script names, which it must name by a whole number.
+    int entryIndex(const char* call, double index) const;
+    // Raise ScriptCallError, naming `call`, when a formula fails.
+    Aggregate aggregate(const char* call, const QString& expression, const QString& filter);
+    Aggregate aggregateSaplings(const char* call, const QString& expression, const QString& filter);
     ListFormula saplingFormula(const QString& text);
     void runCustomGrid(const QString& expression);
 

@@ -4,10 +4,12 @@
 
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/input_number.h"
 #include "core/script/script_guard.h"
 #include "model/landscape/height_grid.h"
 #include "model/landscape/map_grid.h"
 #include "model/variables/tree_wrapper.h"
+#include "umo/lists/formula_call.h"
 #include "umo/logging.h"
 
 #include <QDebug>
@@ -94,20 +96,23 @@ void FMTreeList::runCustomGrid(const QString& expression)
 
 void FMTreeList::prepareStandGrid(const QString& type, const QString& custom_expression)
 {
-    guarded([&] {
-        if (!m_stand)
-            qCDebug(umoLog) << "Error: FMTreeList: no current stand defined.";
-        else if (type == "height")
-            runGrid(tallestTree);
-        else if (type == "basalArea")
-            runGrid(meanPerTree<&Tree::basalArea>);
-        else if (type == "volume")
-            runGrid(meanPerTree<&Tree::volume>);
-        else if (type == "custom")
-            runCustomGrid(custom_expression);
-        else
-            qCDebug(umoLog) << "FMTreeList: invalid type for prepareStandGrid: " << type;
-    });
+    const ScriptCall call("trees.prepareStandGrid");
+    if (!m_stand) {
+        qCDebug(umoLog) << "Error: FMTreeList: no current stand defined.";
+        call.warn("the list has no stand; no grid is prepared");
+    } else if (type == "height") {
+        runGrid(tallestTree);
+    } else if (type == "basalArea") {
+        runGrid(meanPerTree<&Tree::basalArea>);
+    } else if (type == "volume") {
+        runGrid(meanPerTree<&Tree::volume>);
+    } else if (type == "custom") {
+        formulaCall("trees.prepareStandGrid", custom_expression, [&] { runCustomGrid(custom_expression); });
+    } else {
+        qCDebug(umoLog) << "FMTreeList: invalid type for prepareStandGrid: " << type;
+        call.warn(QString("the type %1 is none of 'height', 'basalArea', 'volume' and 'custom'; no grid is prepared")
+                      .arg(quotedInput(type)));
+    }
 }
 
 void FMTreeList::exportStandGrid(const QString& file_name) const

@@ -1,5 +1,6 @@
 #include "umo/script/scheduler_obj.h"
 
+#include "core/script/script_arguments.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/fm_unit.h"
 #include "umo/scheduler/scheduler.h"
@@ -11,6 +12,15 @@ void SchedulerObj::dump() const
 {
     if (const FMStand* stand = contextStand())
         stand->unit().scheduler().dump();
+}
+
+void SchedulerObj::set(const char* name, double SchedulerOptions::*option, double value, double most)
+{
+    guarded([&] {
+        const double checked = ScriptCall(QString("scheduler.") + name).number(value, "the value", 0.0, most);
+        if (options())
+            options()->*option = checked;
+    });
 }
 
 SchedulerOptions* SchedulerObj::options() const

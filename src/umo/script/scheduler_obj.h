@@ -3,6 +3,8 @@
 #include "umo/scheduler/scheduler_options.h"
 #include "umo/script/context_object.h"
 
+#include <limits>
+
 namespace UMO {
 
 /// The global "scheduler": the scheduler options of the context stand's agent. Without a stand they read as 0.
@@ -20,17 +22,30 @@ public:
     using ContextObject::ContextObject;
 
     bool enabled() const { return get(&SchedulerOptions::enabled); }
-    void setEnabled(bool on) { set(&SchedulerOptions::enabled, on); }
+    void setEnabled(bool on)
+    {
+        if (options())
+            options()->enabled = on;
+    }
     double harvestIntensity() const { return get(&SchedulerOptions::harvestIntensity); }
-    void setHarvestIntensity(double value) { set(&SchedulerOptions::harvestIntensity, value); }
+    void setHarvestIntensity(double value) { set("harvestIntensity", &SchedulerOptions::harvestIntensity, value); }
     double useSustainableHarvest() const { return get(&SchedulerOptions::useSustainableHarvest); }
-    void setUseSustainableHarvest(double value) { set(&SchedulerOptions::useSustainableHarvest, value); }
+    void setUseSustainableHarvest(double value)
+    {
+        set("useSustainableHarvest", &SchedulerOptions::useSustainableHarvest, value, 1.0);
+    }
     double maxHarvestLevel() const { return get(&SchedulerOptions::maxHarvestLevel); }
-    void setMaxHarvestLevel(double value) { set(&SchedulerOptions::maxHarvestLevel, value); }
+    void setMaxHarvestLevel(double value) { set("maxHarvestLevel", &SchedulerOptions::maxHarvestLevel, value); }
     double minScheduleHarvest() const { return get(&SchedulerOptions::minScheduleHarvest); }
-    void setMinScheduleHarvest(double value) { set(&SchedulerOptions::minScheduleHarvest, value); }
+    void setMinScheduleHarvest(double value)
+    {
+        set("minScheduleHarvest", &SchedulerOptions::minScheduleHarvest, value);
+    }
     double maxScheduleHarvest() const { return get(&SchedulerOptions::maxScheduleHarvest); }
-    void setMaxScheduleHarvest(double value) { set(&SchedulerOptions::maxScheduleHarvest, value); }
+    void setMaxScheduleHarvest(double value)
+    {
+        set("maxScheduleHarvest", &SchedulerOptions::maxScheduleHarvest, value);
+    }
 
 public slots:
     /// Logs the tickets of the unit's scheduler.
@@ -44,12 +59,9 @@ private:
     {
         return options() ? options()->*option : Value();
     }
-    template <class Value>
-    void set(Value SchedulerOptions::*option, Value value)
-    {
-        if (options())
-            options()->*option = value;
-    }
+    /// Every option that a script writes is a number of 0 or more, up to `most`.
+    void set(const char* name, double SchedulerOptions::*option, double value,
+             double most = std::numeric_limits<double>::infinity());
 };
 
 } // namespace UMO

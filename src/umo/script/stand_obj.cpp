@@ -1,8 +1,13 @@
 #include "umo/script/stand_obj.h"
 
 #include "core/exception.h"
+#include "core/global_settings.h"
+#include "core/input_number.h"
+#include "core/script/script_arguments.h"
 #include "model/landscape/map_grid.h"
+#include "model/model.h"
 #include "model/species/species.h"
+#include "model/species/species_set.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/agent_type.h"
 #include "umo/agents/fm_unit.h"
@@ -42,8 +47,11 @@ QRectF StandObj::rectangle() const
 
 void StandObj::setU(double years)
 {
-    if (FMStand* stand = contextStand())
-        stand->setU(wholeYears(years));
+    guarded([&] {
+        const double length = ScriptCall("stand.U").number(years, "the rotation length", 0.0);
+        if (FMStand* stand = contextStand())
+            stand->setU(wholeYears(length));
+    });
 }
 
 QString StandObj::speciesComposition() const
@@ -96,27 +104,56 @@ QJSValue StandObj::agent() const
                 [](const FMStand& stand) { return stand.unit().agent().jsAgent(); });
 }
 
+void StandObj::checkSpecies(const char* call, const QString& id)
+{
+    const Model* model = GlobalSettings::instance().model();
+    if (!model)
+        return;
+    for (const auto& set : model->speciesSets())
+        if (set->species(id))
+            return;
+    ScriptCall(call).warn(QString("no species has the id %1; it is 0").arg(quotedInput(id)));
+}
+
 double StandObj::speciesBasalAreaOf(const QString& species_id) const
 {
+    checkSpecies("stand.speciesBasalAreaOf", species_id);
     return read("speciesBasalAreaOf", 0.0, [&](const FMStand& stand) { return stand.basalAreaOf(species_id); });
 }
 
 double StandObj::relSpeciesBasalAreaOf(const QString& species_id) const
 {
+    checkSpecies("stand.relSpeciesBasalAreaOf", species_id);
     return read("relSpeciesBasalAreaOf", 0.0, [&](const FMStand& stand) { return stand.relBasalAreaOf(species_id); });
 }
 
-/// An empty record for an index outside the list.
-SpeciesShare StandObj::speciesAt(int index) const
+SpeciesShare StandObj::speciesAt(const char* call, double index) const
 {
+    const int rank = ScriptCall(call).wholeNumber(index, "the index");
     const int count = nspecies();
-    return index >= 0 && index < count ? contextStand()->species()[index] : SpeciesShare();
+    if (rank >= 0 && rank < count)
+        return contextStand()->species()[rank];
+    if (count >= 0)
+        ScriptCall(call).warn(QString("the index %1 names none of the %2 species of the stand").arg(rank).arg(count));
+    return {};
 }
 
-QString StandObj::speciesId(int index) const
+double StandObj::speciesBasalArea(double index) const
 {
-    const Species* species = speciesAt(index).species;
-    return species ? species->id() : QStringLiteral("error");
+    return guarded([&] { return speciesAt("stand.speciesBasalArea", index).basalArea; });
+}
+
+double StandObj::relSpeciesBasalArea(double index) const
+{
+    return guarded([&] { return speciesAt("stand.relSpeciesBasalArea", index).relBasalArea; });
+}
+
+QString StandObj::speciesId(double index) const
+{
+    return guarded([&] {
+        const Species* species = speciesAt("stand.speciesId", index).species;
+        return species ? species->id() : QStringLiteral("error");
+    });
 }
 
 void StandObj::setFlag(const QString& name, const QJSValue& value)
@@ -134,6 +171,9 @@ QJSValue StandObj::activity(const QString& name) const
 {
     FMStand* stand = requireStand("activity");
     Activity* found = stand && stand->stp() ? stand->stp()->activity(name) : nullptr;
+    if (stand && !found)
+        ScriptCall("stand.activity")
+            .warn(QString("the stand %1 has no activity %2").arg(stand->id()).arg(quotedInput(name)));
     return found ? ScriptRunner::give(new ActivityObj(*script(), stand, found)) : QJSValue();
 }
 
@@ -143,16 +183,23 @@ void StandObj::reload()
         guardedManagement([&] { stand->reload(/*force=*/true); });
 }
 
-void StandObj::sleep(int years)
+void StandObj::sleep(double years)
 {
-    if (FMStand* stand = contextStand())
-        stand->sleep(years);
+    guarded([&] {
+        // Negative years count as 0: the stand keeps the longer of the two sleeps.
+        const int duration = ScriptCall("stand.sleep").wholeNumber(years, "the number of years");
+        if (FMStand* stand = contextStand())
+            stand->sleep(duration);
+    });
 }
 
 void StandObj::setAbsoluteAge(double arg)
 {
-    if (FMStand* stand = requireStand("set absolute age"))
-        stand->setAbsoluteAge(arg);
+    guarded([&] {
+        const double age = ScriptCall("stand.setAbsoluteAge").number(arg, "the age", 0.0);
+        if (FMStand* stand = requireStand("set absolute age"))
+            stand->setAbsoluteAge(age);
+    });
 }
 
 void StandObj::reset()

@@ -61,9 +61,9 @@ public slots:
     double speciesBasalAreaOf(const QString& species_id) const;
     double relSpeciesBasalAreaOf(const QString& species_id) const;
     // By rank in basal area.
-    double speciesBasalArea(int index) const { return speciesAt(index).basalArea; }
-    double relSpeciesBasalArea(int index) const { return speciesAt(index).relBasalArea; }
-    QString speciesId(int index) const;
+    double speciesBasalArea(double index) const;
+    double relSpeciesBasalArea(double index) const;
+    QString speciesId(double index) const;
 
     void setFlag(const QString& name, const QJSValue& value);
     QJSValue flag(const QString& name) const;
@@ -71,12 +71,16 @@ public slots:
     QJSValue activity(const QString& name) const;
 
     void reload();
-    void sleep(int years);
+    void sleep(double years);
     void setAbsoluteAge(double arg);
     void reset();
 
 private:
-    SpeciesShare speciesAt(int index) const;
+    /// The entry that a script names by its rank, which must be a whole number; an empty one, with a warning that
+    /// names `call`, outside the list.
+    SpeciesShare speciesAt(const char* call, double index) const;
+    /// Warns, naming `call`, when no species of the model has the id.
+    static void checkSpecies(const char* call, const QString& id);
 };
 
 } // namespace UMO

@@ -1,5 +1,7 @@
 #include "umo/script/unit_obj.h"
 
+#include "core/input_number.h"
+#include "core/script/script_arguments.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/agent_type.h"
 #include "umo/agents/fm_unit.h"
@@ -12,8 +14,6 @@ AgentUpdate parseUpdate(const QString& what, const QString& how, const QString& 
 {
     AgentUpdate update;
     update.type = AgentUpdate::typeFromText(what);
-    if (update.type == AgentUpdate::None)
-        qCDebug(umoLog) << "unit.agentUpdate: invalid 'what':" << what;
     update.value = intensityClass(how) > 0 ? QString::number(intensityClass(how)) : how;
 
     bool isAge = false;
@@ -78,6 +78,13 @@ bool UnitObj::agentUpdate(const QString& what, const QString& how, const QString
     const FMStand* stand = requireStand("unit.agentUpdate");
     return stand && guardedManagement([&] {
                const AgentUpdate update = parseUpdate(what, how, when);
+               if (update.type == AgentUpdate::None) {
+                   qCDebug(umoLog) << "unit.agentUpdate: invalid 'what':" << what;
+                   ScriptCall("unit.agentUpdate")
+                       .warn(QString("what is %1, none of 'U', 'thinningIntensity' and 'species'; nothing is updated")
+                                 .arg(quotedInput(what)));
+                   return false;
+               }
                stand->unit().agent().type().addAgentUpdate(update, stand->unit());
                qCDebug(umoLog) << "Unit::agentUpdate:" << update.dump();
                return true;

@@ -3,6 +3,8 @@
 #include "umo/script/wenk_script.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
+#include "core/script/script_arguments.h"
 #include "umo/activities/act_planting.h"
 #include "umo/agents/agent.h"
 #include "umo/agents/agent_type.h"
@@ -61,6 +63,21 @@ FMStand* WenkScript::findStand(int id) const
 FMSTP* WenkScript::findProgramme(const QString& name) const
 {
     return m_engine ? m_engine->stp(name) : nullptr;
+}
+
+FMStand* WenkScript::namedStand(const ScriptCall& call, double id) const
+{
+    const int standId = call.wholeNumber(id, "the stand id");
+    FMStand* stand = findStand(standId);
+    if (!stand && m_engine)
+        call.warn(QString("no stand has the id %1").arg(standId));
+    return stand;
+}
+
+bool WenkScript::isValidStand(double stand_id) const
+{
+    return guarded(
+        [&] { return findStand(ScriptCall("fmengine.isValidStand").wholeNumber(stand_id, "the stand id")); });
 }
 
 AgentType* WenkScript::findAgentType(const QString& name) const
@@ -146,62 +163,76 @@ QJSValue WenkScript::addAgent(const QJSValue& program, const QString& name)
     return addAgentType(program, name) ? addAgent(name, name) : QJSValue(false);
 }
 
-bool WenkScript::runActivity(int stand_id, const QString& activity)
+bool WenkScript::runActivity(double stand_id, const QString& activity)
 {
-    return runActivityStep(stand_id, activity, "running activity", &Activity::execute);
+    return runActivityStep(ScriptCall("fmengine.runActivity"), stand_id, activity, "running activity",
+                           &Activity::execute);
 }
 
-bool WenkScript::runActivityEvaluate(int stand_id, const QString& activity)
+bool WenkScript::runActivityEvaluate(double stand_id, const QString& activity)
 {
-    return runActivityStep(stand_id, activity, "running evaluate of activity", &Activity::evaluate);
+    return runActivityStep(ScriptCall("fmengine.runActivityEvaluate"), stand_id, activity,
+                           "running evaluate of activity", &Activity::evaluate);
 }
 
-bool WenkScript::runActivityStep(int standId, const QString& name, const char* announcement,
+bool WenkScript::runActivityStep(const ScriptCall& call, double standId, const QString& name, const char* announcement,
                                  bool (Activity::*step)(FMStand*))
 {
-    FMStand* stand = findStand(standId);
-    Activity* activity = stand && stand->stp() ? stand->stp()->activity(name) : nullptr;
-    if (!activity)
-        return false;
-    qCDebug(umoLog) << announcement << name << "for stand" << standId;
-    return guardedManagement([&] { return (activity->*step)(stand); });
+    return guardedManagement([&] {
+        FMStand* stand = namedStand(call, standId);
+        if (!stand)
+            return false;
+        Activity* activity = stand->stp() ? stand->stp()->activity(name) : nullptr;
+        if (!activity) {
+            call.warn(QString("the stand %1 has no activity %2").arg(stand->id()).arg(quotedInput(name)));
+            return false;
+        }
+        qCDebug(umoLog) << announcement << name << "for stand" << stand->id();
+        return (activity->*step)(stand);
+    });
 }
 
-bool WenkScript::runAgent(int stand_id, const QString& function)
+bool WenkScript::runAgent(double stand_id, const QString& function)
 {
-    FMStand* stand = findStand(stand_id);
-    return stand && guardedManagement([&] {
-               setExecutionContext(stand, /*withAgent=*/true);
-               const AgentType& type = stand->unit().agent().type();
-               if (const std::optional<QString> result = type.callFunction(function))
-                   qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand_id << ":" << *result;
-               else if (stand->trace())
-                   qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
-               return true;
-           });
+    return guardedManagement([&] {
+        FMStand* stand = namedStand(ScriptCall("fmengine.runAgent"), stand_id);
+        if (!stand)
+            return false;
+        setExecutionContext(stand, /*withAgent=*/true);
+        const AgentType& type = stand->unit().agent().type();
+        if (const std::optional<QString> result = type.callFunction(function))
+            qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand->id() << ":" << *result;
+        else if (stand->trace())
+            qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
+        return true;
+    });
 }
 
 QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_name)
 {
+    const ScriptCall call("fmengine.activity");
     const FMSTP* programme = findProgramme(stp_name);
     if (!programme) {
         qCDebug(umoLog) << "fmengine.activty: invalid stp" << stp_name;
+        call.warn(QString("there is no programme %1").arg(quotedInput(stp_name)));
         return {};
     }
     Activity* found = programme->activity(activity_name);
     if (!found) {
         qCDebug(umoLog) << "fmengine.activty: activity" << activity_name << "not found in stp:" << stp_name;
+        call.warn(
+            QString("the programme %1 has no activity %2").arg(quotedInput(stp_name), quotedInput(activity_name)));
         return {};
     }
     return ScriptRunner::give(new ActivityObj(*this, nullptr, found));
 }
 
-void WenkScript::runPlanting(int stand_id, const QJSValue& planting_item)
+void WenkScript::runPlanting(double stand_id, const QJSValue& planting_item)
 {
-    if (FMStand* stand = findStand(stand_id))
-        guardedManagement([&] { ActPlanting::runSinglePlantingItem(stand, planting_item); });
-    else
-        qCWarning(umoLog) << "runPlanting: stand not found" << stand_id;
+    guardedManagement([&] {
+        if (FMStand* stand = namedStand(ScriptCall("fmengine.runPlanting"), stand_id))
+            ActPlanting::runSinglePlantingItem(stand, planting_item);
+    });
 }
 
 QJSValue WenkScript::test(const QJSValue& val)

@@ -2,6 +2,7 @@
 
 #include "umo/script/wenk_script.h"
 
+#include "core/script/script_arguments.h"
 #include "scripting/script_global.h"
 #include "scripting/script_tree.h"
 #include "umo/agents/agent.h"
@@ -130,12 +131,19 @@ int WenkScript::standId() const
     return m_stand ? m_stand->id() : -1;
 }
 
-void WenkScript::setStandId(int id)
+void WenkScript::setStandId(double id)
 {
-    if (FMStand* stand = findStand(id))
-        setExecutionContext(stand);
-    else
-        qCDebug(umoLog) << contextTag() << "invalid stand id" << id;
+    guarded([&] {
+        const ScriptCall call("fmengine.standId");
+        const int standId = call.wholeNumber(id, "the stand id");
+        if (FMStand* stand = findStand(standId)) {
+            setExecutionContext(stand);
+        } else {
+            qCDebug(umoLog) << contextTag() << "invalid stand id" << standId;
+            if (m_engine)
+                call.warn(QString("no stand has the id %1; the context stays as it was").arg(standId));
+        }
+    });
 }
 
 } // namespace UMO

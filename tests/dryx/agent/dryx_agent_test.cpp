@@ -1,5 +1,7 @@
 #include "dryx/agent_project.h"
 
+#include "support/refusals.h"
+
 #include "support/table_checks.h"
 
 using testing::ElementsAre;
@@ -22,7 +24,7 @@ TEST(DryxAgent, HasSmallCellsOnlyInTheProjectAreaAndLargeOnesEverywhere)
     expectOutcomes({
         {"[small.width, small.height, large.width, large.height].join()", "25,10,2,1"},
         {"[unit.isCellValid(4, 1), unit.isCellValid(5, 1)].join()", "true,false"},
-        {"unit.cell(4, 1)", "error: DryxAgent:cell: invalid position 4/1 (agent unit)"},
+        {"unit.cell(4, 1)", "error: Error: DryxAgent:cell: invalid position 4/1 (agent unit)"},
         {"large.cell(1, 0).info() + large.cell(1, 0).trees.count", "[1 - large]0"},
         {"large.info()", "Agent: large\nCell-size: 300\nDescription: test\n\n=========================\n"
                          "Item: life\n=========================\nType: DryxLifeCycle\nDesc: \n"
@@ -143,7 +145,7 @@ TEST(DryxAgent, HearsOnceOfEachRemovalThatItAskedFor)
         {"first.cell(0, 0).trees.kill('dbh=20'); notes.splice(0).join(' ')", "a,[0 - a],20,32"},
         {"makeAgent(100, {c: everywhere(), i: harm([{target: 'tree'}])}).run(); notes.length", "0"},
         {"Dryx.agent('bug').onTreeRemovedFilter = 1",
-         "error: set onTreeRemovedFilter: handler onTreeRemoved not available!"},
+         "error: Error: set onTreeRemovedFilter: handler onTreeRemoved not available!"},
     });
 }
 
@@ -249,6 +251,38 @@ TEST(DryxAgent, TheTablesAgreeOnWhatWasKilledAndDoNotDependOnThreads)
     const std::vector<Rows> parallel = simulateThreeAgents(8);
     for (std::size_t table = 0; table < serial.size(); ++table)
         EXPECT_TRUE(serial[table] == parallel[table]) << "table " << table;
+}
+
+TEST(DryxAgent, RefusesArgumentsThatMakeNoSenseOrNameNothing)
+{
+    AgentProject project(200, 100);
+    project.define(R"(
+        var bug = makeAgent(100, {c: everywhere()});
+        bug.addVariable("damage");)");
+    project.create();
+    expectRefusals({
+        {"Dryx.agent('moth')", "There is no Dryx Agent with name: moth"},
+        {"Dryx.run(NaN)", "Dryx.run: the year is NaN; give a whole number"},
+        {"bug.cell(NaN, 0)", "DryxAgent.cell: the column x is NaN; give a whole number"},
+        {"bug.cell(0, 1e12)", "DryxAgent.cell: the row y is 1000000000000; give a whole number"},
+        {"bug.cell(2, 0)", "DryxAgent:cell: invalid position 2/0 (agent bug)"},
+        {"bug.isCellValid(0.5, 0)", "DryxAgent.isCellValid: the column x is 0.5; give a whole number"},
+        {"bug.onTreeRemovedFilter = -1",
+         "DryxAgent.onTreeRemovedFilter: the sum of reasons is -1; give a whole "
+         "number of 0 or more",
+         "bug.onTreeRemovedFilter"},
+        {"bug.updateVariable('damage', NaN)", "DryxAgent.updateVariable: the value is NaN; give a number",
+         "bug.evaluate(bug.cell(0, 0), 'damage')"},
+        {"bug.cell(0, 0).setValue('damage', Infinity)", "cell.setValue: the value is Infinity; give a number",
+         "bug.cell(0, 0).value('damage')"},
+        {"bug.cell(0, 0).value('damages')", "Invalid variable 'damages' for accessing cell variables"},
+        {"bug.evaluate(null, 'damage')", "DryxAgent::evaluate: the argument is not a cell of the agent 'bug'."},
+    });
+    expectOutcomes(
+        {{"bug.cell(1, 0).setValue('damage', 2); [bug.isCellValid(1, 0), bug.cell(1, 0).value('damage')]", "true,2"}});
+    project.clearLog();
+    expectOutcomes({{"bug.item('d')", "null"}});
+    EXPECT_THAT(project.logText(), HasSubstr("DryxAgent.item: the agent 'bug' has no item 'd'; it is null"));
 }
 
 } // namespace

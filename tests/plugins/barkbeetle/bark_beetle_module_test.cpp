@@ -1,6 +1,7 @@
 #include "plugins/layer_values.h"
 
 #include "processes/weather.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/table_checks.h"
 #include "umo/managed_project.h"
@@ -218,7 +219,9 @@ TEST_F(BarkBeetleTest, ScriptsReadAndChangeThePixels)
         {"[b.gridToFile('dbh', 'a.asc'), b.gridToFile('generations', 'b.asc'), b.gridToFile('none', 'c.asc'), "
          "b.gridToFile('dbh', 'no/such/folder.asc')]",
          "true,true,false,false"},
-        {"b.grid('generations')", "error: invalid variable index for a BarkBeetleCell: -1"},
+        {"b.grid('generations')",
+         "error: Error: BarkBeetle.grid: the layer is 'generations'; give one of value, dbh, infested, killed, dead, "
+         "p_killed, n_landed, deadwood, outbreakProbability, outbreakAge, nEvents, sumVolume"},
     });
 }
 
@@ -284,6 +287,34 @@ TEST(BarkBeetleManagement, SalvageHearsOfAnAttackAndSanitationStopsTheSpread)
         EXPECT_EQ(project.number("select landedCohorts = 0 from barkbeetle"), sanitation);
         project.destroy();
     }
+}
+
+TEST_F(BarkBeetleTest, RefusesArgumentsThatMakeNoSenseAndInfestsNothing)
+{
+    project.create();
+    expectRefusals({
+        {"BarkBeetle.setInfested(NaN, 1)", "BarkBeetle.setInfested: the column is NaN; give a whole number"},
+        {"BarkBeetle.setPixelValue(1, 1, NaN)", "BarkBeetle.setPixelValue: the value is NaN; give a number",
+         "BarkBeetle.pixelValue(1, 1)"},
+        {"BarkBeetle.pixelValue(1, 1.5)", "BarkBeetle.pixelValue: the row is 1.5; give a whole number"},
+        {"BarkBeetle.runBB(-1)", "BarkBeetle.runBB: the iteration is -1; give a whole number of 0 or more"},
+        {"BarkBeetle.clearInfestedPixels(null, 1, 1.5)",
+         "BarkBeetle.clearInfestedPixels: the fraction of the infested pixels to clear is 1.5; give a number from 0 "
+         "to 1"},
+        {"BarkBeetle.setInfestedFromMap(null, 1, NaN, 1)",
+         "BarkBeetle.setInfestedFromMap: the probability is NaN; give a number from 0 to 1"},
+        {"BarkBeetle.setInfestedFromMap(null, 1, 0.5, -2)",
+         "BarkBeetle.setInfestedFromMap: the range of years is -2; give a whole number of 0 or more"},
+    });
+    project.clearLog();
+    expectOutcomes({{"[BarkBeetle.setInfested(99, 0), BarkBeetle.pixelValue(0, 99), "
+                     "BarkBeetle.setInfestedFromMap(null, 1, 0.5, 1), BarkBeetle.init(7)]",
+                     "false,-9999,-1,"}});
+    for (const char* warning : {"BarkBeetle.setInfested: the pixel 99/0 lies outside the grid",
+                                "BarkBeetle.pixelValue: the pixel 0/99 lies outside the grid",
+                                "BarkBeetle.setInfestedFromMap: the map is null, not a map with cells; it is -1",
+                                "BarkBeetle.init: the argument is 7, not a function; nothing is done"})
+        EXPECT_THAT(project.log().toStdString(), HasSubstr(warning));
 }
 
 } // namespace

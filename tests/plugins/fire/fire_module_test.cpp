@@ -13,6 +13,7 @@
 #include "processes/soil/soil.h"
 #include "processes/water/permafrost.h"
 #include "processes/water/water_cycle.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/table_checks.h"
 
@@ -283,8 +284,9 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
         {"Fire.igniteBurnIn(30, 150, 100, 0, true)", "5"},
         {"Fire.igniteBurnIn(30, 150, 0, 0, true)", "56"},
         {"Fire.igniteBurnIn(150, 150, 100, 0)",
-         "error: FireModule:burnInIgnition: no edge found close to: x=150 y=150"},
-        {"Fire.igniteBurnIn(-50, 150, 100, 0)", "error: FireModule:burnInIgnition: invalid coordinates! x=-50 y=150"},
+         "error: Error: FireModule:burnInIgnition: no edge found close to: x=150 y=150"},
+        {"Fire.igniteBurnIn(-50, 150, 100, 0)",
+         "error: Error: FireModule:burnInIgnition: invalid coordinates! x=-50 y=150"},
         {"Fire.id", "0"},
         {"Fire.igniteBurnIn(30, 150, 100, 2400)", "5600"}, // 5 cells, and their 9 neighbours
         {"Fire.id", "1"},
@@ -294,8 +296,9 @@ TEST_F(FireTest, AFireBurnsInAlongTheBorder)
 
     project.set("modules.fire.allowBurnIn", false).create();
     expectOutcomes({
-        {"Fire.igniteBurnIn(30, 150, 100, 0)", "error: FireModule:burnInIgnition: burn-in fires are switched off "
-                                               "('modules.fire.allowBurnIn' is not true)."},
+        {"Fire.igniteBurnIn(30, 150, 100, 0)",
+         "error: Error: FireModule:burnInIgnition: burn-in fires are switched off "
+         "('modules.fire.allowBurnIn' is not true)."},
         {"Fire.gridToFile('border', 'b.asc')", "error: Fire: 'border' grid not available!"},
     });
 }
@@ -331,7 +334,9 @@ TEST_F(FireTest, GridsReachFilesAndScripts)
         {"['spread', 'border', 'baseIgnition', 'KBDI'].map(function(t) { return Fire.gridToFile(t, t + '.asc') })",
          "true,true,true,false"},
         {"Fire.gridToFile('kbdi', 'no/such/folder.asc')", "false"},
-        {"Fire.grid('kbdi')", "error: invalid variable index for FireData: -1"},
+        {"Fire.grid('kbdi')",
+         "error: Error: Fire.grid: the layer is 'kbdi'; give one of baseIgnition, KBDI, KBDIref, fireID, crownKill, "
+         "diedBasalArea, diedStemsFrac, fuel, nFire, lastFireYear, combustibleFuel"},
     });
     EXPECT_TRUE(project.read("spread.asc").endsWith("1 1 0 0 0 0 0 0 0 0 \r\n2 1 0 0 0 0 0 0 0 0 \r\n"));
     EXPECT_TRUE(project.read("border.asc").endsWith("1 0 0 0 1 0 0 0 0 0 \r\n1 1 1 1 1 0 0 0 0 0 \r\n"));
@@ -356,6 +361,28 @@ TEST_F(FireTest, AUnitKeyThatIsMissingIsReportedAsOftenAsAnyOtherNotOnceForEachU
     const QString log = project.log();
     EXPECT_EQ(log.count("\"modules.fire.rLand\" is not present."), 2);
     EXPECT_EQ(log.count("\"modules.fire.rLand\" is not present (3rd occurrence, suppressed in the future)."), 1);
+}
+
+TEST_F(FireTest, RefusesArgumentsThatMakeNoSenseAndLightsNoFire)
+{
+    project.create();
+    expectRefusals({
+        {"Fire.ignite(NaN, 150, 400)", "Fire.ignite: the coordinate x is NaN; give a number", "Fire.id"},
+        {"Fire.ignite(150, 150, -5)", "Fire.ignite: the fire size is -5; give -1 or a number of 0 or more", "Fire.id"},
+        {"Fire.ignite(150, 150, 400, Infinity)", "Fire.ignite: the wind speed is Infinity; give -1 or a number of 0",
+         "Fire.id"},
+        {"Fire.ignite(150, 150, 400, 3, 400)",
+         "Fire.ignite: the wind direction is 400; give -1 or a number from 0 to 360", "Fire.id"},
+        {"Fire.igniteBurnIn(30, 150, -100, 0)",
+         "Fire.igniteBurnIn: the length of the border is -100; give a number "
+         "of 0 or more",
+         "Fire.id"},
+        {"Fire.igniteBurnIn(30, 150, 100, NaN)", "Fire.igniteBurnIn: the largest fire size is NaN", "Fire.id"},
+    });
+    project.clearLog();
+    expectOutcomes({{"[Fire.ignite(900, 150, 400), Fire.id]", "-1,0"}});
+    EXPECT_THAT(project.log().toStdString(),
+                HasSubstr("Fire.ignite: the point 900/150 lies outside the project area; no fire is lit"));
 }
 
 } // namespace

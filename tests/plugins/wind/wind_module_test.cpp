@@ -1,4 +1,5 @@
 #include "plugins/layer_values.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -169,7 +170,10 @@ TEST_F(WindTest, FaultyParametersAreReported)
                     {"Wind.gridToFile('nonsense', 'x.asc')", "false"},
                     {"Wind.gridToFile('edge', 'no/such/folder.asc')", "false"},
                     {"Wind.gridToFile('edge', 'edge.asc')", "true"},
-                    {"Wind.grid('nonsense')", "error: invalid variable index for a WindCell: -1"}});
+                    {"Wind.grid('nonsense')",
+                     "error: Error: Wind.grid: the layer is 'nonsense'; give one of height, edge, cwsUproot, cwsBreak, "
+                     "treesKilled, basalAreaKilled, iteration, windSpeedCrown, topo, isFrozen, nEvents, sumVolume, "
+                     "edgeAge, basalArea"}});
     EXPECT_EQ(project.number("select killedTrees from wind"), 0);
     EXPECT_EQ(project.log().count("not a number"), 1);
 
@@ -185,6 +189,26 @@ TEST_F(WindTest, FaultyParametersAreReported)
     EXPECT_THAT(failure("speciesParameter", "wind where 1"), HasSubstr("Error loading species parameters for wind"));
     EXPECT_THAT(failure("soilFreezeMode", "Auto"), HasSubstr("key 'modules.wind.soilFreezeMode': WindModule::setup: "
                                                              "parameter 'soilFreezeMode' has invalid value 'Auto'."));
+}
+
+TEST_F(WindTest, RefusesArgumentsThatMakeNoSenseAndBlowsNoStorm)
+{
+    project.create();
+    const QString felled = "Wind.damagedArea(0, '')";
+    expectRefusals({
+        {"Wind.windEvent(NaN, 270, 5)", "Wind.windEvent: the wind speed is NaN; give a number of 0 or more", felled},
+        {"Wind.windEvent(40, -90, 5)", "Wind.windEvent: the wind direction is -90; give a number from 0 to 360",
+         felled},
+        {"Wind.windEvent(40, 270, 1e12)",
+         "Wind.windEvent: the number of iterations is 1000000000000; give a whole number of 0 or more", felled},
+        {"Wind.windEvent(40, 270, 5, false, 0.5)", "Wind.windEvent: the iteration is 0.5; give a whole number of -1",
+         felled},
+        {"Wind.initializeEdgeAge(-3)", "Wind.initializeEdgeAge: the age of the edges in years is -3", felled},
+        {"Wind.damagedArea(NaN, '')", "Wind.damagedArea: the threshold is NaN; give a whole number of 0 or more"},
+    });
+    project.clearLog();
+    expectOutcomes({{"Wind.gridToFile('edges', 'edges.asc')", "false"}});
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("Wind.gridToFile: there is no grid 'edges'; nothing is saved"));
 }
 
 } // namespace

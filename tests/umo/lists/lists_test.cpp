@@ -1,6 +1,7 @@
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "processes/regeneration/sapling_cell.h"
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 #include "umo/lists/fm_sapling_list.h"
@@ -74,7 +75,9 @@ TEST_F(Lists, AFilterIsAProbabilityOnlyForLoadingAStand)
         {"[t.stand, t.count, t.load('0.000001'), t.loadAll()]", "1,7,0,3"},
         {"t.sort('-dbh'); [t.percentile(0), t.percentile(100), t.mean('dbh', 'species = piab')]", "-30,-10,15"},
         {"t.filter('incsum(dbh) <= 50'); t.filter('incsum(dbh) <= 50'); listed()", "30,20"},
-        {"[t.sum('girth'), t.harvest('girth'), t.count]", "0,0,2"},
+        {"var failed = []; for (const f of ['sum', 'harvest']) try { t[f]('girth') } catch (e) { failed.push(f) }"
+         "[failed, t.count].join()",
+         "sum,harvest,2"},
     });
     EXPECT_TRUE(project.scriptError("t.filter('girth')").contains("Variable 'girth'"));
     EXPECT_EQ(trees.count(), 2);
@@ -85,7 +88,7 @@ TEST_F(Lists, SpatialFilterDropsTreesOffTheGrid)
     create();
     expectOutcomes({
         {"t.loadAll(); var g = new Grid(); [t.spatialFilter(1, '1'), t.spatialFilter(g, '1')]", "-1,-1"},
-        {"g.create(2, 2, 10); g.setValue(1, 0, 1); [t.spatialFilter(g, 'dbh'), t.count]", "-1,5"},
+        {"g.create(2, 2, 10); g.setValue(1, 0, 1); try { t.spatialFilter(g, 'dbh') } catch (e) { t.count }", "5"},
         {"t.spatialFilter(g, 'x < 0.5'); listed()", "10,20,40"},
     });
 }
@@ -146,6 +149,9 @@ TEST_F(Lists, FindNoSaplingsWithoutRegeneration)
     trees.bindStand(&stand);
     EXPECT_EQ(saplings.loadFromResourceUnit(unit) + saplings.loadFromRect(unit, {0, 0, 10, 10}), 0);
     expectOutcomes({{"[t.sumSaplings('1'), t.meanSaplings('1'), t.killSaplings('')]", "0,0,0"}});
+    // A formula that cannot be parsed is refused also where there is nothing to evaluate it for.
+    expectRefusals({{"t.sumSaplings('agee')", "trees.sumSaplings: the formula 'agee' fails: "},
+                    {"s.kill('heigth')", "saplings.kill: the formula 'heigth' fails: "}});
 }
 
 TEST_F(Lists, CountBrowseAndKillSaplings)
@@ -168,6 +174,28 @@ TEST_F(Lists, CountBrowseAndKillSaplings)
     trees.bindStand(&stand);
     expectOutcomes({{"[t.sumSaplings('1'), t.meanSaplings('height'), t.killSaplings('')]", "15,1,15"}});
     EXPECT_EQ(corner.state, StateEmpty);
+}
+
+TEST_F(Lists, AFormulaThatFailsIsAnErrorOfTheScriptThatNamesTheCallAndChangesNothing)
+{
+    project.set("model.settings.regenerationEnabled", true);
+    const ResourceUnit* unit = create();
+    project.script("for (var h of [0.5, 2]) Globals.addSaplings(0, 0, 0, 30, 2, 'piab', h, 5)");
+    saplings.loadFromRect(unit, {0, 0, 10, 10});
+    trees.bindStand(&stand);
+    const QString cohorts = "[s.count, s.sum('height'), t.sumSaplings('height')]";
+    expectRefusals({
+        {"s.sum('heigth')", "saplings.sum: the formula 'heigth' fails: "},
+        {"s.sum('1', 'heigth > 1')", "saplings.sum: the formula 'heigth > 1' fails: "},
+        {"s.filter('heigth > 1')", "saplings.filter: the formula 'heigth > 1' fails: ", cohorts},
+        {"s.kill('heigth > 1')", "saplings.kill: the formula 'heigth > 1' fails: ", cohorts},
+        {"t.killSaplings('heigth > 1')", "trees.killSaplings: the formula 'heigth > 1' fails: ", cohorts},
+        {"t.meanSaplings('age', 'heigth > 1')", "trees.meanSaplings: the formula 'heigth > 1' fails: "},
+        {"t.sumSaplings('agee')", "trees.sumSaplings: the formula 'agee' fails: "},
+        {"var g = new Grid(); g.create(2, 2, 10); t.loadAll(); t.spatialFilter(g, 'y > 0')",
+         "trees.spatialFilter: the formula 'y > 0' fails: ", "[t.loadAll(), t.count]"},
+    });
+    expectOutcomes({{"[s.count, s.sum('height'), t.sumSaplings('height')]", "10,12.5,25"}});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/refusals.h"
 #include "support/script_steps.h"
 #include "umo/managed_project.h"
 
@@ -79,4 +80,88 @@ TEST(ManagementScript, SurvivesScriptsThatComeTooEarlyOrTakeItsNames)
     EXPECT_EQ(project.notes(), "1:1 1:true,false,object 1:false,false,undefined 2:2 2:1");
     project.script("fmengine = null");
     project.run(2);
+}
+
+TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
+{
+    ManagedProject project(2);
+    project.define("U: [60, 70, 80], thin: {type: 'general', schedule: 41, action() { note(stand.id); return true }}",
+                   "{harvestIntensity: 1.2}");
+    project.run();
+    project.script("fmengine.standId = 1");
+    const QString trees = "[trees.loadAll(), trees.sum('volume')]";
+    expectRefusals({
+        {"fmengine.standId = NaN", "fmengine.standId: the stand id is NaN; give a whole number", "stand.id"},
+        {"fmengine.standId = 2.5", "fmengine.standId: the stand id is 2.5; give a whole number", "stand.id"},
+        {"fmengine.runActivity(1e12, 'thin')",
+         "fmengine.runActivity: the stand id is 1000000000000; give a whole number", "notes"},
+        {"fmengine.runAgent(NaN, 'x')", "fmengine.runAgent: the stand id is NaN", "stand.id"},
+        {"fmengine.isValidStand('one')", "fmengine.isValidStand: the stand id is NaN"},
+        {"stand.U = NaN", "stand.U: the rotation length is NaN; give a number of 0 or more", "stand.U"},
+        {"stand.U = -Infinity", "stand.U: the rotation length is -Infinity", "stand.U"},
+        {"stand.sleep(2.5)", "stand.sleep: the number of years is 2.5; give a whole number", "stand.id"},
+        {"stand.absoluteAge = NaN", "stand.setAbsoluteAge: the age is NaN; give a number of 0 or more",
+         "stand.absoluteAge"},
+        {"stand.speciesBasalArea(0.5)", "stand.speciesBasalArea: the index is 0.5; give a whole number"},
+        {"scheduler.useSustainableHarvest = 1.5",
+         "scheduler.useSustainableHarvest: the value is 1.5; give a number from 0 to 1",
+         "scheduler.useSustainableHarvest"},
+        {"scheduler.harvestIntensity = NaN", "scheduler.harvestIntensity: the value is NaN; give a number of 0 or more",
+         "scheduler.harvestIntensity"},
+        {"scheduler.maxScheduleHarvest = -5", "scheduler.maxScheduleHarvest: the value is -5",
+         "scheduler.maxScheduleHarvest"},
+        // The list "trees" of the context stand.
+        {"trees.harvest('', NaN)",
+         "trees.harvest: the fraction of the trees to harvest is NaN; give a number from 0 to 1", trees},
+        {"trees.harvest('dbh > 0', 2)", "trees.harvest: the fraction of the trees to harvest is 2", trees},
+        {"trees.tree(NaN)", "trees.tree: the index is NaN; give a whole number"},
+        {"trees.treeObject(1e12)", "trees.treeObject: the index is 1000000000000; give a whole number"},
+        {"trees.percentile(50.5)", "trees.percentile: the percentile is 50.5; give a whole number"},
+    });
+
+    // Every failure of a formula that a script gives the list names the call and the formula.
+    expectRefusals({
+        {"trees.loadAll(); trees.filter('speciez = 1')", "trees.filter: the formula 'speciez = 1' fails: ", trees},
+        {"trees.load('speciez = 1')", "trees.load: the formula 'speciez = 1' fails: ", trees},
+        {"trees.loadAll(); trees.kill('speciez = 1')", "trees.kill: the formula 'speciez = 1' fails: ", trees},
+        {"trees.loadAll(); trees.harvest('speciez = 1', 0.5)",
+         "trees.harvest: the formula 'speciez = 1' fails: ", trees},
+        {"trees.loadAll(); trees.sum('volume', 'speciez = 1')", "trees.sum: the formula 'speciez = 1' fails: "},
+        {"trees.loadAll(); trees.mean('volumen')", "trees.mean: the formula 'volumen' fails: "},
+        {"trees.loadAll(); trees.sort('-dhb')", "trees.sort: the formula '-dhb' fails: "},
+        {"trees.loadAll(); trees.prepareStandGrid('custom', 'cell + hieght')",
+         "trees.prepareStandGrid: the formula 'cell + hieght' fails: "},
+    });
+    // A call that succeeds is as before.
+    expectOutcomes({{"[trees.loadAll(), trees.filter('species = fasy'), trees.sum('1'), trees.percentile(100)]",
+                     "1000,400,400,0"}});
+}
+
+TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
+{
+    ManagedProject project(2);
+    project.define("thin: {type: 'general', schedule: 41, action() { return true }}");
+    project.run();
+    project.script("fmengine.standId = 1");
+    const std::pair<const char*, const char*> cases[] = {
+        {"fmengine.runActivity(77, 'thin')", "false|fmengine.runActivity: no stand has the id 77"},
+        {"fmengine.runActivityEvaluate(1, 'x')", "false|fmengine.runActivityEvaluate: the stand 1 has no activity 'x'"},
+        {"fmengine.runAgent(77, 'x')", "false|fmengine.runAgent: no stand has the id 77"},
+        {"fmengine.activity('plan', 'x')", "undefined|fmengine.activity: the programme 'plan' has no activity 'x'"},
+        {"fmengine.standId = 77; stand.id", "1|fmengine.standId: no stand has the id 77; the context stays as it was"},
+        {"unit.agentUpdate('u', 'low', '50')", "false|unit.agentUpdate: what is 'u', none of 'U', 'thinningIntensity'"},
+        {"stand.speciesId(2)", "error|stand.speciesId: the index 2 names none of the 2 species of the stand"},
+        {"stand.speciesBasalAreaOf('quru')", "0|stand.speciesBasalAreaOf: no species has the id 'quru'; it is 0"},
+        {"stand.activity('x')", "undefined|stand.activity: the stand 1 has no activity 'x'"},
+        {"trees.loadAll(); trees.tree(1000).dbh", "-1|trees.tree: the index 1000 names no tree of the 1000"},
+        {"trees.percentile(101)", "-1|trees.percentile: the percentile 101 lies outside 0 to 100; it is -1"},
+        {"trees.prepareStandGrid('heigth')", "undefined|trees.prepareStandGrid: the type 'heigth' is none of"},
+    };
+    for (const auto& [code, outcome] : cases) {
+        project.clearLog();
+        const std::string value = scriptOutcome(code);
+        const std::string warning = QString(outcome).section('|', 1).toStdString();
+        EXPECT_EQ(value, QString(outcome).section('|', 0, 0).toStdString()) << code;
+        EXPECT_THAT(project.log().toStdString(), HasSubstr(warning)) << code;
+    }
 }

@@ -1,0 +1,76 @@
+// A call of the management engine's script objects that fails in the `managed` example: the console names the call, its
+// place and year, and the run ends with exit code 1; caught by the script, it changes nothing.
+
+#include "support/run_example.h"
+#include "support/table_checks.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// The example for 5 years, with `code` after the list is loaded in the selective thinning's event. Gives the changed
+/// script's name in `script`.
+Outcome runManaged(const QString& code, const TestProject& results, QString* script = nullptr)
+{
+    QStringList overrides;
+    if (!code.isEmpty()) {
+        const QString anchor = "trees.load(\"markcompetitor\");";
+        QString source = QString::fromUtf8(results.read(ZARVO_BUILD_PATH "/examples/managed/management.js"));
+        const int at = source.indexOf(anchor);
+        EXPECT_GE(at, 0);
+        source.insert(at + anchor.size(), " if (Globals.year == 3) " + code);
+        const QString file = results.write("changed.js", source.toUtf8());
+        overrides << "model.management.umo.file=" + file;
+        if (script)
+            *script = file;
+    }
+    return zarvoc(projectArguments("examples/managed", 5, results, overrides));
+}
+
+/// Every row of the tables of removals and of the stands.
+std::vector<std::string> removals(const TestProject& results)
+{
+    std::vector<std::string> rows;
+    for (const char* table : {"umoStandRemoval", "stand"})
+        for (const QVariantList& row :
+             querySqlite(results.path("output/output.sqlite"), QString("select * from ") + table))
+            rows.push_back(table + (": " + exactly(row)));
+    return rows;
+}
+
+} // namespace
+
+TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatchesIt)
+{
+    const TestProject unchangedResults;
+    ASSERT_EQ(runManaged("", unchangedResults).exitCode, 0);
+
+    const std::pair<QString, std::string> calls[] = {
+        {"trees.filter('speciez = 1');", "trees.filter: the formula 'speciez = 1' fails: Expression::parse: Error in: "
+                                         "speciez = 1 : Variable 'speciez'"},
+        {"trees.harvest('dbh > 0', 0 / 0);",
+         "trees.harvest: the fraction of the trees to harvest is NaN; give a number from 0 to 1"},
+    };
+    for (const auto& [call, message] : calls) {
+        SCOPED_TRACE(call.toStdString());
+        const TestProject faultyResults;
+        QString script;
+        const Outcome faulty = runManaged(call, faultyResults, &script);
+        EXPECT_EQ(faulty.exitCode, 1);
+        EXPECT_THAT(faulty.output, HasSubstr("Critical: Error in year 3: S14Y3: Javascript error in event onExecute: "
+                                             "Error: " +
+                                             message));
+        EXPECT_THAT(faulty.output, HasSubstr("(" + script.toStdString() + ":38)"));
+
+        const TestProject caughtResults;
+        const Outcome caught =
+            runManaged("try { " + call + " } catch (e) { print('caught: ' + e.message) }", caughtResults);
+        EXPECT_EQ(caught.exitCode, 0);
+        EXPECT_THAT(caughtResults.read("log.txt").toStdString(), HasSubstr("caught: " + message));
+        const std::vector<std::string> unchangedRows = removals(unchangedResults);
+        EXPECT_FALSE(unchangedRows.empty());
+        EXPECT_EQ(removals(caughtResults), unchangedRows);
+    }
+}
