@@ -164,13 +164,14 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
 {
     return guarded([&] {
         const ScriptCall checked(call);
-        // A percentile that is not whole counts as its whole part, as it always has.
-        const int from = int(checked.number(pctfrom, "the lower percentile", 0.0, 100.0));
-        const int to = int(checked.number(pctto, "the upper percentile", pctfrom, 100.0));
+        // A percentile below 0 or above 100 counts as 0 or 100, and one that is not whole as its whole part, as they
+        // always have; a range whose upper end is not above its lower end holds no tree.
+        const auto rank = [&](double pct, const char* what) {
+            return int(int(limit(checked.number(pct, what), 0.0, 100.0)) / 100.0 * count());
+        };
+        const int start = rank(pctfrom, "the lower percentile");
+        const int end = rank(pctto, "the upper percentile");
         const int wanted = checked.wholeNumber(number, "the number of trees");
-        const auto rank = [this](int pct) { return int(pct / 100.0 * count()); };
-        const int start = rank(from);
-        const int end = rank(to);
         if (start >= end)
             return 0;
         if (wanted < 0) // said and given back, as scripts that check the result expect

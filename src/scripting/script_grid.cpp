@@ -170,7 +170,10 @@ QJSValue ScriptGrid::resample(const QJSValue& grid_object)
         }
         const ScriptGrid* pattern = from(grid_object);
         if (!pattern || !pattern->isValid()) {
-            qDebug() << "ERROR in ScriptGrid::resample(): grid_object is not a valid grid!";
+            ScriptCall("Grid.resample")
+                .warn(QString("the grid to take the cells of is %1, not a grid with cells; the grid stays as it was "
+                              "and the result is undefined")
+                          .arg(pattern ? QStringLiteral("a grid without cells") : ScriptCall::describe(grid_object)));
             return {};
         }
         if (!mayReplaceCells("resample"))

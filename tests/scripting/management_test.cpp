@@ -118,9 +118,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.remain(-1)", "management.remain: the number of trees to keep is -1; give a whole number of 0 or more"},
         {"m.kill('1', NaN)", "management.kill: the probability of removal is NaN; give a number from 0 to 1"},
         {"m.manage('1', 1.5)", "management.manage: the probability of removal is 1.5; give a number from 0 to 1"},
-        {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number from 0 to 100"},
-        {"m.killPct(-5, 20, 5)", "management.killPct: the lower percentile is -5; give a number from 0 to 100"},
-        {"m.managePct(60, 40, 5)", "management.managePct: the upper percentile is 40; give a number from 60 to 100"},
+        {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number"},
+        {"m.managePct(0, -Infinity, 5)", "management.managePct: the upper percentile is -Infinity; give a number"},
         {"m.managePct(0, 100, 1e12)",
          "management.managePct: the number of trees is 1000000000000; give a whole number"},
         {"m.killPct(0, 100, 2.5)", "management.killPct: the number of trees is 2.5; give a whole number"},
@@ -199,6 +198,17 @@ TEST_F(ScriptedManagement, RemovesEachTreeOnceAndForItsReason)
     EXPECT_THAT(removed("reason"), ElementsAre(1, 1, 1, 1, 5, 2, 2, 1, 1, 1));
     EXPECT_THAT(removed("treeFlags"), ElementsAre(257, 257, 257, 257, 129, 65, 1, 257, 257, 257));
     EXPECT_EQ(project.number("select sum(dbh) from treeremoved"), 550);
+}
+
+TEST_F(ScriptedManagement, CountsAPercentileBeyondTheListAsItsEndAndAnEmptyRangeAsNoTree)
+{
+    project.create();
+    expectOutcomes({
+        {"m.loadAll(); m.sort('dbh'); [m.killPct(60, 40, 5), m.killPct(-5, 20, 5), listed()]",
+         "0,2,30,40,50,60,70,80,90,100"},
+        {"[m.managePct(90, 120, 5), listed()]", "1,30,40,50,60,70,80,90"},
+    });
+    EXPECT_THAT(removed("dbh"), ElementsAre(10, 20, 100));
 }
 
 TEST_F(ScriptedManagement, RemainDrawsAsFromAListThatClosesItsGaps)
