@@ -12,7 +12,7 @@
 #include "model/species/species_set.h"
 #include "processes/regeneration/sapling_cell.h"
 #include "processes/regeneration/saplings.h"
-#include "scripting/logged_failure.h"
+#include "scripting/catchable_failure.h"
 #include "scripting/map_grid_wrapper.h"
 #include "scripting/script_support.h"
 
@@ -137,7 +137,7 @@ int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, c
         const int count = call.wholeNumber(px_per_hectare, "the number of cells per hectare", 0);
         const double treeHeight = saplingHeight(call, height);
         const int years = saplingAge(call, age);
-        return withLoggedFailure("addSaplingsOnMap", [&](Model& landscape) {
+        return withCatchableFailure("addSaplingsOnMap", [&](Model& landscape) {
             const QString table =
                 QString("species;count;height;age\n%1;%2;%3;%4")
                     .arg(species, QString::number(count), QString::number(treeHeight), QString::number(years));

@@ -12,7 +12,7 @@
 /// ScriptCallError names its call already and passes as it is. A WriteError is not thrown into the script: it aborts
 /// the script and ends the year, as a failed write does everywhere. Without a landscape the result is false or 0.
 template <class Body>
-auto withLoggedFailure(const char* operation, const Body& body)
+auto withCatchableFailure(const char* operation, const Body& body)
 {
     using Result = std::invoke_result_t<Body, Model&>;
     return guarded([&] {
