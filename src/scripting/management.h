@@ -71,7 +71,8 @@ public slots:
 
     // Removing (management_removal.cpp). The trees leave the list, and their number is the result.
     /// Kills random trees of the whole landscape, whatever is listed. Returns by how many it exceeded `number`.
-    int remain(double number);
+    /// `number` arrives as a script value: a null, which a number parameter would take for 0, would fell every tree.
+    int remain(const QJSValue& number);
     /// `number` random trees of those between two percentiles of the list.
     int killPct(double pctfrom, double pctto, double number)
     {

@@ -186,7 +186,7 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
     });
 }
 
-int Management::remain(double number)
+int Management::remain(const QJSValue& number)
 {
     return guarded([&] {
         const int kept = ScriptCall("management.remain").wholeNumber(number, "the number of trees to keep", 0);

@@ -116,6 +116,7 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         // Numbers.
         {"m.remain(NaN)", "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"},
         {"m.remain(-1)", "management.remain: the number of trees to keep is -1; give a whole number of 0 or more"},
+        {"m.remain(null)", "management.remain: the number of trees to keep is null; give a whole number of 0 or more"},
         {"m.kill('1', NaN)", "management.kill: the probability of removal is NaN; give a number from 0 to 1"},
         {"m.manage('1', 1.5)", "management.manage: the probability of removal is 1.5; give a number from 0 to 1"},
         {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number from 0 to 100"},
