@@ -8,8 +8,8 @@
 #include <type_traits>
 
 /// Runs the body of a slot of "Globals" on the landscape, for the slots whose failure the script may catch: an
-/// IException is thrown into the script as an Error that names the call, such as "Globals.loadModelSnapshot: ...".
-/// Without a landscape the result is false or 0.
+/// IException is thrown into the script as an Error that names the call, such as "Globals.loadModelSnapshot: ...". A
+/// ScriptCallError names its call already and passes as it is. Without a landscape the result is false or 0.
 template <class Body>
 auto withLoggedFailure(const char* operation, const Body& body)
 {

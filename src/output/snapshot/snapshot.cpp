@@ -72,7 +72,8 @@ void restoreLandscape(const QString& fileName, Model& model)
 
     for (ResourceUnit* unit : model.units())
         unit->truncateTreeList(0);
-    trees.plant();
+    trees.plant(model);
+    trees.reportNewIds(QString("Snapshot '%1'").arg(fileName));
     carbon.restore();
     if (hasSaplings)
         loadSaplings(database, model, units);

@@ -54,16 +54,18 @@ void replaceBlob(const QSqlDatabase& database, const SnapshotTable& table, int s
     insertion.writeRow();
 }
 
+/// Nothing for a stand that was never saved.
 template <class Record>
-std::vector<Record> readBlob(const QSqlDatabase& database, const QString& content, int standId, const QString& error)
+std::optional<std::vector<Record>> readBlob(const QSqlDatabase& database, const QString& content, int standId,
+                                            const QString& error)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (query.exec(QString("select %1 from %1_stand where standID=%2").arg(content).arg(standId))) {
         if (!query.next())
-            return {};
+            return std::nullopt;
         if (auto records = decodeRecords<Record>(query.value(0).toByteArray()))
-            return std::move(*records);
+            return records;
     }
     throw IException(error + ' ' + QString::number(standId));
 }
@@ -117,7 +119,7 @@ void StandDatabase::saveSaplings(int standId, const std::vector<SaplingRecord>& 
                 "Snapshot::saveSaplings: prepare:", "Snapshot::saveStandSnapshot, saplings: execute:");
 }
 
-std::vector<TreeRecord> StandDatabase::trees(int standId) const
+std::optional<std::vector<TreeRecord>> StandDatabase::trees(int standId) const
 {
     return readBlob<TreeRecord>(m_connection, "trees", standId, "loadStandSnapshot: invalid data for trees of stand");
 }
@@ -125,5 +127,6 @@ std::vector<TreeRecord> StandDatabase::trees(int standId) const
 std::vector<SaplingRecord> StandDatabase::saplings(int standId) const
 {
     return readBlob<SaplingRecord>(m_connection, "saplings", standId,
-                                   "loadStandSnapshot: invalid data for saplings of stand");
+                                   "loadStandSnapshot: invalid data for saplings of stand")
+        .value_or(std::vector<SaplingRecord>());
 }

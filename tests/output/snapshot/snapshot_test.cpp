@@ -62,6 +62,21 @@ TEST_F(SnapshotTest, ANewModelStartsWhereTheSavedOneStood)
     project.run();
 }
 
+TEST_F(SnapshotTest, TreesThatShareAnIdGetIdsOfTheirOwn)
+{
+    save();
+    query("update trees set ID = 7");
+    project.set({{"model.initialization.mode", "snapshot"}, {"model.initialization.file", file()}}).create();
+    std::set<int> ids;
+    for (const ResourceUnit* unit : model().units())
+        for (const Tree& tree : unit->trees())
+            ids.insert(tree.id);
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.count(7), 1u);
+    EXPECT_EQ(ids.count(Tree().id), 0u) << "a tree planted afterwards";
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("2 of its 3 trees got new ids"));
+}
+
 TEST_F(SnapshotTest, TablesAndRasterHaveTheirStoredLayout)
 {
     model().saplings()->addSaplings({98, 0, 4, 4}, "fasy", 0.5, 3);
