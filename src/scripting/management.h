@@ -109,7 +109,8 @@ public slots:
     // Saplings, soil and dead wood of the stand `key` of a map (management_site.cpp).
     /// Without a filter the saplings are booked as dead and may sprout again; with one they just vanish.
     void killSaplings(MapGridWrapper* wrap, double key, const QString& filter = {});
-    void killSaplingsResourceUnit(double ruindex);
+    /// `ruindex` arrives as a script value, so that a null, which a number parameter would take for 0, clears no unit.
+    void killSaplingsResourceUnit(const QJSValue& ruindex);
     /// Takes away fractions of the standing dead wood, the downed wood, the litter and the soil organic matter.
     void removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
                           double soilFrac);

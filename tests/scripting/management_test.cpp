@@ -128,6 +128,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.treeObject(1e12)", "management.treeObject: the index of the tree is 1000000000000; give a whole number"},
         {"m.percentile(Infinity)", "management.percentile: the percentile is Infinity; give a number"},
         {"m.loadResourceUnit(NaN)", "management.loadResourceUnit: the index of the resource unit is NaN"},
+        {"m.killSaplingsResourceUnit(null)",
+         "management.killSaplingsResourceUnit: the index of the resource unit is null; give a whole number"},
         {"m.killSaplingsResourceUnit(2)",
          "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
         {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
