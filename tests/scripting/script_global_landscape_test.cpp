@@ -101,7 +101,9 @@ TEST_F(GlobalsLandscapeTest, GridsAreWrittenAsRasters)
          "true,true,true,false"},
         {"['height', 'lif', 'lifc'].map(type => new Grid(type + '.asc')).map(g => [g.cellsize, g.valueAt(50, 50)])",
          "10,4,2,1,10,1.5"},
-        {"Globals.gridToFile('height', 'no/such/folder.asc')", "false"},
+        {"Globals.gridToFile('height', 'no/such/folder.asc')", "error: The raster '" +
+                                                                   project.path("no/such/folder.asc").toStdString() +
+                                                                   "' could not be written: No such file or directory"},
         {"[Globals.seedMapToFile('piab', 'seeds.asc'), Globals.seedMapToFile('none', 'a.asc')]", "true,false"},
     });
     EXPECT_FALSE(QFile::exists(project.path("seeds.asc")));
