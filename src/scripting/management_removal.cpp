@@ -165,13 +165,13 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
     return guarded([&] {
         const ScriptCall checked(call);
         // A percentile below 0 or above 100 counts as 0 or 100, and one that is not whole as its whole part, as they
-        // always have; a range whose upper end is not above its lower end holds no tree.
-        const auto rank = [&](double pct, const char* what) {
-            return int(int(limit(checked.number(pct, what), 0.0, 100.0)) / 100.0 * count());
-        };
-        const int start = rank(pctfrom, "the lower percentile");
-        const int end = rank(pctto, "the upper percentile");
+        // always have; only bounds in the wrong order are refused.
+        const double from = checked.number(pctfrom, "the lower percentile");
+        const double to = checked.number(pctto, "the upper percentile", from);
         const int wanted = checked.wholeNumber(number, "the number of trees");
+        const auto rank = [this](double pct) { return int(int(limit(pct, 0.0, 100.0)) / 100.0 * count()); };
+        const int start = rank(from);
+        const int end = rank(to);
         if (start >= end)
             return 0;
         if (wanted < 0) // said and given back, as scripts that check the result expect
@@ -187,7 +187,7 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
     });
 }
 
-int Management::remain(double number)
+int Management::remain(const QJSValue& number)
 {
     return guarded([&] {
         const int kept = ScriptCall("management.remain").wholeNumber(number, "the number of trees to keep", 0);

@@ -51,7 +51,7 @@ int saplingAge(const ScriptCall& call, const QJSValue& age)
 }
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
-/// must lie within the world, so that what a script asks for is what happens.
+/// must reach into the world, so that the call does something; the part outside is left out, as always.
 QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
                       double width, double height)
 {
@@ -67,9 +67,9 @@ QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue
         rectangle.translate(stands->boundingBox(stand).topLeft());
     }
     const QRectF& world = model.extent();
-    if (rectangle.left() < world.left() || rectangle.right() > world.right() || rectangle.top() < world.top() ||
-        rectangle.bottom() > world.bottom())
-        call.fail(QString("the rectangle from (%1, %2) to (%3, %4) m reaches beyond the world, which spans (%5, %6) "
+    if (rectangle.left() > world.right() || rectangle.right() < world.left() || rectangle.top() > world.bottom() ||
+        rectangle.bottom() < world.top())
+        call.fail(QString("the rectangle from (%1, %2) to (%3, %4) m lies outside the world, which spans (%5, %6) "
                           "to (%7, %8) m")
                       .arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
                            ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom()),

@@ -200,7 +200,7 @@ void ScriptGrid::aggregate(const QJSValue& factor)
     });
 }
 
-QPoint ScriptGrid::cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y)
+QPoint ScriptGrid::cellIndex(const ScriptCall& call, double x, double y)
 {
     return {call.wholeNumber(x, "the column"), call.wholeNumber(y, "the row")};
 }
@@ -210,7 +210,7 @@ QPointF ScriptGrid::point(const ScriptCall& call, double x, double y)
     return {call.number(x, "x (m)"), call.number(y, "y (m)")};
 }
 
-double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
+double ScriptGrid::value(double x, double y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.value"), x, y);
@@ -218,7 +218,7 @@ double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
     });
 }
 
-void ScriptGrid::setValue(const QJSValue& x, const QJSValue& y, double value)
+void ScriptGrid::setValue(double x, double y, double value)
 {
     guarded([&] {
         const ScriptCall call("Grid.setValue");
@@ -287,7 +287,7 @@ int ScriptGrid::indexY(double metery) const
     });
 }
 
-bool ScriptGrid::isIndexValid(const QJSValue& x, const QJSValue& y) const
+bool ScriptGrid::isIndexValid(double x, double y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.isIndexValid"), x, y);

@@ -54,6 +54,8 @@ TEST_F(GlobalsLandscapeTest, SaplingsCoverTheirRectangleWithinTheProjectArea)
         {"Globals.addSaplingsOnMap(Map, 1, 'piab', 30, 2.5, 10)", "30"},
         {"Globals.addSaplingsOnMap(Map, 1, 'fasy', 2e9, 3, 10)", "2500"},
         {"Globals.addSaplingsOnMap(Map, 2, 'fasy', 10, 4, 0)", "10"},
+        // Of a rectangle that reaches beyond the world, the cells within the project area get saplings.
+        {"Globals.addSaplings(0, 190, 80, 200, 40, 'piab', 0.5, 3)", "50"},
     });
 }
 

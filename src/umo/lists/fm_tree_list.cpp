@@ -171,14 +171,12 @@ int FMTreeList::entryIndex(const char* call, double index) const
 double FMTreeList::percentile(double pct) const
 {
     return guarded([&] {
-        const ScriptCall call("trees.percentile");
-        const double percent = call.number(pct, "the percentile");
-        if (percent < 0.0 || percent > 100.0) {
-            call.warn(QString("the percentile %1 lies outside 0 to 100; it is -1").arg(ScriptCall::describe(percent)));
-            return -1.0;
-        }
         // A percentile that is not whole counts as its whole part, as it always has.
-        return m_trees.valueAtRank(int(percent) / 100.0 * count());
+        const double percent = std::trunc(ScriptCall("trees.percentile").number(pct, "the percentile"));
+        if (percent < 0.0 || percent > 100.0)
+            ScriptCall("trees.percentile")
+                .warn(QString("the percentile %1 lies outside 0 to 100; it is -1").arg(ScriptCall::describe(percent)));
+        return m_trees.valueAtRank(percent / 100.0 * count());
     });
 }
 

@@ -133,11 +133,12 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
          "trees.prepareStandGrid: the formula 'cell + hieght' fails: "},
     });
     // A call that succeeds is as before.
-    expectOutcomes(
-        {{"[trees.loadAll(), trees.filter('species = fasy'), trees.sum('1'), trees.percentile(100)]", "1000,400,400,0"},
-         {"trees.sort('id'); [trees.percentile(50.9) == trees.percentile(50), trees.percentile(50) < "
-          "trees.percentile(51)]",
-          "true,true"}});
+    expectOutcomes({{"[trees.loadAll(), trees.filter('species = fasy'), trees.sum('1'), trees.percentile(100), "
+                     "trees.percentile(100.5)]",
+                     "1000,400,400,0,0"},
+                    {"trees.sort('id'); [trees.percentile(50.9) == trees.percentile(50), trees.percentile(50) < "
+                     "trees.percentile(51)]",
+                     "true,true"}});
 }
 
 TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
