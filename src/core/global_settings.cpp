@@ -80,8 +80,9 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
         throw IException("Error setting up database connection: file " + fileName + " does not exist!");
 
     database.setDatabaseName(fileName);
-    if (readOnly)
-        database.setConnectOptions("QSQLITE_OPEN_READONLY");
+    // A writer waits for readers (sqlite3, a notebook) to end their reads before each commit: Qt's default of five
+    // seconds would let one longer query stop a run that commits its tables at the end of every year.
+    database.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=60000");
     if (!database.open()) {
         throw IException(
             QString("Error in setting up the database connection <%2> connection to file %1.\n").arg(fileName, name));

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -224,4 +227,31 @@ TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
     EXPECT_EQ(first.finish(), 143);
     EXPECT_EQ(expectWholeYears(), stoppedInYear(first.output(), "SIGTERM") - 1);
     EXPECT_FALSE(QFile::exists(database + ".lock"));
+}
+
+TEST_F(StoppedRun, AReaderThatKeepsItsReadOpenHoldsUpTheCommitsButStopsNothing)
+{
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    int yearRead = 0;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(project.path("output/result.sqlite"));
+        ASSERT_TRUE(reader.open());
+        ASSERT_TRUE(reader.transaction());
+        QSqlQuery query(reader);
+        ASSERT_TRUE(query.exec("select max(year) from stand") && query.next());
+        yearRead = query.value(0).toInt();
+        // Longer than SQLite lets a writer wait unless told otherwise.
+        QThread::sleep(6);
+        query.finish();
+        reader.rollback();
+    }
+    QSqlDatabase::removeDatabase("reader");
+
+    ASSERT_TRUE(zarvoc.waitFor(QString("simulating year %1 ").arg(yearRead + 3).toStdString())) << zarvoc.output();
+    zarvoc.send(SIGTERM);
+    EXPECT_EQ(zarvoc.finish(), 143);
+    EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGTERM") - 1);
 }
