@@ -6,6 +6,7 @@
 #include "core/sql.h"
 #include "output/output_manager.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
@@ -268,9 +269,26 @@ void Output::discardUnsaved()
 {
     if (m_stream.device() != &m_file || m_flushedSize < 0)
         return;
-    m_stream.flush(); // the text stream's own buffer goes to the file first, so that nothing of it comes later
-    m_file.resize(m_flushedSize);
+    if (!QFileInfo(m_file.fileName()).isFile()) { // a device or a pipe takes back nothing
+        m_stream.flush();
+        m_stream.resetStatus();
+        return;
+    }
+    // After a failed write the text stream keeps what it could not write, and would hand it to the next device: it
+    // goes to a sink. What the file's own buffer holds goes with its handle, and the file is cut back by its name, so
+    // that no byte of the failed year reaches it later.
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    m_stream.setDevice(&sink);
     m_stream.resetStatus();
+    m_stream.flush();
+    m_stream.setDevice(nullptr);
+    m_file.close();
+    if (!QFile::resize(m_file.fileName(), m_flushedSize))
+        qWarning().noquote()
+            << QString("The lines of the failed year could not be removed from '%1'.").arg(m_file.fileName());
+    if (m_file.open(QIODevice::Append | QIODevice::Text))
+        writeTo(&m_file);
 }
 
 void Output::close()

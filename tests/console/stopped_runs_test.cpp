@@ -211,6 +211,25 @@ TEST_F(StoppedRun, AFileThatMayGrowNoMoreStopsTheRunAndKeepsTheYearsBefore)
     EXPECT_EQ(expectWholeYears(), failedYear - 1);
 }
 
+TEST_F(StoppedRun, ACsvFileThatMayGrowNoMoreKeepsTheLinesOfTheYearsBeforeByteForByte)
+{
+    project.setStand({{"piab", 1500, 5, 10}, {"piab", 1500, 5, 10}}).set("output.tree.mode", "file");
+    ConsoleProcess zarvoc(2'000'000);
+    start(zarvoc, "20");
+    EXPECT_EQ(zarvoc.finish(), 1);
+
+    std::smatch match;
+    const std::string output = zarvoc.output();
+    ASSERT_TRUE(std::regex_search(output, match, std::regex("Error in year ([0-9]+): The file '[^']*tree\\.csv'")))
+        << output;
+    const int failedYear = std::stoi(match[1]);
+    EXPECT_GE(failedYear, 2);
+    const QByteArray kept = project.read("output/tree.csv");
+    const Outcome alone = tryZarvoc(project, failedYear - 1);
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_TRUE(kept == project.read("output/tree.csv"));
+}
+
 TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
 {
     ConsoleProcess first;
