@@ -41,6 +41,25 @@ QString nameOf(const QString& key)
     return key.section('.', -1);
 }
 
+struct KnownKey
+{
+    QString key;
+    QString parent;
+    QString name;
+};
+
+/// The known keys split once into parent and name, for the search of the key that was probably meant.
+const std::vector<KnownKey>& splitKnownKeys()
+{
+    static const std::vector<KnownKey> keys = [] {
+        std::vector<KnownKey> list;
+        for (const QString& key : knownKeys())
+            list.push_back({key, parentOf(key), nameOf(key)});
+        return list;
+    }();
+    return keys;
+}
+
 QString keyBelow(const QString& parent, const QString& name)
 {
     return parent.isEmpty() ? name : parent + '.' + name;
@@ -88,28 +107,50 @@ int nearEnough(const QString& name)
     return name.size() <= shortName ? 1 : name.size() <= mediumName ? 2 : 3;
 }
 
-/// The known key nearest to `key`: a sibling of the element whose name is near by spelling, or else an element of
-/// the same name (case aside) elsewhere in the file. Empty when there is none.
+/// How many of the elements from the root on the two keys have in common.
+int sharedElements(const QString& first, const QString& second)
+{
+    const QStringList a = first.split('.');
+    const QStringList b = second.split('.');
+    int shared = 0;
+    while (shared < a.size() && shared < b.size() && a[shared] == b[shared])
+        ++shared;
+    return shared;
+}
+
+/// The known key nearest to `key`: a sibling of the element whose name is near by spelling, or else the element of
+/// the same name (case aside) elsewhere in the file that lies nearest to it. Empty when there is none, and when
+/// several of that name lie equally near ("enabled" stands in many places).
 QString likelyKey(const QString& key)
 {
     const QString parent = parentOf(key);
     const QString name = nameOf(key);
     QString nearest;
     int fewestEdits = nearEnough(name) + 1;
-    for (const QString& known : knownKeys()) {
-        if (parentOf(known) != parent)
+    for (const KnownKey& known : splitKnownKeys()) {
+        if (known.parent != parent)
             continue;
-        if (const int edits = editDistance(name, nameOf(known)); edits < fewestEdits) {
+        if (const int edits = editDistance(name, known.name); edits < fewestEdits) {
             fewestEdits = edits;
-            nearest = known;
+            nearest = known.key;
         }
     }
     if (!nearest.isEmpty())
         return nearest;
-    for (const QString& known : knownKeys())
-        if (nameOf(known).compare(name, Qt::CaseInsensitive) == 0)
-            return known;
-    return {};
+    int mostShared = -1;
+    bool isTied = false;
+    for (const KnownKey& known : splitKnownKeys()) {
+        if (known.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const int shared = sharedElements(key, known.key); shared > mostShared) {
+            mostShared = shared;
+            nearest = known.key;
+            isTied = false;
+        } else if (shared == mostShared) {
+            isTied = true;
+        }
+    }
+    return isTied ? QString() : nearest;
 }
 
 UnknownKey describe(const QString& key, bool isOutputTable)

@@ -31,6 +31,14 @@ constexpr NumberRule numberRules[] = {
     {"model.climate.co2concentration", Climate::checkCO2Concentration},
     {"model.climate.temperatureShift", nullptr}, // the climate takes the shifts from the table itself
     {"model.climate.precipitationShift", nullptr},
+    {"model.site.deltaAvailableNitrogen", nullptr},
+    {"model.settings.browsing.browsingPressure", nullptr},
+    {"model.parameter.gpp_per_year", nullptr},
+    // A storm: the wind module reads them in the year of the event, and a fault there would only skip the storm.
+    {"modules.wind.speed", nullptr},
+    {"modules.wind.direction", nullptr},
+    {"modules.wind.duration", nullptr},
+    {"modules.wind.dayOfYear", nullptr},
 };
 
 const NumberRule* numberRuleOf(const QString& key)

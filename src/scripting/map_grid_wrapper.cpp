@@ -163,9 +163,16 @@ QString MapGridWrapper::name() const
     return map() && !map()->name().isEmpty() ? map()->name() : "invalid";
 }
 
-double MapGridWrapper::area(int id) const
+double MapGridWrapper::area(const QJSValue& id) const
 {
-    return map() ? map()->area(id) : -1.0;
+    return guarded([&] {
+        const int stand = ScriptCall("Map.area").wholeNumber(id, "the stand id");
+        if (!map())
+            return -1.0;
+        if (!map()->hasStand(stand))
+            qWarning("Map.area: there is no stand %d on the map '%s'; its area is 0.", stand, qUtf8Printable(name()));
+        return map()->area(stand);
+    });
 }
 
 void MapGridWrapper::load(const QString& file_name)
@@ -185,9 +192,14 @@ void MapGridWrapper::saveAsImage(const QString& /*file*/) const
 
 void MapGridWrapper::paint(double min_value, double max_value) const
 {
-    ModelController* controller = GlobalSettings::instance().controller();
-    if (controller && map())
-        guarded([&] { controller->paintMap(map(), min_value, max_value); });
+    guarded([&] {
+        const ScriptCall call("Map.paint");
+        const double least = call.number(min_value, "the lowest value");
+        const double most = call.number(max_value, "the highest value");
+        ModelController* controller = GlobalSettings::instance().controller();
+        if (controller && map())
+            controller->paintMap(map(), least, most);
+    });
 }
 
 void MapGridWrapper::clear()
@@ -214,16 +226,17 @@ void MapGridWrapper::clearProjectArea()
     });
 }
 
-void MapGridWrapper::createStand(int stand_id, const QString& paint_function, bool wrap_around)
+void MapGridWrapper::createStand(const QJSValue& stand_id, const QString& paint_function, bool wrap_around)
 {
     guarded([&] {
         const ScriptCall call("Map.createStand");
+        const int stand = call.wholeNumber(stand_id, "the stand id");
         if (!map())
             call.fail("no valid map to paint on");
         // Painted on a copy, so that a formula that fails in some cell changes none.
         Grid<int> ids(map()->grid());
         try {
-            paintShape(ids, stand_id, Shape(paint_function), wrap_around);
+            paintShape(ids, stand, Shape(paint_function), wrap_around);
         } catch (const IException& error) {
             call.failFormula(paint_function, error.message());
         }
@@ -232,27 +245,29 @@ void MapGridWrapper::createStand(int stand_id, const QString& paint_function, bo
     });
 }
 
-double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, int id_in, int id, double destx, double desty,
-                                           double x1, double y1, double x2, double y2)
+double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, const QJSValue& id_in, const QJSValue& id,
+                                           double destx, double desty, double x1, double y1, double x2, double y2)
 {
-    if (!map()) {
-        qDebug() << "MapGridWrapper: copyPolygonFromRect: no valid map to copy to!";
-        return 0.0;
-    }
-    Grid<int>& ids = map()->grid();
-    const QPointF from(x1, y1);
-    const QPointF to(destx, desty);
-    const QPoint offset = boundedIndexAt(ids, from) - boundedIndexAt(ids, to);
-    const CellTest inPolygon = holdsId(source, id_in, ids, from - to, offset);
-    if (!inPolygon)
-        return guarded([&] {
-            ScriptCall("Map.copyPolygonFromRect")
-                .refuse("the source", ScriptCall::describe(source), "a Grid or a map with cells, such as Map");
+    return guarded([&] {
+        const ScriptCall call("Map.copyPolygonFromRect");
+        const int sourceId = call.wholeNumber(id_in, "the stand id to copy");
+        const int targetId = call.wholeNumber(id, "the new stand id");
+        const QPointF from(call.number(x1, "x1 (m)"), call.number(y1, "y1 (m)"));
+        const QPointF corner(call.number(x2, "x2 (m)"), call.number(y2, "y2 (m)"));
+        const QPointF to(call.number(destx, "destx (m)"), call.number(desty, "desty (m)"));
+        if (!map()) {
+            qWarning() << "MapGridWrapper: copyPolygonFromRect: no valid map to copy to!";
             return 0.0;
-        });
-    const QRect cells = cellsBetween(ids, to, {destx + x2 - x1, desty + y2 - y1});
-    qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
-    return assignId(ids, id, cells, inPolygon) * heightCellArea / squareMetresPerHectare;
+        }
+        Grid<int>& ids = map()->grid();
+        const QPoint offset = boundedIndexAt(ids, from) - boundedIndexAt(ids, to);
+        const CellTest inPolygon = holdsId(source, sourceId, ids, from - to, offset);
+        if (!inPolygon)
+            call.refuse("the source", ScriptCall::describe(source), "a Grid or a map with cells, such as Map");
+        const QRect cells = cellsBetween(ids, to, to + corner - from);
+        qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
+        return assignId(ids, targetId, cells, inPolygon) * heightCellArea / squareMetresPerHectare;
+    });
 }
 
 void MapGridWrapper::createMapIndex()

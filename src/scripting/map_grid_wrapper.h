@@ -28,8 +28,8 @@ public:
     QString name() const;
 
 public slots:
-    /// The area of a stand, m²; -1 without a map.
-    double area(int id) const;
+    /// The area of a stand, m²; -1 without a map, and 0, with a warning, for a stand that is not on the map.
+    double area(const QJSValue& id) const;
     /// Reads an ESRI ASCII raster; the name is taken as given.
     void load(const QString& file_name);
     void saveAsImage(const QString& file) const;
@@ -44,11 +44,11 @@ public slots:
 
     /// Gives `stand_id` to the cells where a formula of x and y (m) is not 0. With `wrap_around`, what reaches beyond
     /// one edge of the world comes in again at the opposite one.
-    void createStand(int stand_id, const QString& paint_function, bool wrap_around);
+    void createStand(const QJSValue& stand_id, const QString& paint_function, bool wrap_around);
     /// Takes the cells with `id_in` from a rectangle of a map or script grid, moves its corner (x1, y1) to (destx,
     /// desty) and gives them `id`. Returns their area in hectares. Call createMapIndex() afterwards.
-    double copyPolygonFromRect(const QJSValue& source, int id_in, int id, double destx, double desty, double x1,
-                               double y1, double x2, double y2);
+    double copyPolygonFromRect(const QJSValue& source, const QJSValue& id_in, const QJSValue& id, double destx,
+                               double desty, double x1, double y1, double x2, double y2);
     void createMapIndex();
 
 private:

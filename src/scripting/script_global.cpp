@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/model.h"
 #include "scripting/script_resource_unit.h"
@@ -32,7 +33,7 @@ void includeFile(const QString& fileName)
     if (!QFile::exists(fileName))
         throw IException(QString("include(): The javascript source file '%1' could not be found.").arg(fileName));
     const QString source = Helper::loadTextFile(fileName);
-    const ScriptResult result = ScriptRunner::evaluate(source, fileName);
+    const ScriptResult result = ScriptGlobal::evaluateScriptFile(source, fileName);
     if (result.failed) {
         const QString report = ScriptGlobal::formatScriptError(result, source);
         qDebug().noquote() << report;
@@ -123,10 +124,13 @@ void ScriptGlobal::systemCmd(const QString& command) const
     qDebug() << "result (stderr):" << process.readAllStandardError();
 }
 
-void ScriptGlobal::wait(int milliseconds) const
+void ScriptGlobal::wait(const QJSValue& milliseconds) const
 {
-    if (milliseconds > 0)
-        QThread::msleep(milliseconds);
+    guarded([&] {
+        const int duration = ScriptCall("Globals.wait").wholeNumber(milliseconds, "the time to wait (ms)", 0);
+        if (duration > 0)
+            QThread::msleep(duration);
+    });
 }
 
 void ScriptGlobal::reloadUMO() const

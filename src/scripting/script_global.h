@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
@@ -47,6 +48,9 @@ public:
     static QString readScriptFile(const QString& fileName);
     /// Runs a script file, which must exist (readScriptFile()). Raises IException when the script fails.
     static void loadScriptFile(const QString& fileName);
+    /// Runs the text of a script file. A hook such as onYearEnd that an earlier file has defined, and that this one
+    /// defines again, is said on the console: only the later one runs.
+    static ScriptResult evaluateScriptFile(const QString& source, const QString& fileName);
 
     /// The report of a failed script, with the lines of `source` around the error; empty after success. `fileName`
     /// names the file where the thrown value does not know its own.
@@ -94,7 +98,7 @@ public slots:
     bool fileExists(const QString& fileName) const;
     /// Runs a program with its arguments, without a shell, and logs what it writes.
     void systemCmd(const QString& command) const;
-    void wait(int milliseconds) const;
+    void wait(const QJSValue& milliseconds) const;
     /// Builds the agent-based management anew from its files.
     void reloadUMO() const;
     void test_tree_mortality(double thresh, int years, double p_death) const;
@@ -103,7 +107,7 @@ public slots:
     bool startOutput(const QString& table_name);
     bool stopOutput(const QString& table_name);
     /// Limits the debug outputs to the units with these indices; an empty list stands for all.
-    void debugOutputFilter(const QList<int>& ru_indices);
+    void debugOutputFilter(const QJSValue& ru_indices);
     bool saveDebugOutputs(bool do_clear);
 
     // The viewer (script_global_viewer.cpp). The console program ignores these.
@@ -114,18 +118,21 @@ public slots:
     /// Offers the script calls that name the object's properties as links, with the values as their texts.
     void setUIshortcuts(const QJSValue& shortcuts);
 
-    // Planting (script_global_planting.cpp). `content` is a table as in the files of initial trees.
-    int addSingleTrees(int resourceIndex, const QString& content);
-    int addTrees(int resourceIndex, const QString& content);
+    // Planting (script_global_planting.cpp). `content` is a table as in the files of initial trees. Arguments that
+    // make no sense (see ScriptCall) are refused, and nothing is planted.
+    int addSingleTrees(const QJSValue& resourceIndex, const QString& content);
+    int addTrees(const QJSValue& resourceIndex, const QString& content);
     /// The counts in `content`, and their sum that is returned, are per hectare.
-    int addTreesOnMap(int standID, const QString& content);
-    int addSaplingsOnMap(MapGridWrapper* map, int mapID, const QString& species, int px_per_hectare, double height,
-                         int age);
-    // With a stand id above 0 the rectangle (m) counts from the south-west corner of that stand.
+    int addTreesOnMap(const QJSValue& standID, const QString& content);
+    /// Saplings up to the height at which they become trees, on `px_per_hectare` cells per hectare of a stand.
+    int addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
+                         const QJSValue& px_per_hectare, double height, const QJSValue& age);
+    // With a stand id above 0 the rectangle (m) counts from the south-west corner of that stand. It must lie within
+    // the world.
     /// Returns the number of cells that got a cohort; -1 without regeneration.
-    int addSaplings(int standId, double x, double y, double width, double height, const QString& species,
-                    double treeheight, int age);
-    void removeSaplings(int standId, double x, double y, double width, double height);
+    int addSaplings(const QJSValue& standId, double x, double y, double width, double height, const QString& species,
+                    double treeheight, const QJSValue& age);
+    void removeSaplings(const QJSValue& standId, double x, double y, double width, double height);
 
     // The state of the landscape (script_global_grids.cpp).
     QJSValue grid(const QString& type) const;
@@ -134,8 +141,9 @@ public slots:
     /// The standing volume of one species on each unit, m³/ha.
     QJSValue speciesShareGrid(const QString& species) const;
     QJSValue resourceUnitGrid(const QString& expression) const;
-    /// Always the same object, pointed at the unit with that index.
-    QJSValue resourceUnit(int index);
+    /// Always the same object, pointed at the unit with that index; not valid, with a warning, for an index outside
+    /// the list.
+    QJSValue resourceUnit(const QJSValue& index);
     /// Has the next seed dispersal of a species write its seed map.
     bool seedMapToFile(const QString& species, const QString& file_name);
 
@@ -150,5 +158,6 @@ public slots:
 
 private:
     QString m_currentDir;
-    ScriptResourceUnit* m_resourceUnit; ///< a child of this object
+    ScriptResourceUnit* m_resourceUnit;  ///< a child of this object
+    QHash<QString, QString> m_hookFiles; ///< the file that has defined each hook
 };

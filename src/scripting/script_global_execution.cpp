@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -28,7 +30,67 @@ QString reportFailure(const ScriptResult& result, const QString& place)
     return QString("Script Error occured: %1\n").arg(result.text());
 }
 
+/// The functions that the model and the viewer call by name. Only one of each can exist in an engine.
+const char* const hookNames[] = {"onBeforeCreate", "onAfterCreate",   "onYearBegin",
+                                 "onYearEnd",      "onBeforeDestroy", "onFinish"};
+
+/// A script file that is running, and the hooks as they were before it ran, to tell which of them it defines.
+struct LoadingFile
+{
+    QString fileName;
+    std::vector<QJSValue> hooks;
+
+    static std::vector<QJSValue> currentHooks()
+    {
+        std::vector<QJSValue> hooks;
+        for (const char* name : hookNames)
+            hooks.push_back(ScriptRunner::global(name));
+        return hooks;
+    }
+};
+
+/// The files that are running now, the innermost last, as one includes another.
+thread_local std::vector<LoadingFile> loadingFiles;
+
 } // namespace
+
+ScriptResult ScriptGlobal::evaluateScriptFile(const QString& source, const QString& fileName)
+{
+    loadingFiles.push_back({fileName, LoadingFile::currentHooks()});
+    const auto evaluated = [&] {
+        try {
+            return ScriptRunner::evaluate(source, fileName);
+        } catch (...) {
+            loadingFiles.pop_back();
+            throw;
+        }
+    };
+    const ScriptResult result = evaluated();
+    const std::vector<QJSValue> before = std::move(loadingFiles.back().hooks);
+    loadingFiles.pop_back();
+    LoadingFile* includer = loadingFiles.empty() ? nullptr : &loadingFiles.back();
+    auto* globals = qobject_cast<ScriptGlobal*>(ScriptRunner::global("Globals").toQObject());
+    const std::vector<QJSValue> after = LoadingFile::currentHooks();
+    for (std::size_t hook = 0; hook < after.size(); ++hook) {
+        if (after[hook].strictlyEquals(before[hook]) || !after[hook].isCallable())
+            continue;
+        const QString name = hookNames[hook];
+        if (globals) {
+            // A file that includes this one has defined the hook itself if it had changed before this one ran.
+            const bool byIncluder = includer && !includer->hooks[hook].strictlyEquals(before[hook]);
+            const QString earlier = byIncluder ? includer->fileName : globals->m_hookFiles.value(name);
+            if (!earlier.isEmpty() && earlier != fileName && before[hook].isCallable())
+                qWarning().noquote() << QString("The function %1 is defined in '%2' and again in '%3'; only the one "
+                                                "in '%3' runs.")
+                                            .arg(name, earlier, fileName);
+            globals->m_hookFiles.insert(name, fileName);
+        }
+        // What this file has defined is not the includer's own.
+        if (includer)
+            includer->hooks[hook] = after[hook];
+    }
+    return result;
+}
 
 QString ScriptGlobal::executeFunction(const QString& name)
 {
@@ -65,7 +127,7 @@ void ScriptGlobal::loadScriptFile(const QString& fileName)
     const QString source = readScriptFile(fileName);
     if (source.isEmpty())
         return;
-    const ScriptResult result = ScriptRunner::evaluate(source, fileName);
+    const ScriptResult result = evaluateScriptFile(source, fileName);
     qDebug() << "javascript file loaded" << fileName;
     // What the error has kept from running would be missing from the whole run.
     if (result.failed)

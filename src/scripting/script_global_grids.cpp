@@ -120,7 +120,7 @@ bool saveLandscapeGrid(const Model& model, const QString& type, double height, c
         return saveEsriAscii(fileName, model.lightGrid());
     if (type == "lifc")
         return saveLightAtHeight(model, height, fileName);
-    qDebug() << "could not save gridToFile because '" << type << "' is not a valid option.";
+    qWarning() << "could not save gridToFile because '" << type << "' is not a valid option.";
     return false;
 }
 
@@ -144,10 +144,15 @@ double ScriptGlobal::worldY() const
     return model ? model->extent().height() : 0.0;
 }
 
-QJSValue ScriptGlobal::resourceUnit(int index)
+QJSValue ScriptGlobal::resourceUnit(const QJSValue& index)
 {
-    m_resourceUnit->setIndex(index);
-    return ScriptRunner::lend(m_resourceUnit);
+    return guarded([&] {
+        const int wanted = ScriptCall("Globals.resourceUnit").wholeNumber(index, "the index of the resource unit");
+        m_resourceUnit->setIndex(wanted);
+        if (!m_resourceUnit->valid())
+            qWarning("Globals.resourceUnit: there is no resource unit with index %d; the object is not valid.", wanted);
+        return ScriptRunner::lend(m_resourceUnit);
+    });
 }
 
 QJSValue ScriptGlobal::grid(const QString& type) const
@@ -158,8 +163,8 @@ QJSValue ScriptGlobal::grid(const QString& type) const
             return {};
         if (std::optional<Grid<double>> copy = landscapeGrid(*model, type))
             return ScriptGrid::wrapGrid(std::move(*copy), type);
-        qDebug() << "ScriptGlobal::grid(): error: invalid grid specified:" << type
-                 << ". valid options: 'height', 'valid', 'count', 'forestoutside'.";
+        qWarning() << "ScriptGlobal::grid(): error: invalid grid specified:" << type
+                   << ". valid options: 'height', 'valid', 'count', 'forestoutside'.";
         return {};
     });
 }
@@ -167,6 +172,7 @@ QJSValue ScriptGlobal::grid(const QString& type) const
 bool ScriptGlobal::gridToFile(const QString& grid_type, const QString& file_name, double hlevel) const
 {
     return guarded([&] {
+        ScriptCall("Globals.gridToFile").number(hlevel, "the height above the ground (m)", 0.0);
         const Model* model = landscapeFor("gridToFile");
         const bool saved = model && saveLandscapeGrid(*model, grid_type, hlevel, path(file_name));
         if (saved)
@@ -183,7 +189,7 @@ QJSValue ScriptGlobal::speciesShareGrid(const QString& species) const
             return {};
         const Species* found = findSpecies(*model, species);
         if (!found) {
-            qDebug() << "speciesShareGrid: invalid species" << species;
+            qWarning() << "speciesShareGrid: invalid species" << species;
             return {};
         }
         const auto volume = [found](const ResourceUnit& unit) {
@@ -221,7 +227,7 @@ bool ScriptGlobal::seedMapToFile(const QString& species, const QString& file_nam
         return false;
     const Species* found = findSpecies(*model, species);
     if (!found || !found->seedDispersal()) {
-        qDebug() << "invalid species" << species << ". No seed map saved.";
+        qWarning() << "invalid species" << species << ". No seed map saved.";
         return false;
     }
     found->seedDispersal()->setOutputFileName(file_name);

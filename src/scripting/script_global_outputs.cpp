@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/model_controller.h"
@@ -13,6 +14,7 @@
 #include "scripting/script_support.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace {
 
@@ -32,8 +34,8 @@ bool switchDebugOutput(const QString& name, bool on)
         return switchDynamicOutput(on);
     const int flag = GlobalSettings::debugOutputId(name.mid(debugPrefix.size()));
     if (flag == 0) {
-        qDebug() << (on ? "cannot start debug output" : "cannot stop debug output") << name
-                 << "because this is not a valid name.";
+        qWarning() << (on ? "cannot start debug output" : "cannot stop debug output") << name
+                   << "because this is not a valid name.";
         return false;
     }
     GlobalSettings::instance().setDebugOutput(flag, on);
@@ -93,17 +95,29 @@ bool ScriptGlobal::stopOutput(const QString& table_name)
     });
 }
 
-void ScriptGlobal::debugOutputFilter(const QList<int>& ru_indices)
+void ScriptGlobal::debugOutputFilter(const QJSValue& ru_indices)
 {
-    const Model* model = GlobalSettings::instance().model();
-    if (!model)
-        return;
-    int enabledCount = 0;
-    for (ResourceUnit* unit : model->units()) {
-        unit->setCreateDebugOutput(ru_indices.isEmpty() || ru_indices.contains(unit->index()));
-        enabledCount += unit->createDebugOutput();
-    }
-    qDebug() << "debugOutputFilter: debug output enabled for" << enabledCount << "RUs";
+    // The elements are read before the guard is entered, because their getters are script code.
+    const std::vector<std::pair<QString, QJSValue>> elements = elementsOf(ru_indices);
+    guarded([&] {
+        const Model* model = GlobalSettings::instance().model();
+        if (!model)
+            return;
+        const ScriptCall call("Globals.debugOutputFilter");
+        if (!ru_indices.isArray())
+            call.refuse("the list of resource units", ScriptCall::describe(ru_indices),
+                        "an array of resource unit indices");
+        const int unitCount = int(model->units().size());
+        QSet<int> chosen;
+        for (const auto& [position, index] : elements)
+            chosen.insert(call.wholeNumber(index, "the index of a resource unit", 0, unitCount - 1));
+        int enabledCount = 0;
+        for (ResourceUnit* unit : model->units()) {
+            unit->setCreateDebugOutput(chosen.isEmpty() || chosen.contains(unit->index()));
+            enabledCount += unit->createDebugOutput();
+        }
+        qDebug() << "debugOutputFilter: debug output enabled for" << enabledCount << "RUs";
+    });
 }
 
 bool ScriptGlobal::saveDebugOutputs(bool do_clear)

@@ -3,10 +3,14 @@
 #include "scripting/script_global.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/init/stand_loader.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
+#include "model/species/species_set.h"
+#include "processes/regeneration/sapling_cell.h"
 #include "processes/regeneration/saplings.h"
 #include "scripting/logged_failure.h"
 #include "scripting/map_grid_wrapper.h"
@@ -14,120 +18,164 @@
 
 #include <QDebug>
 
-#include <cmath>
-#include <optional>
+#include <algorithm>
 
 namespace {
 
 constexpr char sourceName[] = "called_from_script";
 
-ResourceUnit* requiredUnit(const Model& model, int index, const QString& operation)
+ResourceUnit* requiredUnit(const ScriptCall& call, const Model& model, const QJSValue& index)
 {
-    ResourceUnit* unit = model.ru(index);
-    if (!unit)
-        throw IException(QString("%1: invalid resource unit (index: %2").arg(operation).arg(index));
-    return unit;
+    const int count = int(model.units().size());
+    return model.ru(call.wholeNumber(index, "the index of the resource unit", 0, count - 1));
 }
 
-void checkSaplingHeight(double height, const QString& operation)
+/// A species of the model's species sets.
+const QString& requiredSpecies(const ScriptCall& call, const Model& model, const QString& id)
 {
-    if (!std::isfinite(float(height)))
-        throw IException(QString("%1: invalid sapling height (%2)").arg(operation).arg(height));
+    const auto& sets = model.speciesSets();
+    if (std::none_of(sets.begin(), sets.end(), [&](const auto& set) { return set->species(id) != nullptr; }))
+        call.fail(QString("there is no species %1").arg(quotedInput(id)));
+    return id;
 }
 
-/// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less.
-/// Nothing, with a warning, for a stand that is not on the map.
-std::optional<QRectF> placeRectangle(const Model& model, int standId, const QRectF& rectangle, const char* operation)
+/// A height that the sapling layer holds: taller saplings are trees.
+double saplingHeight(const ScriptCall& call, double height)
 {
-    if (standId <= 0)
-        return rectangle;
-    const MapGrid* stands = model.standGrid();
-    if (!stands)
-        throw IException(QString("%1 - no stand grid available!").arg(operation));
-    if (!stands->hasStand(standId)) {
-        qWarning("%s: stand %d is not on the stand grid.", operation, standId);
-        return std::nullopt;
+    return call.number(height, "the height of the saplings (m)", 0.0, recruitmentHeight);
+}
+
+int saplingAge(const ScriptCall& call, const QJSValue& age)
+{
+    return call.wholeNumber(age, "the age of the saplings (years)", 0);
+}
+
+/// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
+/// must lie within the world, so that what a script asks for is what happens.
+QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
+                      double width, double height)
+{
+    const int stand = call.wholeNumber(standId, "the stand id");
+    QRectF rectangle(call.number(x, "x (m)"), call.number(y, "y (m)"), call.number(width, "the width (m)", 0.0),
+                     call.number(height, "the height of the rectangle (m)", 0.0));
+    if (stand > 0) {
+        const MapGrid* stands = model.standGrid();
+        if (!stands)
+            throw IException(QString("%1 - no stand grid available!").arg(call.name().section('.', -1)));
+        if (!stands->hasStand(stand))
+            call.fail(QString("there is no stand %1 on the stand grid").arg(stand));
+        rectangle.translate(stands->boundingBox(stand).topLeft());
     }
-    return rectangle.translated(stands->boundingBox(standId).topLeft());
+    const QRectF& world = model.extent();
+    if (rectangle.left() < world.left() || rectangle.right() > world.right() || rectangle.top() < world.top() ||
+        rectangle.bottom() > world.bottom())
+        call.fail(QString("the rectangle from (%1, %2) to (%3, %4) m reaches beyond the world, which spans (%5, %6) "
+                          "to (%7, %8) m")
+                      .arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
+                           ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom()),
+                           ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
+                           ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
+    return rectangle;
 }
 
 } // namespace
 
-int ScriptGlobal::addSingleTrees(int resourceIndex, const QString& content)
+int ScriptGlobal::addSingleTrees(const QJSValue& resourceIndex, const QString& content)
 {
     return guarded([&] {
         Model* model = landscapeFor("addSingleTrees");
         if (!model)
             return 0;
-        ResourceUnit* unit = requiredUnit(*model, resourceIndex, "addSingleTrees");
+        ResourceUnit* unit = requiredUnit(ScriptCall("Globals.addSingleTrees"), *model, resourceIndex);
         const int count = StandLoader(*model).loadSingleTreeList(content, unit, sourceName);
         qDebug() << "script: addSingleTrees:" << count << "trees loaded.";
         return count;
     });
 }
 
-int ScriptGlobal::addTrees(int resourceIndex, const QString& content)
+int ScriptGlobal::addTrees(const QJSValue& resourceIndex, const QString& content)
 {
     return guarded([&] {
         Model* model = landscapeFor("addTrees");
         if (!model)
             return 0;
-        ResourceUnit* unit = requiredUnit(*model, resourceIndex, "addTrees");
+        ResourceUnit* unit = requiredUnit(ScriptCall("Globals.addTrees"), *model, resourceIndex);
         return StandLoader(*model).loadDistributionList(content, unit, /*standId=*/0, sourceName);
     });
 }
 
-int ScriptGlobal::addTreesOnMap(int standID, const QString& content)
+int ScriptGlobal::addTreesOnMap(const QJSValue& standID, const QString& content)
 {
     return guarded([&] {
         Model* model = landscapeFor("addTreesOnMap");
         if (!model)
             return 0;
-        if (!model->standGrid() || standID <= 0)
-            throw IException(QString("addTreesOnMap: no stand grid or invalid stand id (%1)").arg(standID));
-        return StandLoader(*model).loadDistributionList(content, nullptr, standID, sourceName);
+        const ScriptCall call("Globals.addTreesOnMap");
+        const int stand = call.wholeNumber(standID, "the stand id", 1);
+        if (!model->standGrid())
+            throw IException(QString("addTreesOnMap: no stand grid or invalid stand id (%1)").arg(stand));
+        if (!model->standGrid()->hasStand(stand))
+            call.fail(QString("there is no stand %1 on the stand grid").arg(stand));
+        return StandLoader(*model).loadDistributionList(content, nullptr, stand, sourceName);
     });
 }
 
-int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, int mapID, const QString& species, int px_per_hectare,
-                                   double height, int age)
+int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
+                                   const QJSValue& px_per_hectare, double height, const QJSValue& age)
 {
-    return withLoggedFailure("addSaplingsOnMap", [&](Model& model) {
+    return guarded([&] {
+        const Model* model = landscapeFor("addSaplingsOnMap");
+        if (!model)
+            return 0;
+        const ScriptCall call("Globals.addSaplingsOnMap");
         if (!map || !map->valid())
-            throw IException("addSaplingsOnMap: the first argument is not a valid map.");
-        checkSaplingHeight(height, "addSaplingsOnMap");
-        const QString table =
-            QString("species;count;height;age\n%1;%2;%3;%4")
-                .arg(species, QString::number(px_per_hectare), QString::number(height), QString::number(age));
-        StandLoader loader(model);
-        loader.setMap(map->map());
-        return loader.loadSaplings(table, mapID, "called from script");
+            call.fail("the first argument is not a valid map");
+        const int stand = call.wholeNumber(mapID, "the stand id");
+        if (!map->map()->hasStand(stand))
+            call.fail(QString("there is no stand %1 on the map").arg(stand));
+        requiredSpecies(call, *model, species);
+        const int count = call.wholeNumber(px_per_hectare, "the number of cells per hectare", 0);
+        const double treeHeight = saplingHeight(call, height);
+        const int years = saplingAge(call, age);
+        return withLoggedFailure("addSaplingsOnMap", [&](Model& landscape) {
+            const QString table =
+                QString("species;count;height;age\n%1;%2;%3;%4")
+                    .arg(species, QString::number(count), QString::number(treeHeight), QString::number(years));
+            StandLoader loader(landscape);
+            loader.setMap(map->map());
+            return loader.loadSaplings(table, stand, "called from script");
+        });
     });
 }
 
-int ScriptGlobal::addSaplings(int standId, double x, double y, double width, double height, const QString& species,
-                              double treeheight, int age)
+int ScriptGlobal::addSaplings(const QJSValue& standId, double x, double y, double width, double height,
+                              const QString& species, double treeheight, const QJSValue& age)
 {
     return guarded([&] {
         const Model* model = landscapeFor("addSaplings");
         if (!model)
             return 0;
-        checkSaplingHeight(treeheight, "addSaplings");
-        const std::optional<QRectF> area = placeRectangle(*model, standId, {x, y, width, height}, "addSaplings");
-        if (!area)
-            return 0;
-        return model->saplings() ? model->saplings()->addSaplings(*area, species, treeheight, age) : -1;
+        const ScriptCall call("Globals.addSaplings");
+        const QRectF area = placeRectangle(call, *model, standId, x, y, width, height);
+        requiredSpecies(call, *model, species);
+        const double saplingTop = saplingHeight(call, treeheight);
+        const int years = saplingAge(call, age);
+        if (!model->saplings()) {
+            qWarning("Globals.addSaplings: regeneration is switched off; no sapling was added.");
+            return -1;
+        }
+        return model->saplings()->addSaplings(area, species, saplingTop, years);
     });
 }
 
-void ScriptGlobal::removeSaplings(int standId, double x, double y, double width, double height)
+void ScriptGlobal::removeSaplings(const QJSValue& standId, double x, double y, double width, double height)
 {
     guarded([&] {
         const Model* model = landscapeFor("removeSaplings");
         if (!model)
             return;
-        const std::optional<QRectF> area = placeRectangle(*model, standId, {x, y, width, height}, "removeSaplings");
-        if (area && model->saplings())
-            model->saplings()->clearSaplingsInRect(*area, /*removeBiomass=*/false, /*resprout=*/true);
+        const QRectF area = placeRectangle(ScriptCall("Globals.removeSaplings"), *model, standId, x, y, width, height);
+        if (model->saplings())
+            model->saplings()->clearSaplingsInRect(area, /*removeBiomass=*/false, /*resprout=*/true);
     });
 }

@@ -6,11 +6,14 @@
 
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "core/viewer_interface.h"
 #include "model/model_controller.h"
 
 #include <QDebug>
+
+#include <utility>
 
 namespace {
 
@@ -35,12 +38,25 @@ void ScriptGlobal::setViewOptions(const QJSValue& options)
         return;
     }
     const QVariantMap values = options.toVariant().toMap();
-    askController([&](ModelController&) { ViewerInterface::current().setViewOptions(values); });
+    const std::pair<QString, QJSValue> bounds[] = {{"minValue", options.property("minValue")},
+                                                   {"maxValue", options.property("maxValue")}};
+    guarded([&] {
+        const ScriptCall call("Globals.viewOptions");
+        for (const auto& [name, bound] : bounds)
+            if (!bound.isUndefined())
+                call.number(bound, name);
+        askController([&](ModelController&) { ViewerInterface::current().setViewOptions(values); });
+    });
 }
 
 void ScriptGlobal::setViewport(double x, double y, double scale_px_per_m)
 {
-    askController([&](ModelController& controller) { controller.setViewport({x, y}, scale_px_per_m); });
+    guarded([&] {
+        const ScriptCall call("Globals.setViewport");
+        const QPointF centre(call.number(x, "x (m)"), call.number(y, "y (m)"));
+        const double scale = call.number(scale_px_per_m, "the scale (pixels per m)");
+        askController([&](ModelController& controller) { controller.setViewport(centre, scale); });
+    });
 }
 
 bool ScriptGlobal::screenshot(const QString& file_name)

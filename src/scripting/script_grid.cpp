@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "scripting/script_support.h"
 
@@ -80,22 +81,26 @@ int ScriptGrid::cellsize() const
     return m_grid ? wholePart(m_grid->cellsize()) : -1;
 }
 
-bool ScriptGrid::create(int awidth, int aheight, int acellsize)
+bool ScriptGrid::create(const QJSValue& awidth, const QJSValue& aheight, const QJSValue& acellsize)
 {
     return guarded([&] {
+        const ScriptCall call("Grid.create");
+        const int width = call.wholeNumber(awidth, "the number of columns", 1);
+        const int height = call.wholeNumber(aheight, "the number of rows", 1);
+        const int cellSize = call.wholeNumber(acellsize, "the cell size (m)", 1);
+        if (double(width) * height > std::numeric_limits<int>::max())
+            call.fail(QString("%1 x %2 cells are more than a grid holds; give at most %3 cells")
+                          .arg(width)
+                          .arg(height)
+                          .arg(std::numeric_limits<int>::max()));
         if (!mayReplaceCells("create"))
             return false;
-        if (std::min({awidth, aheight, acellsize}) < 1 || double(awidth) * aheight > std::numeric_limits<int>::max()) {
-            qWarning() << "ScriptGrid::create(): invalid size:" << awidth << "x" << aheight << "cells of" << acellsize
-                       << "m";
-            return false;
-        }
-        const QRectF extent(0.0, 0.0, double(awidth) * acellsize, double(aheight) * acellsize);
+        const QRectF extent(0.0, 0.0, double(width) * cellSize, double(height) * cellSize);
         try {
-            adopt(Grid<double>(GridGeometry(extent, float(acellsize), awidth, aheight)));
+            adopt(Grid<double>(GridGeometry(extent, float(cellSize), width, height)));
             return true;
         } catch (const std::bad_alloc&) {
-            qWarning() << "ScriptGrid::create(): not enough memory for" << awidth << "x" << aheight << "cells";
+            qWarning() << "ScriptGrid::create(): not enough memory for" << width << "x" << height << "cells";
             return false;
         }
     });
@@ -103,8 +108,11 @@ bool ScriptGrid::create(int awidth, int aheight, int acellsize)
 
 void ScriptGrid::setOrigin(double x, double y)
 {
-    if (m_grid)
-        m_grid->setMetricRect(QRectF(QPointF(x, y), m_grid->metricRect().size()));
+    guarded([&] {
+        const QPointF corner = point(ScriptCall("Grid.setOrigin"), x, y);
+        if (m_grid)
+            m_grid->setMetricRect(QRectF(corner, m_grid->metricRect().size()));
+    });
 }
 
 QJSValue ScriptGrid::copy() const
@@ -175,43 +183,117 @@ QJSValue ScriptGrid::resample(const QJSValue& grid_object)
     });
 }
 
-void ScriptGrid::aggregate(int factor)
+void ScriptGrid::aggregate(const QJSValue& factor)
 {
     guarded([&] {
         constexpr int largestFactor = 46340; // its square still fits into an int
+        const int blockSize = ScriptCall("Grid.aggregate").wholeNumber(factor, "the factor", 1, largestFactor);
         if (!isValid())
             throw IException("ERROR in ScriptGrid::aggregate(): not a valid grid!");
-        if (factor < 1 || factor > largestFactor)
-            qWarning() << "ScriptGrid::aggregate(): invalid factor:" << factor;
-        else if (mayReplaceCells("aggregate"))
-            adopt(m_grid->averaged(factor));
+        if (mayReplaceCells("aggregate"))
+            adopt(m_grid->averaged(blockSize));
     });
 }
 
-void ScriptGrid::setValue(int x, int y, double value)
+QPoint ScriptGrid::cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y)
 {
-    if (isIndexValid(x, y))
-        m_grid->valueAtIndex(x, y) = value;
+    return {call.wholeNumber(x, "the column"), call.wholeNumber(y, "the row")};
+}
+
+QPointF ScriptGrid::point(const ScriptCall& call, double x, double y)
+{
+    return {call.number(x, "x (m)"), call.number(y, "y (m)")};
+}
+
+double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
+{
+    return guarded([&] {
+        const QPoint cell = cellIndex(ScriptCall("Grid.value"), x, y);
+        return isValid() && m_grid->isIndexValid(cell) ? m_grid->valueAtIndex(cell) : -1.0;
+    });
+}
+
+void ScriptGrid::setValue(const QJSValue& x, const QJSValue& y, double value)
+{
+    guarded([&] {
+        const ScriptCall call("Grid.setValue");
+        const QPoint cell = cellIndex(call, x, y);
+        const double number = call.number(value, "the value");
+        if (isValid() && m_grid->isIndexValid(cell))
+            m_grid->valueAtIndex(cell) = number;
+        else
+            qWarning("Grid.setValue: the cell (%d, %d) is not in the grid '%s'; nothing is set.", cell.x(), cell.y(),
+                     qUtf8Printable(m_name));
+    });
 }
 
 double ScriptGrid::valueAt(double x, double y) const
 {
-    const double* cell = isValid() ? m_grid->cellAt({x, y}) : nullptr;
-    return cell ? *cell : -1.0;
+    return guarded([&] {
+        const QPointF where = point(ScriptCall("Grid.valueAt"), x, y);
+        const double* cell = isValid() ? m_grid->cellAt(where) : nullptr;
+        return cell ? *cell : -1.0;
+    });
 }
 
 void ScriptGrid::setValueAt(double x, double y, double value)
 {
-    if (double* cell = isValid() ? m_grid->cellAt({x, y}) : nullptr)
-        *cell = value;
+    guarded([&] {
+        const ScriptCall call("Grid.setValueAt");
+        const QPointF where = point(call, x, y);
+        const double number = call.number(value, "the value");
+        if (double* cell = isValid() ? m_grid->cellAt(where) : nullptr)
+            *cell = number;
+        else
+            qWarning("Grid.setValueAt: the point (%g, %g) m is not in the grid '%s'; nothing is set.", x, y,
+                     qUtf8Printable(m_name));
+    });
+}
+
+double ScriptGrid::metricX(const QJSValue& indexx) const
+{
+    return guarded([&] {
+        const int column = ScriptCall("Grid.metricX").wholeNumber(indexx, "the column");
+        return isValid() ? m_grid->cellCenterPoint(QPoint(column, 0)).x() : 0.0;
+    });
+}
+
+double ScriptGrid::metricY(const QJSValue& indexy) const
+{
+    return guarded([&] {
+        const int row = ScriptCall("Grid.metricY").wholeNumber(indexy, "the row");
+        return isValid() ? m_grid->cellCenterPoint(QPoint(0, row)).y() : 0.0;
+    });
 }
 
 int ScriptGrid::indexX(double meterx) const
 {
-    return isValid() ? wholePart((meterx - m_grid->metricRect().left()) / m_grid->cellsize()) : -1;
+    return guarded([&] {
+        const double x = ScriptCall("Grid.indexX").number(meterx, "x (m)");
+        return isValid() ? wholePart((x - m_grid->metricRect().left()) / m_grid->cellsize()) : -1;
+    });
 }
 
 int ScriptGrid::indexY(double metery) const
 {
-    return isValid() ? wholePart((metery - m_grid->metricRect().top()) / m_grid->cellsize()) : -1;
+    return guarded([&] {
+        const double y = ScriptCall("Grid.indexY").number(metery, "y (m)");
+        return isValid() ? wholePart((y - m_grid->metricRect().top()) / m_grid->cellsize()) : -1;
+    });
+}
+
+bool ScriptGrid::isIndexValid(const QJSValue& x, const QJSValue& y) const
+{
+    return guarded([&] {
+        const QPoint cell = cellIndex(ScriptCall("Grid.isIndexValid"), x, y);
+        return isValid() && m_grid->isIndexValid(cell);
+    });
+}
+
+bool ScriptGrid::isCoordValid(double x, double y) const
+{
+    return guarded([&] {
+        const QPointF where = point(ScriptCall("Grid.isCoordValid"), x, y);
+        return isValid() && m_grid->coordValid(where);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPointF>
 
 #include <memory>
 
@@ -11,6 +12,8 @@
 ///
 /// As a rule the object owns its cells. One that shows the cells of someone else is "borrowed": scripts may change
 /// its values, but create(), load(), resample() and aggregate(), which would replace the cells, are refused.
+class ScriptCall;
+
 class ScriptGrid : public QObject
 {
     Q_OBJECT
@@ -48,8 +51,8 @@ public:
     int cellsize() const; ///< whole metres
 
 public slots:
-    /// New cells, all 0, that begin at (0, 0).
-    bool create(int awidth, int aheight, int acellsize);
+    /// New cells, all 0, that begin at (0, 0). Each of the three numbers is a whole number of 1 or more.
+    bool create(const QJSValue& awidth, const QJSValue& aheight, const QJSValue& acellsize);
     void setName(const QString& arg) { m_name = arg; }
     /// Moves the south-west corner.
     void setOrigin(double x, double y);
@@ -76,22 +79,27 @@ public slots:
     /// Takes on the geometry of another script grid; returns this one.
     QJSValue resample(const QJSValue& grid_object);
     /// Averages blocks of `factor` x `factor` cells.
-    void aggregate(int factor);
+    void aggregate(const QJSValue& factor);
 
-    // Single cells, by index or by metric point. Outside the grid reading gives -1 and writing does nothing.
-    double value(int x, int y) const { return isIndexValid(x, y) ? m_grid->valueAtIndex(x, y) : -1.0; }
-    void setValue(int x, int y, double value);
+    // Single cells, by index (whole numbers) or by metric point. Outside the grid reading gives -1, and writing does
+    // nothing but warn. A value written must be a finite number.
+    double value(const QJSValue& x, const QJSValue& y) const;
+    void setValue(const QJSValue& x, const QJSValue& y, double value);
     double valueAt(double x, double y) const;
     void setValueAt(double x, double y, double value);
 
-    double metricX(int indexx) const { return isValid() ? m_grid->cellCenterPoint(QPoint(indexx, 0)).x() : 0.0; }
-    double metricY(int indexy) const { return isValid() ? m_grid->cellCenterPoint(QPoint(0, indexy)).y() : 0.0; }
+    double metricX(const QJSValue& indexx) const;
+    double metricY(const QJSValue& indexy) const;
     int indexX(double meterx) const;
     int indexY(double metery) const;
-    bool isIndexValid(int x, int y) const { return isValid() && m_grid->isIndexValid(x, y); }
-    bool isCoordValid(double x, double y) const { return isValid() && m_grid->coordValid(QPointF(x, y)); }
+    bool isIndexValid(const QJSValue& x, const QJSValue& y) const;
+    bool isCoordValid(double x, double y) const;
 
 private:
+    /// The cell (x, y) that a script names, which need not lie in the grid.
+    static QPoint cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y);
+    static QPointF point(const ScriptCall& call, double x, double y);
+
     void adopt(Grid<double> grid) { m_grid = std::make_shared<Grid<double>>(std::move(grid)); }
     /// False, with a warning that names `operation`, for a borrowed grid.
     bool mayReplaceCells(const char* operation) const;

@@ -39,7 +39,7 @@ void runScriptFile(const QString& fileName)
 {
     const QString code = ScriptGlobal::readScriptFile(fileName);
     qCDebug(umoSetupLog) << "Loading script file" << fileName;
-    const ScriptResult result = ScriptRunner::evaluate(code, fileName);
+    const ScriptResult result = ScriptGlobal::evaluateScriptFile(code, fileName);
     if (result.failed)
         throw IException(ScriptGlobal::formatScriptError(result, code, fileName));
 }

@@ -145,7 +145,8 @@ TEST_F(BadMaps, AStampFileOfRandomBytesIsNamed)
     }
     const QString path = project.write("random.bin", bytes);
     project.set("model.species.reader", path);
-    expectRefused(path, "StampContainer: invalid file type! '%1' is no stamp file, or it is damaged.");
+    expectRefused(path, "key 'model.species.reader': StampContainer: invalid file type! '%1' is no stamp file, or it "
+                        "is damaged.");
 }
 
 TEST_F(BadMaps, AStandGridSmallerThanTheWorldShrinksTheProjectAreaWithAWarning)

@@ -23,6 +23,7 @@ protected:
         project.setStand({{"piab", 50, 20, 30}});
         project.enableOutputs({"stand"});
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+        project.set("model.site.deltaAvailableNitrogen", ""); // left empty, as a project may, for a time event
     }
 
     /// The keys that load `file` as the time events.
@@ -67,6 +68,10 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {{"model.climate.co2concentration=0"},
          {settingsFile + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
         {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
+        {{"model.initialization.randomFunction=1+*x"},
+         {settingsFile + "'model.initialization.randomFunction': Expression::parse: Error in: 1+*x"}},
+        {{"model.settings.regenerationEnabled=true", "model.settings.seedDispersal.seedBelt.enabled=true"},
+         {settingsFile + "'model.settings.seedDispersal.seedBelt.sizeX': setup of external seed dispersal: invalid"}},
         {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
         {{"model.world.width=" + QString(100000, '9') + "x"}, {settingsFile + "'model.world.width': '9999"}},
         // Numbers in lists of the project file.
@@ -93,6 +98,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {QStringList{"model.climate.temperatureShift="} +
              events("shift.csv", "year,model.climate.temperatureShift\n2,warm\n"),
          {"shift.csv', line 2, column 'model.climate.temperatureShift': 'warm' is not a number."}},
+        {events("nitrogen.csv", "year,model.site.deltaAvailableNitrogen\n2,more\n"),
+         {"nitrogen.csv', line 2, column 'model.site.deltaAvailableNitrogen': 'more' is not a number."}},
         // A value that the key's own rule refuses, in a later year.
         {events("ppm.csv", "year,model.climate.co2concentration\n1,400\n7,0\n"),
          {"ppm.csv', line 3, column 'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it "
@@ -112,6 +119,13 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {QStringList{"model.site.availableNitrogen="} +
              environment("open.csv", "x,y,model.site.availableNitrogen\n0,0,8O\n"),
          {"open.csv', line 2, column 'model.site.availableNitrogen': '8O' is not a number."}},
+        // Refusals of what a row of the table sets name its field too.
+        {environment("soil.csv", "x,y,model.site.pctSand,model.site.pctSilt,model.site.pctClay\n0,0,25,50,20\n"),
+         {"soil.csv', line 2, column 'model.site.pctSand': Setup Watercycle: soil composition percentages do not sum "
+          "up to 100. Sand: 25, Silt: 50 Clay: 20"}},
+        {environment("climate.csv", "x,y,model.climate.tableName\n0,0,alpine\n"),
+         {"climate.csv', line 2, column 'model.climate.tableName': the climate database '",
+          "climate.sqlite' has no table 'alpine'."}},
         {environment("long.csv", "x,y,model.site.soilDepth\n0,0," + QByteArray(5000, '7') + "x\n"),
          {"long.csv', line 2, column 'model.site.soilDepth': '7777", "...' (5001 characters) is not a number."}},
     };

@@ -160,6 +160,10 @@ TEST_F(BadWeatherAndSpecies, AFaultySpeciesParameterStopsTheRunBeforeItsFirstYea
          "species table 'ageless', species 'piab', column 'maximumAge': 0 must be above 0."},
         {"nitrogen", "update %1 set respNitrogenClass = 4 where shortName = 'pico'",
          "species table 'nitrogen', species 'pico', column 'respNitrogenClass': 4 must be from 1 to 3."},
+        {"formula", "update %1 set aging = '1+*x' where shortName = 'fasy'",
+         "species table 'formula', species 'fasy', column 'aging': Expression::parse: Error in: 1+*x"},
+        {"stamps", "update %1 set LIPFile = 'lost.bin' where shortName = 'fasy'",
+         "species table 'stamps', species 'fasy', column 'LIPFile': The LIP stampfile "},
         {"phenology", "update %1 set phenologyClass = 7 where shortName = 'piab'",
          "species table 'phenology', species 'piab', column 'phenologyClass': 7 is no phenology group of the project, "
          "whose groups are 0, 1 (model.species.phenology)."},
@@ -231,6 +235,6 @@ TEST_F(BadWeatherAndSpecies, ATableCutShortIsNamedAtTheStartAndItsYearWhenTheRun
 TEST_F(BadWeatherAndSpecies, ATableThatTheDatabaseLacksIsNamedBeforeTheFirstYear)
 {
     runIntact();
-    expectRefusal({"model.climate.tableName=alpine"}, "' has no table 'alpine' (model.climate.tableName).");
+    expectRefusal({"model.climate.tableName=alpine"}, "key 'model.climate.tableName': the climate database '");
     expectRefusal({"model.species.source=trees"}, "', table 'trees' (model.species.source): Error loading species set");
 }

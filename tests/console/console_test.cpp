@@ -167,6 +167,8 @@ TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)
         {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piabx 0.5"},
          "Setup of sprouting: species 'piabx' (model.species.sprouting.adultSproutProbability) is not a valid "
          "species!"},
+        {QStringList{"model.initialization.mode=map"} + managed.mid(1),
+         "key 'model.initialization.mapFileName': Stand-Initialization: the map file"},
         {managed + QStringList{"model.management.umo.file=lost.js"}, "lost.js' does not exist."},
         {managed + QStringList{"model.management.umo.file=empty.js"}, "empty.js"},
         {managed +

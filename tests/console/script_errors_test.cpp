@@ -359,7 +359,7 @@ TEST(FailingManagementCall, OfEachKindEndsTheYearsManagementAndTheRunWithExitCod
         {"management.loadFromMap(Map, 9)", "management.loadFromMap: the map '"},
         {"management.slashSnags(Globals, 1, 1)", "management.slashSnags: the first argument is no map"},
         {"Globals.addSaplingsOnMap(null, 1, 'fasy', 600, 0.5, 3)",
-         "Globals.addSaplingsOnMap: the first argument is not a valid map."},
+         "Globals.addSaplingsOnMap: the first argument is not a valid map"},
         // Numbers.
         {"management.remain(0 / 0)",
          "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"},

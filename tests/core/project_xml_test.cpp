@@ -142,7 +142,8 @@ TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
 TEST_F(ProjectFile, NamesEachElementThatIsNoKeyOnceWithTheKeyThatWasProbablyMeant)
 {
     load("<model><climate><co2Concentration>500</co2Concentration><tabelName/><xyz/></climate>"
-         "<initialisation><mode>unit</mode></initialisation><co2concentration/></model>"
+         "<initialisation><mode>unit</mode></initialisation><co2concentration/>"
+         "<world><fileName/><enabled/></world></model>"
          "<system><path><home/><log>log</log><typo/><typo/></path></system>"
          "<output><stnd><enabled>true</enabled></stnd><moth><x/></moth><stand><enabld/></stand></output>"
          "<user><anything><below/></anything></user>"
@@ -159,6 +160,8 @@ TEST_F(ProjectFile, NamesEachElementThatIsNoKeyOnceWithTheKeyThatWasProbablyMean
         {"model.climate.xyz", ""},                                            // nothing near
         {"model.initialisation", "model.initialization"},                     // what it holds is not named again
         {"model.co2concentration", "model.climate.co2concentration"},         // in the wrong place
+        {"model.world.fileName", "model.world.standGrid.fileName"},           // the nearest of its namesakes
+        {"model.world.enabled", ""},                                          // namesakes equally near
         {"system.path.typo", ""},                                             // twice, named once
         {"output.stnd", "output.stand"},
         {"output.stand.enabld", "output.stand.enabled"},

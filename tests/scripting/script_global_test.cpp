@@ -70,7 +70,7 @@ TEST_F(ScriptGlobalTest, AFailedIncludeEndsTheScriptWhateverItCatches)
 #ifdef Q_OS_UNIX
 TEST_F(ScriptGlobalTest, ACommandGetsNoShell)
 {
-    project.script("Globals.systemCmd('echo \"a  b\" $HOME;'); Globals.systemCmd(''); Globals.wait(-1)");
+    project.script("Globals.systemCmd('echo \"a  b\" $HOME;'); Globals.systemCmd(''); Globals.wait(0)");
     EXPECT_THAT(log(), HasSubstr(R"(result (stdout): "a  b $HOME;\n")"));
 }
 #endif
@@ -144,7 +144,11 @@ TEST_F(ScriptGlobalTest, RequestsReachTheViewerIfThereIsOne)
     expectOutcomes({{"alert('hello'); Globals.setUIshortcuts({'go()': 'Go'}); Globals.repaint();"
                      "Globals.setViewport(1, 2, 3); Globals.screenshot('a.png')",
                      "false"},
-                    {"Globals.viewOptions = {grid: 'none', clip: true}", "error: unknown layer"}});
+                    {"Globals.viewOptions = {grid: 'none', clip: true}", "error: unknown layer"},
+                    {"Globals.viewOptions = {minValue: 0, maxValue: NaN}",
+                     "error: Error: Globals.viewOptions: maxValue is NaN; give a number"},
+                    {"Globals.viewOptions = {minValue: 'low'}",
+                     "error: Error: Globals.viewOptions: minValue is the text 'low'; give a number"}});
 }
 
 } // namespace

@@ -64,7 +64,6 @@ TEST_F(ScriptGridTest, CellsAreFoundByIndexAndByPoint)
         {"[g.valueAt(100, -50), g.valueAt(129, -31), g.valueAt(130, -40), g.value(3, 0)]", "1,6,-1,-1"},
         {"[g.isCoordValid(100, -30), g.isCoordValid(100, -31), g.isIndexValid(2, 1)]", "false,true,true"},
         {"g.setValueAt(115, -45, 9); g.setValueAt(99, -45, 8); g.setValue(-1, 1, 7); cells(g)", "1,9,3,4,5,6"},
-        {"[g.create(0, 1, 1), g.create(1, 1, -2), g.create(65536, 65536, 1), g.count]", "false,false,false,6"},
         {"g.name = 'a'; var c = g.copy(); g.clear(); [c.name, c.valueAt(115, -45), g.sum('a')]", "x,9,0"},
         {"[g.create(10, 5, 2), g.metricX(0), g.name]", "true,1,a"},
     });
@@ -100,7 +99,7 @@ TEST_F(ScriptGridTest, ResolutionChanges)
 {
     expectOutcomes({
         {"[g.resample(make(2, 2, 15, x => 9)) === g, g.cellsize, cells(g)]", "true,15,1,3,0,0"},
-        {"g = make(3, 3, 10, x => 1); g.aggregate(0); g.aggregate(2); [g.cellsize, cells(g)]", "20,1,0.5,0.5,0.25"},
+        {"g = make(3, 3, 10, x => 1); g.aggregate(2); [g.cellsize, cells(g)]", "20,1,0.5,0.5,0.25"},
     });
 }
 

@@ -143,11 +143,13 @@ TEST(ScriptSafetyTest, ConstructorsTakeAnyNumberOfArguments)
 TEST(ScriptSafetyTest, AnErrorInAHotFunctionEndsOnlyThatScript)
 {
     TestProject project;
-    project.script("var calls; function plant(i) { ++calls; return Globals.addTrees(i < 10000 ? 0 : 5, 'species;count;"
-                   "dbh_from;dbh_to;hd;age\\npiab;0;20;22;80;40'); }");
+    // Without a stand grid, planting on a stand fails in a way that no script can catch.
+    project.script("var calls; function plant(i) { ++calls; var table = 'species;count;dbh_from;dbh_to;hd;age\\n"
+                   "piab;0;20;22;80;40'; return i < 10000 ? Globals.addTrees(0, table) : Globals.addTreesOnMap(1, "
+                   "table); }");
     for (int round = 0; round < 2; ++round) {
         expectOutcomes({{"calls = 0; for (var i = 1; i < 20000; ++i) try { plant(i); } catch (e) {}",
-                         "error: addTrees: invalid resource unit (index: 5"},
+                         "error: addTreesOnMap: no stand grid or invalid stand id (1)"},
                         {"calls", "10000"}});
     }
 }

@@ -27,6 +27,12 @@ QString initSetting(const QString& key, const QString& defaultValue = {})
     return GlobalSettings::instance().settings().value("model.initialization." + key, defaultValue);
 }
 
+/// Where a setting of the section stands, for the start of a message.
+QString initPlace(const QString& key)
+{
+    return GlobalSettings::instance().settings().place("model.initialization." + key);
+}
+
 QString initPath(const QString& fileName)
 {
     return GlobalSettings::instance().path(fileName, "init");
@@ -98,7 +104,7 @@ void StandLoader::processInit()
     else
         throw IException(QString("%1: StandLoader::processInit: invalid initalization.mode! '%2' is none of single, "
                                  "unit, map, standgrid and snapshot.")
-                             .arg(settings.place("model.initialization.mode"), mode));
+                             .arg(initPlace("mode"), mode));
 
     for (const auto& [path, outside] : m_treesOutside)
         outside.warn(path);
@@ -118,7 +124,7 @@ void StandLoader::loadSingleUnit(const QString& fileName, const QString& type)
     if (m_model.units().size() > 1)
         throw IException(QString("%1: Error initialization: 'mode' is 'single' but more than one resource unit is "
                                  "simulated (consider using another 'mode').")
-                             .arg(GlobalSettings::instance().settings().place("model.initialization.mode")));
+                             .arg(initPlace("mode")));
     loadInitFile(fileName, type, 0, m_model.firstResourceUnit());
     evaluateDebugTrees();
 }
@@ -149,7 +155,8 @@ void StandLoader::loadMappedStands(const QString& type)
     CSVFile table;
     table.loadFile(path);
     if (table.isEmpty())
-        throw IException(QString("Stand-Initialization: the map file %1 is empty or missing!").arg(path));
+        throw IException(QString("%1: Stand-Initialization: the map file %2 is empty or missing!")
+                             .arg(initPlace("mapFileName"), path));
     const int idColumn = table.columnIndex("id");
     const int fileColumn = table.columnIndex("filename");
     if (idColumn < 0 || fileColumn < 0)
@@ -227,10 +234,9 @@ int StandLoader::loadInitFile(const QString& fileName, const QString& type, int 
     if (type == "zarvo" || type == "distribution")
         return loadDistributionListFile(path, unit, standId);
     if (type != "tavik" && type != "single")
-        throw IException(
-            QString("%1: StandLoader::loadInitFile: unknown initalization.type:%2 (for '%3': single, "
-                    "tavik, distribution or zarvo)")
-                .arg(GlobalSettings::instance().settings().place("model.initialization.type"), type, path));
+        throw IException(QString("%1: StandLoader::loadInitFile: unknown initalization.type:%2 (for '%3': single, "
+                                 "tavik, distribution or zarvo)")
+                             .arg(initPlace("type"), type, path));
     if (standId > 0)
         throw IException(QString("StandLoader::loadInitFile: initialization type %1 currently not supported for stand "
                                  "initilization mode!")
@@ -331,7 +337,11 @@ void StandLoader::setupDensityGenerator()
         return;
 
     auto generator = std::make_unique<TRandomCustomPDF>();
-    generator->setup(formula, 0.0, 1.0, /*sumFunction=*/false, /*classes=*/100);
+    try {
+        generator->setup(formula, 0.0, 1.0, /*sumFunction=*/false, /*classes=*/100);
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(initPlace("randomFunction"), error.message()));
+    }
     m_densityGenerator = std::move(generator);
     if (GlobalSettings::logLevelInfo())
         qDebug() << "new probabilty density function:" << formula;

@@ -112,6 +112,9 @@ private:
     void readSaplings();
 
     QString textVar(const char* column) const;
+    /// Parses the formula of the column into `formula`; one that cannot be parsed raises an IException that names the
+    /// table, the species and the column.
+    void parseVar(Expression& formula, const char* column) const;
     // Numbers of the row: text that is no number, NULL, NaN and infinity raise an IException that names the table,
     // the species, the column and the value; so do values out of range.
     double doubleVar(const char* column) const;

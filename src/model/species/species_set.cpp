@@ -31,7 +31,11 @@ int SpeciesSet::setup()
     const ProjectXml& xml = global.settings();
     m_name = xml.value("model.species.source", "species");
     clear();
-    m_readerStamps.load(global.path(xml.value("model.species.reader", "reader.bin"), "lip"));
+    try {
+        m_readerStamps.load(global.path(xml.value("model.species.reader", "reader.bin"), "lip"));
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(xml.place("model.species.reader"), error.message()));
+    }
     if (xml.paramValueBool("debugDumpStamps", false))
         qDebug().noquote() << m_readerStamps.dump();
 

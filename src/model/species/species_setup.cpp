@@ -55,8 +55,17 @@ void Species::setup()
 void Species::readStamps()
 {
     GlobalSettings& global = GlobalSettings::instance();
-    m_stamps.load(global.path(textVar("LIPFile"), "lip"));
-    m_stamps.attachReaderStamps(m_set.readerStamps());
+    try {
+        m_stamps.load(global.path(textVar("LIPFile"), "lip"));
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(place("LIPFile"), error.message()));
+    }
+    try {
+        m_stamps.attachReaderStamps(m_set.readerStamps());
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2 The reader stamps are those of %3.")
+                             .arg(place("LIPFile"), error.message(), global.settings().place("model.species.reader")));
+    }
     if (global.settings().paramValueBool("debugDumpStamps", false))
         qDebug().noquote() << m_stamps.dump();
 }
@@ -83,8 +92,8 @@ void Species::readBiomass()
 void Species::readWood()
 {
     constexpr double largestTabulatedDbh = 100.0; // cm
-    m_hdLow.setAndParse(textVar("HDlow"));
-    m_hdHigh.setAndParse(textVar("HDhigh"));
+    parseVar(m_hdLow, "HDlow");
+    parseVar(m_hdHigh, "HDhigh");
     m_hdLow.linearize(0.0, largestTabulatedDbh);
     m_hdHigh.linearize(0.0, largestTabulatedDbh);
 
@@ -113,7 +122,7 @@ void Species::readAgingAndMortality()
 {
     m_maximumAge = positiveVar("maximumAge", ZeroCheckedLater);
     m_maximumHeight = positiveVar("maximumHeight", ZeroCheckedLater);
-    m_aging.setAndParse(textVar("aging"));
+    parseVar(m_aging, "aging");
     m_aging.linearize(0.0, 1.0);
     refuseZero({{m_maximumAge, "maximumAge"}, {m_maximumHeight, "maximumHeight"}});
 
@@ -191,7 +200,7 @@ void Species::readEstablishment()
 void Species::readSaplings()
 {
     SaplingGrowthParameters& saplings = m_saplingGrowthParameters;
-    saplings.sapHeightGrowthPotential.setAndParse(textVar("sapHeightGrowthPotential"));
+    parseVar(saplings.sapHeightGrowthPotential, "sapHeightGrowthPotential");
     saplings.sapHeightGrowthPotential.linearize(0.0, recruitmentHeight);
     saplings.sapHDSapling = float(positiveVar("sapHDSapling"));
     saplings.sapStressThreshold = doubleVar("sapStressThreshold");
@@ -213,6 +222,15 @@ void Species::readSaplings()
 QString Species::textVar(const char* column) const
 {
     return m_set.var(column).toString();
+}
+
+void Species::parseVar(Expression& formula, const char* column) const
+{
+    try {
+        formula.setAndParse(textVar(column));
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(place(column), error.message()));
+    }
 }
 
 double Species::doubleVar(const char* column) const

@@ -172,8 +172,9 @@ void ClimateTable::checkColumns() const
         // Names of tables are the same to SQLite in any case.
         const QStringList tables = database.tables(QSql::AllTables);
         if (database.isOpen() && !tables.contains(m_name, Qt::CaseInsensitive))
-            throw IException(QString("The climate database '%1' has no table '%2' (model.climate.tableName).")
-                                 .arg(database.databaseName(), m_name));
+            throw IException(QString("%1: the climate database '%2' has no table '%3'.")
+                                 .arg(GlobalSettings::instance().settings().place("model.climate.tableName"),
+                                      database.databaseName(), m_name));
         return; // the database says what else is wrong
     }
     QStringList missing;

@@ -115,7 +115,9 @@ void SeedBelt::readSectors(const Model& model)
     m_sectorsX = settings.valueInt("model.settings.seedDispersal.seedBelt.sizeX");
     m_sectorsY = settings.valueInt("model.settings.seedDispersal.seedBelt.sizeY");
     if (m_sectorsX < 1 || m_sectorsY < 1)
-        throw IException(QString("setup of external seed dispersal: invalid number of sectors x=%1 y=%3")
+        throw IException(QString("%1: setup of external seed dispersal: invalid number of sectors x=%2 y=%3")
+                             .arg(settings.place(m_sectorsX < 1 ? "model.settings.seedDispersal.seedBelt.sizeX"
+                                                                : "model.settings.seedDispersal.seedBelt.sizeY"))
                              .arg(m_sectorsX)
                              .arg(m_sectorsY));
 

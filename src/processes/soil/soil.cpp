@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -34,10 +35,21 @@ const Soil* firstSoil()
     return model && !model->units().empty() ? model->firstResourceUnit()->soil() : nullptr;
 }
 
-void requireValid(const CNPair& pool, const char* name)
+/// Where a site setting stands: a field of the environment table, or a key of the project file.
+QString sitePlace(const char* key)
+{
+    return GlobalSettings::instance().settings().place(QString("model.site.") + key);
+}
+
+/// `keys` names the settings of the pool's carbon and nitrogen.
+void requireValid(const CNPair& pool, const char* name, std::pair<const char*, const char*> keys)
 {
     if (!pool.isValid())
-        throw IException(QString("setup of Soil: %1-pool invalid: c: %2 n: %3").arg(name).arg(pool.C).arg(pool.N));
+        throw IException(QString("%1: setup of Soil: %2-pool invalid: c: %3 n: %4")
+                             .arg(sitePlace(pool.C < 0.0 ? keys.first : keys.second))
+                             .arg(name)
+                             .arg(pool.C)
+                             .arg(pool.N));
 }
 
 double checkedFraction(double fraction, const char* warning)
@@ -83,13 +95,17 @@ void Soil::setInitialState(const CNPool& youngLabile, const CNPool& youngRefract
     m_state.youngRefractoryAbovegroundFraction = refractoryAbovegroundFraction;
 
     if (m_state.kyl <= 0.0 || m_state.kyr <= 0.0)
-        throw IException(
-            QString("setup of Soil: kyl or kyr invalid: kyl: %1 kyr: %2").arg(m_state.kyl).arg(m_state.kyr));
-    requireValid(m_state.youngLabile, "yl");
-    requireValid(m_state.youngRefractory, "yr");
-    requireValid(m_state.SOM, "som");
+        throw IException(QString("%1: setup of Soil: kyl or kyr invalid: kyl: %2 kyr: %3")
+                             .arg(sitePlace(m_state.kyl <= 0.0 ? "youngLabileDecompRate" : "youngRefractoryDecompRate"))
+                             .arg(m_state.kyl)
+                             .arg(m_state.kyr));
+    requireValid(m_state.youngLabile, "yl", {"youngLabileC", "youngLabileN"});
+    requireValid(m_state.youngRefractory, "yr", {"youngRefractoryC", "youngRefractoryN"});
+    requireValid(m_state.SOM, "som", {"somC", "somN"});
     if (m_ko <= 0.0)
-        throw IException(QString("setup of Soil: model.site.somDecompRate must be above 0, but is %1").arg(m_ko));
+        throw IException(QString("%1: setup of Soil: model.site.somDecompRate must be above 0, but is %2")
+                             .arg(sitePlace("somDecompRate"))
+                             .arg(m_ko));
 }
 
 void Soil::newYear()

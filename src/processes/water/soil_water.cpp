@@ -24,11 +24,12 @@ SoilTexture SoilTexture::ofSite()
 
     constexpr double tolerance = 0.01; // per cent
     if (std::abs(100.0 - (texture.sand + texture.silt + texture.clay)) > tolerance)
-        throw IException(
-            QString("Setup Watercycle: soil composition percentages do not sum up to 100. Sand: %1, Silt: %2 Clay: %3")
-                .arg(texture.sand)
-                .arg(texture.silt)
-                .arg(texture.clay));
+        throw IException(QString("%1: Setup Watercycle: soil composition percentages do not sum up to 100. Sand: "
+                                 "%2, Silt: %3 Clay: %4")
+                             .arg(xml.place("model.site.pctSand"))
+                             .arg(texture.sand)
+                             .arg(texture.silt)
+                             .arg(texture.clay));
     return texture;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/script/script_arguments.h"
+#include "core/script/script_guard.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/species/species.h"
@@ -60,21 +62,32 @@ void DBHDistribution::calculateFromLandscape()
         addTree(*tree, m_landscape);
 }
 
-void DBHDistribution::addStand(int standId)
+void DBHDistribution::addStand(const QJSValue& standId)
 {
-    const Model* model = landscapeFor("addStand");
-    if (!model || !model->standGrid())
-        return;
-    StandTotals stand;
-    stand.area = model->standGrid()->area(standId);
-    stand.distribution = createArrays();
-    for (const Tree* tree : model->standGrid()->trees(standId)) {
-        addTree(*tree, stand.distribution);
-        stand.basalArea += tree->basalArea();
-        stand.volume += tree->volume();
-        ++stand.stems;
-    }
-    m_stands[standId] = std::move(stand);
+    guarded([&] {
+        const Model* model = landscapeFor("addStand");
+        if (!model)
+            return;
+        const ScriptCall call("DBHDistribution.addStand");
+        const int id = call.wholeNumber(standId, "the stand id");
+        const MapGrid* stands = model->standGrid();
+        if (!stands) {
+            qWarning("DBHDistribution.addStand: the model has no stand grid; stand %d is not added.", id);
+            return;
+        }
+        if (!stands->hasStand(id))
+            call.fail(QString("there is no stand %1 on the stand grid").arg(id));
+        StandTotals stand;
+        stand.area = stands->area(id);
+        stand.distribution = createArrays();
+        for (const Tree* tree : stands->trees(id)) {
+            addTree(*tree, stand.distribution);
+            stand.basalArea += tree->basalArea();
+            stand.volume += tree->volume();
+            ++stand.stems;
+        }
+        m_stands[id] = std::move(stand);
+    });
 }
 
 void DBHDistribution::calculate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QStringList>
 
@@ -24,8 +25,9 @@ public slots:
     void calculateFromLandscape();
     /// Adds up the stands that were added.
     void calculate();
-    /// Takes in a stand of the model's stand map as it is now, in place of an earlier record of it.
-    void addStand(int standId);
+    /// Takes in a stand of the model's stand map as it is now, in place of an earlier record of it. A stand id that
+    /// is not on the map is refused.
+    void addStand(const QJSValue& standId);
 
     // Tables with semicolons, named relative to the home directory.
     void saveToTextFile(const QString& filename) const;

@@ -3,6 +3,7 @@
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
 #include "core/grid/grid_runner.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/species/stamp.h"
@@ -115,7 +116,7 @@ void SpatialAnalysis::saveCrownCoverGrid(const QString& fileName, const QJSValue
 {
     const ScriptGrid* reference = ScriptGrid::from(grid);
     if (!reference || !reference->isValid()) {
-        qDebug() << "ERROR: saveCrownCoverGrid got invalid reference grid!";
+        qWarning() << "ERROR: saveCrownCoverGrid got invalid reference grid!";
         return;
     }
     const Model* model = landscapeFor("saveCrownCoverGrid");
@@ -165,13 +166,17 @@ QList<int> SpatialAnalysis::extractPatches(const Grid<double>& source, int minSi
     return sizes;
 }
 
-QJSValue SpatialAnalysis::patches(const QJSValue& grid, int min_size)
+QJSValue SpatialAnalysis::patches(const QJSValue& grid, const QJSValue& min_size)
 {
-    const ScriptGrid* source = ScriptGrid::from(grid);
-    if (!source || !source->isValid())
-        return {};
-    return guarded([&] {
-        m_patchSizes = extractPatches(*source->grid(), min_size);
+    return guarded([&]() -> QJSValue {
+        const int smallest =
+            ScriptCall("SpatialAnalysis.patches").wholeNumber(min_size, "the smallest patch (cells)", 0);
+        const ScriptGrid* source = ScriptGrid::from(grid);
+        if (!source || !source->isValid()) {
+            qWarning() << "SpatialAnalysis.patches: the first argument is no grid with cells; no patches are found.";
+            return {};
+        }
+        m_patchSizes = extractPatches(*source->grid(), smallest);
         return ScriptGrid::wrapGrid(m_patchGrid.toDouble(), "patch");
     });
 }

@@ -41,7 +41,8 @@ public slots:
     void saveCrownCoverGrid(const QString& fileName, const QJSValue& grid) const;
 
     /// The patch ids of a script grid as a new one; undefined for any other argument.
-    QJSValue patches(const QJSValue& grid, int min_size);
+    /// `min_size` is a whole number of cells, 0 or more.
+    QJSValue patches(const QJSValue& grid, const QJSValue& min_size);
 
 private:
     RumpleIndex m_rumple;

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -214,7 +215,10 @@ int DevStageOut::stageOfCurrentCell()
         throw IException("DevStageOut: error in the handler's function 'run': " + scriptErrorMessage(result));
     if (!result.value.isNumber())
         throw IException("DevStageOut: custom Javascript function must return a numeric value! got: " + result.text());
-    return result.value.toInt();
+    // A stage is a whole number; any other, which an int would cut or wrap onto a stage, names none.
+    const double stage = result.value.toNumber();
+    const bool isWhole = stage == std::floor(stage) && std::abs(stage) <= std::numeric_limits<int>::max();
+    return isWhole ? int(stage) : StageMap::noStage;
 }
 
 /// The stages, in the order of their keys, are equal classes of the tallest tree's height; the last is open-ended.

@@ -207,7 +207,8 @@ void paintResourceUnits(MapCanvas& canvas)
 {
     const Species* species = canvas.selectedSpecies();
     if (!canvas.options.speciesShares) {
-        PaintFormula formula(canvas.options.expression, "id", RUWrapper());
+        const RUWrapper names; // the formula keeps it for its names, so it outlives the formula
+        PaintFormula formula(canvas.options.expression, "id", names);
         fillUnitsByValue(canvas, GridViewRainbow, [&](const ResourceUnit& unit) { return formula(RUWrapper(&unit)); });
         canvas.legend.setCaption("Resource Units", formula.describe("Result of expression: '%1'"));
     } else if (species) {

@@ -106,7 +106,7 @@ TEST(Climate, RejectsBadTables)
         const char* filter;
         const char* message;
     } cases[] = {
-        {"drop table temperate", "", "climate.sqlite' has no table 'temperate' (model.climate.tableName)."},
+        {"drop table temperate", "", "climate.sqlite' has no table 'temperate'."},
         {"alter table temperate rename column vpd to humidity", "",
          "The climate table 'temperate' has no column 'vpd'."},
         {"alter table temperate rename column max_temp to high", "", "has neither a column 'max_temp' nor"},

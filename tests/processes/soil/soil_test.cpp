@@ -102,7 +102,9 @@ TEST(Soil, RejectsInvalidSites)
                                        {"somDecompRate", "somDecompRate must be above 0"}}) {
         TestProject project;
         project.set("model.settings.carbonCycleEnabled", true).set(QString("model.site.") + key, -1);
-        EXPECT_THAT(project.tryCreate().toStdString(), testing::HasSubstr(message));
+        const std::string refusal = project.tryCreate().toStdString();
+        EXPECT_THAT(refusal, testing::HasSubstr(message));
+        EXPECT_THAT(refusal, testing::HasSubstr("key 'model.site." + std::string(key) + "': setup of Soil"));
     }
 }
 

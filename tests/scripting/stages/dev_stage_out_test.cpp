@@ -62,6 +62,15 @@ TEST_F(DevStages, AnInvalidStageCountsOnlyForItsYear)
     EXPECT_TRUE(project.log().contains("there were 3 invalid cell values!!!"));
 }
 
+// Cut or wrapped to a whole number, these would be stages 2 and 1.
+TEST_F(DevStages, AStageThatIsNoWholeNumberIsInvalid)
+{
+    setRules("run(c) { return [2.5, 4294967297, NaN][c.x + 2 * c.y]; }");
+    project.create();
+    EXPECT_THAT(cellsInYear(0), ElementsAre(0, 0, 0));
+    EXPECT_TRUE(project.log().contains("there were 3 invalid cell values!!!"));
+}
+
 TEST_F(DevStages, WithoutARuleGoByTheTallestTree)
 {
     setRules("");
