@@ -246,13 +246,21 @@ void Output::saveFile()
     checkFile();
 }
 
-void Output::checkFile() const
+void Output::checkFile()
 {
-    if (!m_stream.device())
+    QIODevice* device = m_stream.device();
+    if (!device)
         throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
-    if (m_stream.status() != QTextStream::Ok)
+    if (m_stream.status() != QTextStream::Ok) {
+        // A write that the system has cut short (a file that may grow no more, a full disk) leaves no reason behind.
+        // One byte more gets it; it goes with the lines of the failed year.
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->error() == QFileDevice::NoError) {
+            file->write("\n", 1);
+            file->flush();
+        }
         throw IException(QString("The file '%1' for output '%2' cannot be written: %3")
-                             .arg(m_file.fileName(), m_name, m_stream.device()->errorString()));
+                             .arg(m_file.fileName(), m_name, device->errorString()));
+    }
 }
 
 void Output::flush()

@@ -220,7 +220,8 @@ TEST_F(StoppedRun, ACsvFileThatMayGrowNoMoreKeepsTheLinesOfTheYearsBeforeByteFor
 
     std::smatch match;
     const std::string output = zarvoc.output();
-    ASSERT_TRUE(std::regex_search(output, match, std::regex("Error in year ([0-9]+): The file '[^']*tree\\.csv'")))
+    ASSERT_TRUE(std::regex_search(
+        output, match, std::regex("Error in year ([0-9]+): The file '[^']*tree\\.csv'[^\n]*: File too large\n")))
         << output;
     const int failedYear = std::stoi(match[1]);
     EXPECT_GE(failedYear, 2);
