@@ -239,12 +239,15 @@ TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
     const QString database = project.path("output/result.sqlite");
     EXPECT_GE(querySqlite(database, "select count(*) from stand").at(0).at(0).toInt(), 3);
 
-    const Outcome second = tryZarvoc(project, 5, {"system.logging.logFile=second.txt"});
+    // with the same log file, which stays the first run's
+    const Outcome second = tryZarvoc(project, 5);
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_THAT(second.output, HasSubstr("Another run writes to the output database '" + database.toStdString()));
+    EXPECT_THAT(second.errors, HasSubstr("Another run writes to the output database '" + database.toStdString()));
 
     first.send(SIGTERM);
     EXPECT_EQ(first.finish(), 143);
+    const QByteArray log = project.read("log/log.txt");
+    EXPECT_TRUE(log.startsWith('*') && !log.contains('\0') && !log.contains("Another run")) << log.left(200).data();
     EXPECT_EQ(expectWholeYears(), stoppedInYear(first.output(), "SIGTERM") - 1);
     EXPECT_FALSE(QFile::exists(database + ".lock"));
 }
