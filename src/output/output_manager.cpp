@@ -252,10 +252,9 @@ void OutputManager::endTransaction()
         return;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (!database.isValid() || !database.commit()) {
-        const QString reason = systemError(database);
-        reportSaveError(QString("The outputs could not be committed to the database '%1': %2")
-                            .arg(database.databaseName(), database.lastError().text()) +
-                        (reason.isEmpty() ? QString() : " (" + reason + ")"));
+        reportSaveError(withSystemError(QString("The outputs could not be committed to the database '%1': %2")
+                                            .arg(database.databaseName(), database.lastError().text()),
+                                        database));
         checkForLostTransaction();
         return;
     }

@@ -147,13 +147,16 @@ public slots:
     /// Has the next seed dispersal of a species write its seed map.
     bool seedMapToFile(const QString& species, const QString& file_name);
 
-    // Snapshots (script_global_snapshots.cpp). A failure is logged and gives false.
+    // Snapshots (script_global_snapshots.cpp). A failure, a stand id that names no stand and an id that is no whole
+    // number are thrown into the script.
     bool saveModelSnapshot(const QString& file_name);
     bool loadModelSnapshot(const QString& file_name);
-    bool saveStandSnapshot(int stand_id, const QString& file_name);
-    bool loadStandSnapshot(int stand_id, const QString& file_name);
+    /// A negative `stand_id` only opens or creates the database.
+    bool saveStandSnapshot(const QJSValue& stand_id, const QString& file_name);
+    /// Refuses a file that holds no trees of the stand, which is then left as it is.
+    bool loadStandSnapshot(const QJSValue& stand_id, const QString& file_name);
     /// `ru_ids` holds the ids of the units or, without `rid_mode`, their indices.
-    bool saveStandCarbon(int stand_id, const QList<int>& ru_ids, bool rid_mode = true);
+    bool saveStandCarbon(const QJSValue& stand_id, const QJSValue& ru_ids, bool rid_mode = true);
     bool loadStandCarbon();
 
 private:

@@ -2,10 +2,26 @@
 
 #include "scripting/script_global.h"
 
+#include "core/script/script_arguments.h"
+#include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/tree/tree_list_hold.h"
 #include "output/snapshot/snapshot.h"
 #include "scripting/logged_failure.h"
+
+namespace {
+
+/// A stand id that names a stand of the model's stand grid. `orOpening` lets a negative id through, which asks only to
+/// open the database.
+int standOf(const ScriptCall& call, const QJSValue& standId, const Model& model, bool orOpening = false)
+{
+    const int id = call.wholeNumber(standId, "the stand id");
+    if (!(orOpening && id < 0) && !model.standGrid()->hasStand(id))
+        call.refuse("the stand id", ScriptCall::describe(standId), "the id of a stand of the stand grid");
+    return id;
+}
+
+} // namespace
 
 bool ScriptGlobal::saveModelSnapshot(const QString& file_name)
 {
@@ -21,24 +37,39 @@ bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
     });
 }
 
-bool ScriptGlobal::saveStandSnapshot(int stand_id, const QString& file_name)
+bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
     return withLoggedFailure("saveStandSnapshot", [&](Model& model) {
-        return model.standGrid() && Snapshot().saveStandSnapshot(stand_id, model.standGrid(), path(file_name));
+        if (!model.standGrid())
+            return false;
+        const int stand = standOf(ScriptCall("Globals.saveStandSnapshot"), stand_id, model, true);
+        return Snapshot().saveStandSnapshot(stand, model.standGrid(), path(file_name));
     });
 }
 
-bool ScriptGlobal::loadStandSnapshot(int stand_id, const QString& file_name)
+bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
     return withLoggedFailure("loadStandSnapshot", [&](Model& model) {
-        return model.standGrid() && Snapshot().loadStandSnapshot(stand_id, model.standGrid(), path(file_name));
+        if (!model.standGrid())
+            return false;
+        const int stand = standOf(ScriptCall("Globals.loadStandSnapshot"), stand_id, model);
+        return Snapshot().loadStandSnapshot(stand, model.standGrid(), path(file_name));
     });
 }
 
-bool ScriptGlobal::saveStandCarbon(int stand_id, const QList<int>& ru_ids, bool rid_mode)
+bool ScriptGlobal::saveStandCarbon(const QJSValue& stand_id, const QJSValue& ru_ids, bool rid_mode)
 {
     return withLoggedFailure("saveStandCarbon", [&](Model&) {
-        return Snapshot().saveStandCarbon(stand_id, std::vector<int>(ru_ids.begin(), ru_ids.end()), rid_mode);
+        const ScriptCall call("Globals.saveStandCarbon");
+        const int stand = call.wholeNumber(stand_id, "the stand id");
+        if (!ru_ids.isArray())
+            call.refuse("the list of resource units", ScriptCall::describe(ru_ids), "an array of whole numbers");
+        std::vector<int> units;
+        const int count = ru_ids.property("length").toInt();
+        for (int i = 0; i < count; ++i)
+            units.push_back(call.wholeNumber(ru_ids.property(i),
+                                             rid_mode ? "the id of a resource unit" : "the index of a resource unit"));
+        return Snapshot().saveStandCarbon(stand, units, rid_mode);
     });
 }
 

@@ -139,8 +139,10 @@ void ScriptGrid::save(const QString& fileName) const
 {
     guarded([&] {
         const QString path = GlobalSettings::instance().path(fileName);
-        if (isValid() && saveEsriAscii(path, *m_grid))
-            qDebug() << "saved grid " << m_name << " to " << path;
+        if (!isValid())
+            return;
+        saveEsriAscii(path, *m_grid);
+        qDebug() << "saved grid " << m_name << " to " << path;
     });
 }
 

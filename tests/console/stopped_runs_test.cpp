@@ -278,3 +278,34 @@ TEST_F(StoppedRun, AReaderThatKeepsItsReadOpenHoldsUpTheCommitsButStopsNothing)
     EXPECT_EQ(zarvoc.finish(), 143);
     EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGTERM") - 1);
 }
+
+TEST_F(StoppedRun, ARasterOrSnapshotThatCannotBeWrittenStopsTheRunAndKeepsTheYearsBefore)
+{
+    // "blocked" is a file, so nothing can be written below it, whoever runs the test.
+    project.write("blocked", "a file where a folder was meant");
+    const QString blocked = project.path("blocked");
+    project.setStandGrid([](double, double) { return 1; });
+    const std::pair<const char*, QString> cases[] = {
+        {"Globals.gridToFile('height', 'blocked/height.asc')", "The raster '" + blocked + "/height.asc'"},
+        {"Globals.grid('height').save('blocked/grid.asc')", "The raster '" + blocked + "/grid.asc'"},
+        {"Globals.saveModelSnapshot('blocked/state.sqlite')", "cannot write '" + blocked + "/state.sqlite'"},
+        {"Globals.saveStandSnapshot(1, 'blocked/stand.sqlite')", "cannot write '" + blocked + "/stand.sqlite'"},
+    };
+    for (const auto& [call, file] : cases) {
+        SCOPED_TRACE(call);
+        // The script's own try may not hold the run up.
+        project.setScript(QString("function onYearEnd() {\n"
+                                  "    if (Globals.year == 2) try { %1; } catch (e) { console.log('caught ' + e); }\n"
+                                  "}")
+                              .arg(call)
+                              .toUtf8());
+        const Outcome run = tryZarvoc(project, 5);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("Error in year 2: "));
+        EXPECT_THAT(run.output, HasSubstr(file.toStdString()));
+        EXPECT_THAT(run.output, HasSubstr("Not a directory"));
+        EXPECT_THAT(run.output, HasSubstr("The tables hold years 0 to 1.\n"));
+        EXPECT_THAT(run.output, testing::Not(HasSubstr("caught")));
+        EXPECT_EQ(expectWholeYears(), 1);
+    }
+}

@@ -99,7 +99,9 @@ TEST_F(GlobalsLandscapeTest, GridsAreWrittenAsRasters)
          "true,true,true,false"},
         {"['height', 'lif', 'lifc'].map(type => new Grid(type + '.asc')).map(g => [g.cellsize, g.valueAt(50, 50)])",
          "10,4,2,1,10,1.5"},
-        {"Globals.gridToFile('height', 'no/such/folder.asc')", "false"},
+        {"Globals.gridToFile('height', 'no/such/folder.asc')", "error: The raster '" +
+                                                                   project.path("no/such/folder.asc").toStdString() +
+                                                                   "' could not be written: No such file or directory"},
         {"[Globals.seedMapToFile('piab', 'seeds.asc'), Globals.seedMapToFile('none', 'a.asc')]", "true,false"},
     });
     EXPECT_FALSE(QFile::exists(project.path("seeds.asc")));
@@ -137,6 +139,36 @@ TEST_F(GlobalsLandscapeTest, SnapshotsBringBackTheTrees)
     });
     EXPECT_EQ(querySqlite(project.path("stands.db"), "select count(*) from soil"), Rows{{2}});
     EXPECT_THAT(log(), HasSubstr("Scripterror:"));
+}
+
+TEST_F(GlobalsLandscapeTest, SnapshotCallsRefuseStandsAndUnitsThatNameNothing)
+{
+    project.script("Globals.addTrees(0, tenTrees); Globals.saveStandSnapshot(1, 'stands.db')");
+    const auto caught = [](const QString& call) { return "try { " + call + "; 'done' } catch (e) { e.message }"; };
+    const std::string noStand = "give the id of a stand of the stand grid";
+    expectOutcomes({
+        {caught("Globals.loadStandSnapshot(NaN, 'stands.db')"),
+         "Globals.loadStandSnapshot: the stand id is NaN; give a whole number"},
+        {caught("Globals.loadStandSnapshot('1', 'stands.db')"),
+         "Globals.loadStandSnapshot: the stand id is the text '1'; give a whole number"},
+        {caught("Globals.loadStandSnapshot(3, 'stands.db')"),
+         "Globals.loadStandSnapshot: the stand id is 3; " + noStand},
+        {caught("Globals.saveStandSnapshot(1.5, 'stands.db')"),
+         "Globals.saveStandSnapshot: the stand id is 1.5; give a whole number"},
+        {caught("Globals.saveStandSnapshot(3, 'stands.db')"),
+         "Globals.saveStandSnapshot: the stand id is 3; " + noStand},
+        {caught("Globals.saveStandCarbon(1, [0, NaN])"),
+         "Globals.saveStandCarbon: the id of a resource unit is NaN; give a whole number"},
+        {caught("Globals.saveStandCarbon(1, 5, false)"),
+         "Globals.saveStandCarbon: the list of resource units is 5; give an array of whole numbers"},
+        {caught("Globals.loadStandSnapshot(2, 'stands.db')"),
+         "Globals.loadStandSnapshot: the stand snapshot '" + project.path("stands.db").toStdString() +
+             "' holds no trees of stand 2; the stand is left as it is"},
+        {"[Globals.saveStandCarbon(1, [99]), Globals.saveStandCarbon(1, [-1, 3], false)]", "false,false"},
+        {"[Globals.saveStandSnapshot(-1, 'stands.db'), stems()]", "true,10,0,0"},
+    });
+    EXPECT_EQ(querySqlite(project.path("stands.db"), "select standID from trees_stand"), Rows{{1}});
+    EXPECT_EQ(querySqlite(project.path("stands.db"), "select count(*) from soil"), Rows{{0}});
 }
 
 } // namespace

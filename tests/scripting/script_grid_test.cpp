@@ -1,5 +1,6 @@
 #include "scripting/script_grid.h"
 
+#include "support/raised_message.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -128,8 +129,9 @@ TEST_F(ScriptGridTest, RastersAreInWorldCoordinates)
                     {"[l.load('missing.asc'), l.isValid, l.name]", "false,false,my"}});
 
     project.clearLog();
-    project.script("g.save('no/such/folder.asc')");
-    EXPECT_THAT(log(), HasSubstr("folder.asc"));
+    EXPECT_EQ(raisedMessage([&] { project.script("g.save('no/such/folder.asc')"); }),
+              "The raster '" + project.path("no/such/folder.asc").toStdString() +
+                  "' could not be written: No such file or directory");
     EXPECT_THAT(log(), Not(HasSubstr("saved grid")));
 }
 

@@ -6,13 +6,13 @@
 #include "model/init/init_table.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
+#include "model/tree/taken_tree_ids.h"
 #include "model/unit/resource_unit.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace {
 
@@ -130,41 +130,6 @@ bool isRowOfUnits(const CSVFile& table, const Columns& columns)
                         [&](int column) { return finiteNumber(table.text(0, column)).has_value(); });
 }
 
-/// The ids of the living trees, gathered only when a list gives an id that an earlier tree may have.
-class TakenIds
-{
-public:
-    explicit TakenIds(const Model& model) : m_model(model) {}
-
-    bool isTaken(int id)
-    {
-        if (Tree::isUnusedId(id))
-            return false;
-        if (!m_ids)
-            gather();
-        return m_ids->count(id) > 0;
-    }
-
-    void add(int id)
-    {
-        if (m_ids)
-            m_ids->insert(id);
-    }
-
-private:
-    void gather()
-    {
-        m_ids.emplace();
-        for (const ResourceUnit* unit : m_model.units())
-            for (const Tree& tree : unit->trees())
-                if (!tree.isDead())
-                    m_ids->insert(tree.id);
-    }
-
-    const Model& m_model;
-    std::optional<std::unordered_set<int>> m_ids;
-};
-
 /// Trees taller than any grows are planted as the list has them, but the list surely means something else.
 void warnOfTallTrees(const CSVFile& table, int firstRow, int column, int rows)
 {
@@ -242,7 +207,7 @@ int SingleTreeList::plant(ResourceUnit& unit, const Model& model, TreesOutside& 
     const std::size_t treesBefore = unit.trees().size();
     unit.reserveTrees(m_rows.size());
     std::vector<Species*> speciesOfText(m_speciesTexts.size());
-    TakenIds takenIds(model);
+    TakenTreeIds takenIds(model);
     for (const Row& row : m_rows) {
         const QPointF position = unit.boundingBox().topLeft() + row.offset;
         if (!isInProjectArea(position, model)) {

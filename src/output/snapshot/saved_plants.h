@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+class Model;
 class ResourceUnit;
 
 /// A number that snapshots store of every tree.
@@ -50,8 +51,12 @@ public:
     void add(ResourceUnit& unit, const SavedTree& tree, const QString& speciesId);
     int count() const { return m_count; }
 
-    /// Appends the trees to the lists of their units and returns those units.
-    std::vector<ResourceUnit*> plant();
+    /// Appends the trees to the lists of their units and returns those units. A tree keeps its id unless a living
+    /// tree of the model or an earlier tree of the snapshot has it; then it gets a new one. No tree made later gets
+    /// an id that a tree of the snapshot had.
+    std::vector<ResourceUnit*> plant(const Model& model);
+    /// Says on the console how many trees got new ids, if any did. `source` names the snapshot.
+    void reportNewIds(const QString& source) const;
 
 private:
     struct CheckedTree
@@ -59,6 +64,7 @@ private:
         SavedTree saved;
         Species* species;
         const Stamp* stamp;
+        bool getsNewId = false;
 
         void restore(Tree& tree) const;
     };
@@ -69,9 +75,12 @@ private:
         std::vector<CheckedTree> trees;
     };
 
+    void markTakenIds(const Model& model);
+
     std::vector<UnitTrees> m_byUnit; ///< by unit index
     int m_count = 0;
     int m_largestId = 0;
+    int m_newIds = 0;
 };
 
 /// Raises IException unless the unit has a species of that index.

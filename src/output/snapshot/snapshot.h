@@ -25,8 +25,11 @@ public:
     // Single stands. Their database stays open between calls; an empty file name stands for the open one.
     /// A negative `standId` only opens or creates the database.
     bool saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
+    /// Only what comes to stand on the stand is loaded. When the database holds no record of the stand, or the
+    /// record's trees all lie elsewhere, it raises IException and changes nothing.
     bool loadStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName);
-    /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database.
+    /// Adds the soil and dead wood of some resource units, given by id or by index, to the open stand database. Those
+    /// that name no unit are left out; false, with a warning, when that is every one.
     bool saveStandCarbon(int standId, const std::vector<int>& units, bool byId);
     /// Restores all soil and dead wood that the open stand database holds.
     bool loadStandCarbon();

@@ -54,16 +54,18 @@ void replaceBlob(const QSqlDatabase& database, const SnapshotTable& table, int s
     insertion.writeRow();
 }
 
+/// Nothing for a stand that was never saved.
 template <class Record>
-std::vector<Record> readBlob(const QSqlDatabase& database, const QString& content, int standId, const QString& error)
+std::optional<std::vector<Record>> readBlob(const QSqlDatabase& database, const QString& content, int standId,
+                                            const QString& error)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (query.exec(QString("select %1 from %1_stand where standID=%2").arg(content).arg(standId))) {
         if (!query.next())
-            return {};
+            return std::nullopt;
         if (auto records = decodeRecords<Record>(query.value(0).toByteArray()))
-            return std::move(*records);
+            return records;
     }
     throw IException(error + ' ' + QString::number(standId));
 }
@@ -86,6 +88,11 @@ StandDatabase StandDatabase::forSaving(const QString& fileName)
     return database;
 }
 
+QSqlDatabase StandDatabase::current()
+{
+    return currentConnection();
+}
+
 bool StandDatabase::isOpen()
 {
     return currentConnection().isOpen();
@@ -101,7 +108,7 @@ void StandDatabase::createMissingTables() const
     SqlTransaction transaction(m_connection);
     if (!trees.recreate(m_connection) || !saplings.recreate(m_connection) ||
         !soilTable().recreate(m_connection, true) || !snagTable().recreate(m_connection, true))
-        throw IException(QString("Snapshot::saveStandSnapshot: cannot write '%1'").arg(m_connection.databaseName()));
+        throw IException("the tables could not be made");
     transaction.commit();
 }
 
@@ -117,7 +124,7 @@ void StandDatabase::saveSaplings(int standId, const std::vector<SaplingRecord>& 
                 "Snapshot::saveSaplings: prepare:", "Snapshot::saveStandSnapshot, saplings: execute:");
 }
 
-std::vector<TreeRecord> StandDatabase::trees(int standId) const
+std::optional<std::vector<TreeRecord>> StandDatabase::trees(int standId) const
 {
     return readBlob<TreeRecord>(m_connection, "trees", standId, "loadStandSnapshot: invalid data for trees of stand");
 }
@@ -125,5 +132,6 @@ std::vector<TreeRecord> StandDatabase::trees(int standId) const
 std::vector<SaplingRecord> StandDatabase::saplings(int standId) const
 {
     return readBlob<SaplingRecord>(m_connection, "saplings", standId,
-                                   "loadStandSnapshot: invalid data for saplings of stand");
+                                   "loadStandSnapshot: invalid data for saplings of stand")
+        .value_or(std::vector<SaplingRecord>());
 }

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 /// The database of the stand snapshots. Its connection stays open between calls, because the operations on stand carbon
@@ -17,6 +18,8 @@ public:
     /// Creates the tables if they are missing.
     static StandDatabase forSaving(const QString& fileName);
     static bool isOpen();
+    /// The connection as it is now, open or not.
+    static QSqlDatabase current();
 
     const QSqlDatabase& connection() const { return m_connection; }
 
@@ -24,8 +27,10 @@ public:
     void saveTrees(int standId, const std::vector<TreeRecord>& trees) const;
     void saveSaplings(int standId, const std::vector<SaplingRecord>& saplings) const;
 
-    // Empty for a stand that was never saved. They raise IException when the data are damaged.
-    std::vector<TreeRecord> trees(int standId) const;
+    // They raise IException when the data are damaged.
+    /// Nothing for a stand that was never saved.
+    std::optional<std::vector<TreeRecord>> trees(int standId) const;
+    /// Empty for a stand that was never saved.
     std::vector<SaplingRecord> saplings(int standId) const;
 
 private:

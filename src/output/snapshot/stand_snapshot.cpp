@@ -67,21 +67,44 @@ struct Place
     QPoint lightCell;
 };
 
-/// Nothing where the model has no resource unit.
-std::optional<Place> placeOf(const QPointF& worldPosition, const Model& model)
+/// Where the trees and cohorts of one stand's record come to stand: only on that stand.
+class StandPlaces
 {
-    const QPointF point = GisGrid::worldToModel(worldPosition);
-    ResourceUnit* unit = model.unitGrid().coordValid(point) ? model.ru(point) : nullptr;
-    if (!unit)
-        return std::nullopt;
-    return Place{unit, model.lightGrid().indexAt(point)};
-}
+public:
+    StandPlaces(int standId, const MapGrid& standGrid, const Model& model)
+        : m_standId(standId), m_standGrid(standGrid), m_model(model)
+    {}
 
-PendingTrees placeTrees(std::vector<TreeRecord> records, const Model& model)
+    /// Nothing where the model has no resource unit or where the stand grid has another stand.
+    std::optional<Place> of(const QPointF& worldPosition)
+    {
+        const QPointF point = GisGrid::worldToModel(worldPosition);
+        ResourceUnit* unit = m_model.unitGrid().coordValid(point) ? m_model.ru(point) : nullptr;
+        if (!unit)
+            return std::nullopt;
+        const QPoint lightCell = m_model.lightGrid().indexAt(point);
+        if (m_standGrid.standIdFromLightCell(lightCell) != m_standId) {
+            ++m_onOtherStands;
+            return std::nullopt;
+        }
+        return Place{unit, lightCell};
+    }
+
+    /// Trees and cohorts that `of()` has found on another stand.
+    int onOtherStands() const { return m_onOtherStands; }
+
+private:
+    int m_standId;
+    const MapGrid& m_standGrid;
+    const Model& m_model;
+    int m_onOtherStands = 0;
+};
+
+PendingTrees placeTrees(std::vector<TreeRecord> records, StandPlaces& places)
 {
     PendingTrees trees;
     for (TreeRecord& record : records) {
-        if (const auto place = placeOf(record.position, model)) {
+        if (const auto place = places.of(record.position)) {
             record.tree.lightCell = place->lightCell;
             trees.add(*place->unit, record.tree, record.speciesId);
         }
@@ -89,11 +112,11 @@ PendingTrees placeTrees(std::vector<TreeRecord> records, const Model& model)
     return trees;
 }
 
-PendingCohorts placeCohorts(const std::vector<SaplingRecord>& records, const Model& model)
+PendingCohorts placeCohorts(const std::vector<SaplingRecord>& records, StandPlaces& places, const Model& model)
 {
     PendingCohorts cohorts;
     for (const SaplingRecord& record : records) {
-        const auto place = placeOf(record.position, model);
+        const auto place = places.of(record.position);
         if (SaplingCell* cell = place ? model.saplings()->cellAt(place->lightCell) : nullptr) {
             checkSaplingSpecies(*cell->ru, record.speciesIndex);
             cohorts.emplace_back(cell, record.cohort);
@@ -131,16 +154,30 @@ int clearSaplings(int standId, const MapGrid& standGrid)
 bool Snapshot::saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName)
 {
     const DebugTimer timer("saveStandSnapshot");
-    const StandDatabase database = StandDatabase::forSaving(fileName);
+    std::optional<StandDatabase> database;
+    // Whatever fails in writing the file is raised as a WriteError that names it.
+    const auto writing = [&fileName](const auto& body) {
+        try {
+            body();
+        } catch (const IException& cause) {
+            const QSqlDatabase connection = StandDatabase::current();
+            const QString file = connection.isOpen() ? connection.databaseName() : fileName;
+            throw WriteError(QString("Snapshot::saveStandSnapshot: cannot write '%1': %2")
+                                 .arg(file, withSystemError(cause.message().trimmed(), connection)));
+        }
+    };
+    writing([&] { database.emplace(StandDatabase::forSaving(fileName)); });
     if (standId < 0)
         return true;
 
     const MapGrid& stands = required(standGrid);
-    SqlTransaction transaction(database.connection());
-    database.saveTrees(standId, treeRecords(standId, stands));
-    if (m_model.saplings())
-        database.saveSaplings(standId, saplingRecords(standId, stands));
-    transaction.commit();
+    writing([&] {
+        SqlTransaction transaction(database->connection());
+        database->saveTrees(standId, treeRecords(standId, stands));
+        if (m_model.saplings())
+            database->saveSaplings(standId, saplingRecords(standId, stands));
+        transaction.commit();
+    });
     return true;
 }
 
@@ -148,13 +185,27 @@ bool Snapshot::loadStandSnapshot(int standId, const MapGrid* standGrid, const QS
 {
     const MapGrid& stands = required(standGrid);
     const StandDatabase database = StandDatabase::forLoading(fileName);
+    const QString source =
+        QString("Stand snapshot '%1', stand %2").arg(database.connection().databaseName()).arg(standId);
+    const std::optional<std::vector<TreeRecord>> records = database.trees(standId);
+    StandPlaces places(standId, stands, m_model);
+    PendingTrees trees = records ? placeTrees(*records, places) : PendingTrees();
+    if (!records || (trees.count() == 0 && !records->empty()))
+        throw IException(QString("the stand snapshot '%1' holds no trees of stand %2; the stand is left as it is")
+                             .arg(database.connection().databaseName())
+                             .arg(standId));
     const bool withSaplings = m_model.saplings() != nullptr;
-    PendingTrees trees = placeTrees(database.trees(standId), m_model);
-    const PendingCohorts cohorts = withSaplings ? placeCohorts(database.saplings(standId), m_model) : PendingCohorts();
+    const PendingCohorts cohorts =
+        withSaplings ? placeCohorts(database.saplings(standId), places, m_model) : PendingCohorts();
+    if (places.onOtherStands() > 0)
+        qWarning().noquote() << QString("%1: %2 of its trees and cohorts lie on other stands and are not loaded.")
+                                    .arg(source)
+                                    .arg(places.onOtherStands());
 
     const int removedTrees = harvestStand(standId, stands);
     const int removedCohorts = withSaplings ? clearSaplings(standId, stands) : 0;
-    const std::vector<ResourceUnit*> plantedUnits = trees.plant();
+    const std::vector<ResourceUnit*> plantedUnits = trees.plant(m_model);
+    trees.reportNewIds(source);
     for (const auto& [cell, cohort] : cohorts)
         restoreCohort(*cell, cohort);
 
@@ -176,6 +227,13 @@ bool Snapshot::saveStandCarbon(int standId, const std::vector<int>& units, bool 
     for (const int key : units)
         if (ResourceUnit* unit = byId ? m_model.ruById(key) : m_model.ru(key))
             found.push_back(unit);
+    if (found.empty() && !units.empty()) {
+        qWarning().noquote() << QString("Snapshot::saveStandCarbon: none of the %1 resource units given by %2 exists; "
+                                        "nothing is saved.")
+                                    .arg(units.size())
+                                    .arg(byId ? "id" : "index");
+        return false;
+    }
 
     const StandDatabase database = StandDatabase::forSaving({});
     SqlTransaction transaction(database.connection());

@@ -8,7 +8,12 @@
 #include "support/raised_message.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <gmock/gmock.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 using testing::HasSubstr;
 
@@ -60,6 +65,21 @@ TEST_F(SnapshotTest, ANewModelStartsWhereTheSavedOneStood)
     for (const QString table : {"trees", "soil", "snag", "saplings"})
         EXPECT_EQ(query("select * from " + table, "again"), query("select * from " + table)) << qPrintable(table);
     project.run();
+}
+
+TEST_F(SnapshotTest, TreesThatShareAnIdGetIdsOfTheirOwn)
+{
+    save();
+    query("update trees set ID = 7");
+    project.set({{"model.initialization.mode", "snapshot"}, {"model.initialization.file", file()}}).create();
+    std::set<int> ids;
+    for (const ResourceUnit* unit : model().units())
+        for (const Tree& tree : unit->trees())
+            ids.insert(tree.id);
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.count(7), 1u);
+    EXPECT_EQ(ids.count(Tree().id), 0u) << "a tree planted afterwards";
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("2 of its 3 trees got new ids"));
 }
 
 TEST_F(SnapshotTest, TablesAndRasterHaveTheirStoredLayout)
@@ -190,4 +210,31 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheEarlierSnapshot)
     project.write("notes.sqlite", text);
     EXPECT_THAT(raisedMessage([this] { save("notes"); }), HasSubstr("cannot write"));
     EXPECT_EQ(project.read("notes.sqlite"), text);
+}
+
+TEST_F(SnapshotTest, AFileThatMayGrowNoMoreIsAWriteErrorWithTheSystemsReason)
+{
+    model();
+    // Smaller than the four tables of a snapshot; a write beyond it fails instead of ending the process.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto restore = qScopeGuard([&before, signal = std::signal(SIGXFSZ, SIG_IGN)] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal);
+    });
+    const rlimit small{8192, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::function<void()> saves[] = {[this] { save("limited"); },
+                                           [this] { Snapshot().saveStandSnapshot(-1, nullptr, file("limited")); }};
+    for (const auto& saveSnapshot : saves) {
+        QFile::remove(file("limited"));
+        try {
+            saveSnapshot();
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& error) {
+            EXPECT_THAT(error.message().toStdString(),
+                        testing::AllOf(HasSubstr("cannot write '" + file("limited").toStdString() + "': "),
+                                       HasSubstr("(File too large)")));
+        }
+    }
 }

@@ -94,10 +94,33 @@ TEST_F(StandSnapshotTest, LoadingPutsOneStandBackAndCountsAsAHarvest)
     load(1);
     EXPECT_EQ(plants(), expected);
     EXPECT_EQ(project.number("select count(*) from treeremoved where reason = 1"), 2);
+}
 
-    load(2); // never saved
-    expected.erase(expected.lower_bound("fasy"));
-    EXPECT_EQ(plants(), expected);
+TEST_F(StandSnapshotTest, ARecordIsLoadedOnlyIntoItsOwnStand)
+{
+    save(1);
+    const Lines before = plants();
+    EXPECT_THAT(raisedMessage([this] { load(2); }), HasSubstr("holds no trees of stand 2; the stand is left as it is"));
+    query("update trees_stand set standID = 2"); // trees that stand on stand 1
+    EXPECT_THAT(raisedMessage([this] { load(2); }), HasSubstr("holds no trees of stand 2"));
+    EXPECT_EQ(plants(), before);
+
+    query("insert into trees_stand values (1, x'ffeeeedd')"); // a stand saved without trees
+    load(1);
+    EXPECT_EQ(plants().size(), 1u) << "only the beech of stand 2";
+}
+
+TEST_F(StandSnapshotTest, TreesOfARecordWithOneIdTwiceGetTwoIds)
+{
+    moveWorld();
+    save(-1);
+    store("trees", magic + spruceRecord + spruceRecord);
+    load(1);
+    const std::vector<Tree>& trees = model().ru(0)->trees();
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_EQ(trees[0].id, 42);
+    EXPECT_GT(trees[1].id, 42);
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("stand 1: 1 of its 2 trees got new ids"));
 }
 
 TEST_F(StandSnapshotTest, PositionsSurviveInARotatedWorld)
