@@ -82,8 +82,9 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
         throw IException("Error setting up database connection: file " + fileName + " does not exist!");
 
     database.setDatabaseName(fileName);
-    if (readOnly)
-        database.setConnectOptions("QSQLITE_OPEN_READONLY");
+    // A writer waits for readers (sqlite3, a notebook) to end their reads before each commit: Qt's default of five
+    // seconds would let one longer query stop a run that commits its tables at the end of every year.
+    database.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=60000");
     errno = 0;
     if (!database.open()) {
         // SQLite tells only that it could not open the file; the system says why, such as "Not a directory".
