@@ -51,7 +51,7 @@ int saplingAge(const ScriptCall& call, const QJSValue& age)
 }
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
-/// must reach into the world, so that the call does something; the part outside is left out, as always.
+/// must reach into the world, so that the call does something; the part outside is left out, as always, and said.
 QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
                       double width, double height)
 {
@@ -67,14 +67,20 @@ QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue
         rectangle.translate(stands->boundingBox(stand).topLeft());
     }
     const QRectF& world = model.extent();
+    const auto where = [&](const char* relation) {
+        const QString corners = QString("(%1, %2) to (%3, %4) m");
+        return QString("the rectangle from %1 %2 the world, which spans %3")
+            .arg(corners.arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
+                             ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom())),
+                 relation,
+                 corners.arg(ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
+                             ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
+    };
     if (rectangle.left() > world.right() || rectangle.right() < world.left() || rectangle.top() > world.bottom() ||
         rectangle.bottom() < world.top())
-        call.fail(QString("the rectangle from (%1, %2) to (%3, %4) m lies outside the world, which spans (%5, %6) "
-                          "to (%7, %8) m")
-                      .arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
-                           ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom()),
-                           ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
-                           ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
+        call.fail(where("lies outside"));
+    if (!world.contains(rectangle))
+        call.warn(where("reaches beyond") + "; only its part inside is used");
     return rectangle;
 }
 

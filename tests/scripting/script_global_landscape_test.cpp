@@ -57,6 +57,8 @@ TEST_F(GlobalsLandscapeTest, SaplingsCoverTheirRectangleWithinTheProjectArea)
         // Of a rectangle that reaches beyond the world, the cells within the project area get saplings.
         {"Globals.addSaplings(0, 190, 80, 200, 40, 'piab', 0.5, 3)", "50"},
     });
+    EXPECT_THAT(log(), HasSubstr("Globals.addSaplings: the rectangle from (190, 80) to (390, 120) m reaches beyond the "
+                                 "world, which spans (0, 0) to (300, 100) m; only its part inside is used"));
 }
 
 TEST_F(GlobalsLandscapeTest, WhatIsSwitchedOffGivesANeutralValueOrAMessage)
