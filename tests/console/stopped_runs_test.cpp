@@ -159,8 +159,9 @@ TEST_F(StoppedRun, SigintAndSigtermStopAtTheEndOfAYear)
 
 TEST_F(StoppedRun, ASecondSigintEndsTheProgramAtOnce)
 {
-    // The program is kept from ending by itself after the first.
-    project.setScript("function onBeforeDestroy() { while (true) {} }");
+    // The program is kept from ending by itself after the first. The loop waits in a system call, where the thread
+    // sanitizer hands over the signals that it holds back.
+    project.setScript("function onBeforeDestroy() { while (true) Globals.wait(10); }");
     ConsoleProcess zarvoc;
     start(zarvoc);
     ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
