@@ -8,6 +8,7 @@
 #include "core/log_file.h"
 #include "core/project_keys.h"
 #include "core/script/script_errors.h"
+#include "model/model.h"
 #include "model/model_controller.h"
 #include "output/output_manager.h"
 
@@ -122,8 +123,13 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (reportError(controller))
         return false;
     overrideSettings();
+    // Before the log file is opened, which a second run on the same project would otherwise begin anew under the
+    // first. A name with the date in it is another file for every run.
+    if (!GlobalSettings::instance().settings().value("system.database.out").contains("$date$"))
+        GlobalSettings::instance().outputManager().lockDatabase(Model::outputDatabasePath({}));
     if (!setupLogging()) {
         logHeading("********* Error in setup of logging **************");
+        GlobalSettings::instance().outputManager().close(); // lets go of the output database
         return false;
     }
 

@@ -26,3 +26,12 @@ public:
 private:
     QString m_message;
 };
+
+/// A file that could not be written: the disk is full, the file may grow no more, the folder has gone. Its message
+/// names the file and the system's reason. It ends the year under way also where a call would let a script catch its
+/// other failures, so that no run goes on as if the file were there.
+class WriteError : public IException
+{
+public:
+    using IException::IException;
+};

@@ -19,6 +19,8 @@ public:
     /// Removes the file and lets go of it.
     void release();
     bool isLocked() const { return m_descriptor >= 0; }
+    /// The file held, empty when none is.
+    const QString& fileName() const { return m_fileName; }
 
 private:
     int m_descriptor = -1;

@@ -18,10 +18,23 @@ void FileWriter::writeText(const QString& text)
     write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
+QString FileWriter::close()
+{
+    if (m_intact && m_file.flush()) {
+        m_file.close(); // which keeps the error of a close that fails
+        if (m_file.error() == QFileDevice::NoError)
+            return {};
+    }
+    QString reason = m_file.errorString();
+    m_file.close();
+    return reason;
+}
+
 bool FileWriter::finish()
 {
-    if (m_intact && m_file.flush())
+    const QString reason = close();
+    if (reason.isEmpty())
         return true;
-    qWarning().noquote() << QString("Cannot write file '%1': %2").arg(m_file.fileName(), m_file.errorString());
+    qWarning().noquote() << QString("Cannot write file '%1': %2").arg(m_file.fileName(), reason);
     return false;
 }

@@ -16,7 +16,10 @@ public:
     void write(std::string_view bytes);
     void writeText(const QString& text); ///< as UTF-8
 
-    /// False, with a warning in the log, when the file could not be opened or a piece could not be written.
+    /// Flushes and closes the file. The system's reason, such as "No space left on device", when the file could not
+    /// be opened, or a piece, the flush or the close failed; empty when all of it arrived.
+    QString close();
+    /// Like close(), but false, with a warning in the log, on failure.
     bool finish();
 
 private:

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 GlobalSettings::GlobalSettings() = default;
 GlobalSettings::~GlobalSettings() = default;
@@ -80,11 +82,15 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
         throw IException("Error setting up database connection: file " + fileName + " does not exist!");
 
     database.setDatabaseName(fileName);
-    if (readOnly)
-        database.setConnectOptions("QSQLITE_OPEN_READONLY");
+    // A writer waits for readers (sqlite3, a notebook) to end their reads before each commit: Qt's default of five
+    // seconds would let one longer query stop a run that commits its tables at the end of every year.
+    database.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=60000");
+    errno = 0;
     if (!database.open()) {
-        throw IException(
-            QString("Error in setting up the database connection <%2> connection to file %1.\n").arg(fileName, name));
+        // SQLite tells only that it could not open the file; the system says why, such as "Not a directory".
+        const int reason = errno;
+        throw IException(QString("Error in setting up the database connection <%2> connection to file %1.%3\n")
+                             .arg(fileName, name, reason ? QString(" ") + std::strerror(reason) : QString()));
     }
     if (!readOnly) {
         // Not waiting for the disk is a risk only if the machine fails. The journal has to be a file, though: a killed

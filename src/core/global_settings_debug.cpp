@@ -22,15 +22,13 @@ QString joined(const DebugRow& row, const QString& separator)
     return texts.join(separator);
 }
 
-/// False when the file cannot be opened or not all of it could be written.
+/// False, with the system's reason in the log, when the file cannot be opened or not all of it could be written.
 bool writeRows(const std::vector<const DebugRow*>& rows, const QString& captions, const QString& separator,
                const QString& fileName, bool append)
 {
     FileWriter file(fileName, QIODevice::Text | (append ? QIODevice::Append : QIODevice::WriteOnly));
-    if (!file.isOpen()) {
-        qDebug() << "Cannot open debug output file" << fileName;
-        return false;
-    }
+    if (!file.isOpen())
+        return file.finish();
     if (!append)
         file.writeText(captions + '\n');
     for (const DebugRow* row : rows)

@@ -80,6 +80,12 @@ QString systemError(const QSqlDatabase& database)
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+QString withSystemError(const QString& message, const QSqlDatabase& database)
+{
+    const QString reason = systemError(database);
+    return reason.isEmpty() ? message : message + " (" + reason + ")";
+}
+
 sqlite3* sqliteConnection(const QSqlDatabase& database)
 {
     const QVariant handle = database.driver()->handle();

@@ -42,6 +42,8 @@ sqlite3* sqliteConnection(const QSqlDatabase& database);
 /// What the system said of the last failed read or write on an SQLite connection, such as "File too large" when
 /// SQLite itself reports only an I/O error; empty when it said nothing.
 QString systemError(const QSqlDatabase& database);
+/// `message`, followed by that reason in parentheses where the system gave one.
+QString withSystemError(const QString& message, const QSqlDatabase& database);
 
 /// A statement prepared once through SQLite's own interface, on a connection that Qt opened, and run again and again
 /// with values bound by position and by type. It costs a fraction of a QSqlQuery, which makes a QVariant of every

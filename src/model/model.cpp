@@ -230,6 +230,12 @@ void Model::warnOfUnknownKeys() const
         qWarning().noquote() << element.message();
 }
 
+QString Model::outputDatabasePath(const QString& timestamp)
+{
+    GlobalSettings& hub = GlobalSettings::instance();
+    return hub.path(hub.settings().value("system.database.out").replace("$date$", timestamp), "output");
+}
+
 void Model::setupOutputs()
 {
     GlobalSettings& hub = GlobalSettings::instance();
@@ -240,8 +246,7 @@ void Model::setupOutputs()
             qWarning().noquote() << element.message();
     hub.outputManager().checkEnabledOutputs(); // before the output database is touched
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
-    const QString fileName = hub.settings().value("system.database.out").replace("$date$", timestamp);
-    const QString path = hub.path(fileName, "output");
+    const QString path = outputDatabasePath(timestamp);
     const bool isNewFile = !QFileInfo::exists(path);
     hub.outputManager().lockDatabase(path);
     hub.setupDatabaseConnection("out", path, false);

@@ -46,6 +46,8 @@ public:
     void runYear();
     void clear();
 
+    /// The output database that the settings name, in the output folder, with `timestamp` for "$date$".
+    static QString outputDatabasePath(const QString& timestamp);
     /// Writes the pending rows of all outputs to their files. Gives the reason when that fails.
     static std::optional<QString> commitOutputs();
     /// Rolls back the rows written since the last commit.

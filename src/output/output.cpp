@@ -6,6 +6,7 @@
 #include "core/sql.h"
 #include "output/output_manager.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
@@ -245,13 +246,21 @@ void Output::saveFile()
     checkFile();
 }
 
-void Output::checkFile() const
+void Output::checkFile()
 {
-    if (!m_stream.device())
+    QIODevice* device = m_stream.device();
+    if (!device)
         throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
-    if (m_stream.status() != QTextStream::Ok)
+    if (m_stream.status() != QTextStream::Ok) {
+        // A write that the system has cut short (a file that may grow no more, a full disk) leaves no reason behind.
+        // One byte more gets it; it goes with the lines of the failed year.
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->error() == QFileDevice::NoError) {
+            file->write("\n", 1);
+            file->flush();
+        }
         throw IException(QString("The file '%1' for output '%2' cannot be written: %3")
-                             .arg(m_file.fileName(), m_name, m_stream.device()->errorString()));
+                             .arg(m_file.fileName(), m_name, device->errorString()));
+    }
 }
 
 void Output::flush()
@@ -268,9 +277,26 @@ void Output::discardUnsaved()
 {
     if (m_stream.device() != &m_file || m_flushedSize < 0)
         return;
-    m_stream.flush(); // the text stream's own buffer goes to the file first, so that nothing of it comes later
-    m_file.resize(m_flushedSize);
+    if (!QFileInfo(m_file.fileName()).isFile()) { // a device or a pipe takes back nothing
+        m_stream.flush();
+        m_stream.resetStatus();
+        return;
+    }
+    // After a failed write the text stream keeps what it could not write, and would hand it to the next device: it
+    // goes to a sink. What the file's own buffer holds goes with its handle, and the file is cut back by its name, so
+    // that no byte of the failed year reaches it later.
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    m_stream.setDevice(&sink);
     m_stream.resetStatus();
+    m_stream.flush();
+    m_stream.setDevice(nullptr);
+    m_file.close();
+    if (!QFile::resize(m_file.fileName(), m_flushedSize))
+        qWarning().noquote()
+            << QString("The lines of the failed year could not be removed from '%1'.").arg(m_file.fileName());
+    if (m_file.open(QIODevice::Append | QIODevice::Text))
+        writeTo(&m_file);
 }
 
 void Output::close()

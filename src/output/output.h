@@ -99,7 +99,7 @@ private:
     void openFile();
     void saveDatabase();
     void saveFile();
-    void checkFile() const;
+    void checkFile();
     /// Lets the text stream write to the CSV file in UTF-8.
     void writeTo(QIODevice* device);
 

@@ -89,7 +89,10 @@ void OutputManager::lockDatabase(const QString& databaseFile)
 {
     // A lock file beside the database, rather than SQLite's own locks: those are let go at every commit, and a second
     // run could slip in between two years of the first. Readers are not kept out; they see the years committed.
-    if (!m_databaseLock.tryLock(databaseFile + ".lock"))
+    const QString lockFile = databaseFile + ".lock";
+    if (m_databaseLock.isLocked() && m_databaseLock.fileName() == lockFile)
+        return;
+    if (!m_databaseLock.tryLock(lockFile))
         throw IException(QString("Another run writes to the output database '%1'. Wait until it has ended, or give "
                                  "this run another file (system.database.out).")
                              .arg(databaseFile));
@@ -249,10 +252,9 @@ void OutputManager::endTransaction()
         return;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (!database.isValid() || !database.commit()) {
-        const QString reason = systemError(database);
-        reportSaveError(QString("The outputs could not be committed to the database '%1': %2")
-                            .arg(database.databaseName(), database.lastError().text()) +
-                        (reason.isEmpty() ? QString() : " (" + reason + ")"));
+        reportSaveError(withSystemError(QString("The outputs could not be committed to the database '%1': %2")
+                                            .arg(database.databaseName(), database.lastError().text()),
+                                        database));
         checkForLostTransaction();
         return;
     }

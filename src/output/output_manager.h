@@ -32,7 +32,8 @@ public:
     /// Sets every output up from its element "output.<table name>" and opens the enabled ones.
     void setup();
     /// Keeps every other process from writing to the output database of that name until the outputs are closed, and
-    /// does so before the file is touched. Raises IException when another run writes to it.
+    /// does so before the file is touched; a hold on that file already taken is kept. Raises IException when another
+    /// run writes to it.
     void lockDatabase(const QString& databaseFile);
     /// Begins the transaction in which a model's set-up replaces the tables of the run before, on the output database
     /// just opened. Until the set-up is kept, nothing is committed and the CSV files are written under other names, so

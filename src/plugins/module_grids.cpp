@@ -31,8 +31,9 @@ QJSValue layerForScript(const LayeredGridBase& layers, const QString& layerName,
 bool saveModuleGrid(const GridText& grid, const QString& fileName)
 {
     const QString path = GlobalSettings::instance().path(fileName);
-    if (!landscapeFor("gridToFile") || !saveEsriAscii(path, grid))
+    if (!landscapeFor("gridToFile"))
         return false;
+    saveEsriAscii(path, grid);
     qDebug() << "saved grid to " << path;
     return true;
 }

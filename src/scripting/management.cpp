@@ -16,6 +16,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 #include <unordered_set>
 
 Management::Management()
@@ -87,13 +89,13 @@ double Management::percentile(double pct) const
 {
     return guarded([&] {
         // A percentile that is not whole counts as its whole part, as it always has.
-        const double percent = ScriptCall("management.percentile").number(pct, "the percentile");
+        const double percent = std::trunc(ScriptCall("management.percentile").number(pct, "the percentile"));
         if (percent < 0.0 || percent > 100.0) {
             qWarning().noquote() << QString("management.percentile: there is no percentile %1; the result is -1.")
-                                        .arg(ScriptCall::describe(percent));
+                                        .arg(ScriptCall::describe(pct));
             return -1.0;
         }
-        return m_trees.valueAtRank(double(count()) * int(percent) / 100.0);
+        return m_trees.valueAtRank(double(count()) * percent / 100.0);
     });
 }
 

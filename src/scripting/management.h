@@ -71,7 +71,8 @@ public slots:
 
     // Removing (management_removal.cpp). The trees leave the list, and their number is the result.
     /// Kills random trees of the whole landscape, whatever is listed. Returns by how many it exceeded `number`.
-    int remain(double number);
+    /// `number` arrives as a script value: a null, which a number parameter would take for 0, would fell every tree.
+    int remain(const QJSValue& number);
     /// `number` random trees of those between two percentiles of the list.
     int killPct(double pctfrom, double pctto, double number)
     {
@@ -108,7 +109,8 @@ public slots:
     // Saplings, soil and dead wood of the stand `key` of a map (management_site.cpp).
     /// Without a filter the saplings are booked as dead and may sprout again; with one they just vanish.
     void killSaplings(MapGridWrapper* wrap, double key, const QString& filter = {});
-    void killSaplingsResourceUnit(double ruindex);
+    /// `ruindex` arrives as a script value, so that a null, which a number parameter would take for 0, clears no unit.
+    void killSaplingsResourceUnit(const QJSValue& ruindex);
     /// Takes away fractions of the standing dead wood, the downed wood, the litter and the soil organic matter.
     void removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
                           double soilFrac);

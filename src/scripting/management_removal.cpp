@@ -164,11 +164,12 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
 {
     return guarded([&] {
         const ScriptCall checked(call);
-        // A percentile that is not whole counts as its whole part, as it always has.
-        const int from = int(checked.number(pctfrom, "the lower percentile", 0.0, 100.0));
-        const int to = int(checked.number(pctto, "the upper percentile", pctfrom, 100.0));
+        // A percentile below 0 or above 100 counts as 0 or 100, and one that is not whole as its whole part, as they
+        // always have; only bounds in the wrong order are refused.
+        const double from = checked.number(pctfrom, "the lower percentile");
+        const double to = checked.number(pctto, "the upper percentile", from);
         const int wanted = checked.wholeNumber(number, "the number of trees");
-        const auto rank = [this](int pct) { return int(pct / 100.0 * count()); };
+        const auto rank = [this](double pct) { return int(int(limit(pct, 0.0, 100.0)) / 100.0 * count()); };
         const int start = rank(from);
         const int end = rank(to);
         if (start >= end)
@@ -186,7 +187,7 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
     });
 }
 
-int Management::remain(double number)
+int Management::remain(const QJSValue& number)
 {
     return guarded([&] {
         const int kept = ScriptCall("management.remain").wholeNumber(number, "the number of trees to keep", 0);

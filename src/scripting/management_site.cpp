@@ -85,7 +85,7 @@ void Management::killSaplings(MapGridWrapper* wrap, double key, const QString& f
     });
 }
 
-void Management::killSaplingsResourceUnit(double ruindex)
+void Management::killSaplingsResourceUnit(const QJSValue& ruindex)
 {
     guarded([&] {
         const ScriptCall call("management.killSaplingsResourceUnit");

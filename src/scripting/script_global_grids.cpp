@@ -109,15 +109,20 @@ bool saveLightAtHeight(const Model& model, double height, const QString& fileNam
         float& cell = light.valueAtIndex(index);
         cell = float(speciesSet->lriCorrection(cell, height / canopy.valueAtIndex(index).height));
     }
-    return saveEsriAscii(fileName, light);
+    saveEsriAscii(fileName, light);
+    return true;
 }
 
 bool saveLandscapeGrid(const Model& model, const QString& type, double height, const QString& fileName)
 {
-    if (type == "height")
-        return saveEsriAscii(fileName, {model.heightGrid(), &HeightGridCell::height});
-    if (type == "lif")
-        return saveEsriAscii(fileName, model.lightGrid());
+    if (type == "height") {
+        saveEsriAscii(fileName, {model.heightGrid(), &HeightGridCell::height});
+        return true;
+    }
+    if (type == "lif") {
+        saveEsriAscii(fileName, model.lightGrid());
+        return true;
+    }
     if (type == "lifc")
         return saveLightAtHeight(model, height, fileName);
     qWarning() << "could not save gridToFile because '" << type << "' is not a valid option.";

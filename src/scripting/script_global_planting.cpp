@@ -12,7 +12,7 @@
 #include "model/species/species_set.h"
 #include "processes/regeneration/sapling_cell.h"
 #include "processes/regeneration/saplings.h"
-#include "scripting/logged_failure.h"
+#include "scripting/catchable_failure.h"
 #include "scripting/map_grid_wrapper.h"
 #include "scripting/script_support.h"
 
@@ -51,7 +51,7 @@ int saplingAge(const ScriptCall& call, const QJSValue& age)
 }
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
-/// must lie within the world, so that what a script asks for is what happens.
+/// must reach into the world, so that the call does something; the part outside is left out, as always, and said.
 QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
                       double width, double height)
 {
@@ -67,14 +67,20 @@ QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue
         rectangle.translate(stands->boundingBox(stand).topLeft());
     }
     const QRectF& world = model.extent();
-    if (rectangle.left() < world.left() || rectangle.right() > world.right() || rectangle.top() < world.top() ||
-        rectangle.bottom() > world.bottom())
-        call.fail(QString("the rectangle from (%1, %2) to (%3, %4) m reaches beyond the world, which spans (%5, %6) "
-                          "to (%7, %8) m")
-                      .arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
-                           ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom()),
-                           ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
-                           ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
+    const auto where = [&](const char* relation) {
+        const QString corners = QString("(%1, %2) to (%3, %4) m");
+        return QString("the rectangle from %1 %2 the world, which spans %3")
+            .arg(corners.arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
+                             ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom())),
+                 relation,
+                 corners.arg(ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
+                             ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
+    };
+    if (rectangle.left() > world.right() || rectangle.right() < world.left() || rectangle.top() > world.bottom() ||
+        rectangle.bottom() < world.top())
+        call.fail(where("lies outside"));
+    if (!world.contains(rectangle))
+        call.warn(where("reaches beyond") + "; only its part inside is used");
     return rectangle;
 }
 
@@ -137,7 +143,7 @@ int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, c
         const int count = call.wholeNumber(px_per_hectare, "the number of cells per hectare", 0);
         const double treeHeight = saplingHeight(call, height);
         const int years = saplingAge(call, age);
-        return withLoggedFailure("addSaplingsOnMap", [&](Model& landscape) {
+        return withCatchableFailure("addSaplingsOnMap", [&](Model& landscape) {
             const QString table =
                 QString("species;count;height;age\n%1;%2;%3;%4")
                     .arg(species, QString::number(count), QString::number(treeHeight), QString::number(years));

@@ -7,7 +7,7 @@
 #include "model/model.h"
 #include "model/tree/tree_list_hold.h"
 #include "output/snapshot/snapshot.h"
-#include "scripting/logged_failure.h"
+#include "scripting/catchable_failure.h"
 
 namespace {
 
@@ -25,12 +25,13 @@ int standOf(const ScriptCall& call, const QJSValue& standId, const Model& model,
 
 bool ScriptGlobal::saveModelSnapshot(const QString& file_name)
 {
-    return withLoggedFailure("saveModelSnapshot", [&](Model&) { return Snapshot().createSnapshot(path(file_name)); });
+    return withCatchableFailure("saveModelSnapshot",
+                                [&](Model&) { return Snapshot().createSnapshot(path(file_name)); });
 }
 
 bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 {
-    return withLoggedFailure("loadModelSnapshot", [&](Model&) {
+    return withCatchableFailure("loadModelSnapshot", [&](Model&) {
         if (TreeListHold::exists())
             throw IException("loadModelSnapshot: not allowed while a tree is being removed.");
         return Snapshot().loadSnapshot(path(file_name));
@@ -39,7 +40,7 @@ bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 
 bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
-    return withLoggedFailure("saveStandSnapshot", [&](Model& model) {
+    return withCatchableFailure("saveStandSnapshot", [&](Model& model) {
         if (!model.standGrid())
             return false;
         const int stand = standOf(ScriptCall("Globals.saveStandSnapshot"), stand_id, model, true);
@@ -49,7 +50,7 @@ bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& fi
 
 bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
-    return withLoggedFailure("loadStandSnapshot", [&](Model& model) {
+    return withCatchableFailure("loadStandSnapshot", [&](Model& model) {
         if (!model.standGrid())
             return false;
         const int stand = standOf(ScriptCall("Globals.loadStandSnapshot"), stand_id, model);
@@ -59,7 +60,7 @@ bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& fi
 
 bool ScriptGlobal::saveStandCarbon(const QJSValue& stand_id, const QJSValue& ru_ids, bool rid_mode)
 {
-    return withLoggedFailure("saveStandCarbon", [&](Model&) {
+    return withCatchableFailure("saveStandCarbon", [&](Model&) {
         const ScriptCall call("Globals.saveStandCarbon");
         const int stand = call.wholeNumber(stand_id, "the stand id");
         if (!ru_ids.isArray())
@@ -75,5 +76,5 @@ bool ScriptGlobal::saveStandCarbon(const QJSValue& stand_id, const QJSValue& ru_
 
 bool ScriptGlobal::loadStandCarbon()
 {
-    return withLoggedFailure("loadStandCarbon", [](Model&) { return Snapshot().loadStandCarbon(); });
+    return withCatchableFailure("loadStandCarbon", [](Model&) { return Snapshot().loadStandCarbon(); });
 }

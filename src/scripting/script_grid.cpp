@@ -139,8 +139,10 @@ void ScriptGrid::save(const QString& fileName) const
 {
     guarded([&] {
         const QString path = GlobalSettings::instance().path(fileName);
-        if (isValid() && saveEsriAscii(path, *m_grid))
-            qDebug() << "saved grid " << m_name << " to " << path;
+        if (!isValid())
+            return;
+        saveEsriAscii(path, *m_grid);
+        qDebug() << "saved grid " << m_name << " to " << path;
     });
 }
 
@@ -168,7 +170,10 @@ QJSValue ScriptGrid::resample(const QJSValue& grid_object)
         }
         const ScriptGrid* pattern = from(grid_object);
         if (!pattern || !pattern->isValid()) {
-            qDebug() << "ERROR in ScriptGrid::resample(): grid_object is not a valid grid!";
+            ScriptCall("Grid.resample")
+                .warn(QString("the grid to take the cells of is %1, not a grid with cells; the grid stays as it was "
+                              "and the result is undefined")
+                          .arg(pattern ? QStringLiteral("a grid without cells") : ScriptCall::describe(grid_object)));
             return {};
         }
         if (!mayReplaceCells("resample"))
@@ -195,7 +200,7 @@ void ScriptGrid::aggregate(const QJSValue& factor)
     });
 }
 
-QPoint ScriptGrid::cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y)
+QPoint ScriptGrid::cellIndex(const ScriptCall& call, double x, double y)
 {
     return {call.wholeNumber(x, "the column"), call.wholeNumber(y, "the row")};
 }
@@ -205,7 +210,7 @@ QPointF ScriptGrid::point(const ScriptCall& call, double x, double y)
     return {call.number(x, "x (m)"), call.number(y, "y (m)")};
 }
 
-double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
+double ScriptGrid::value(double x, double y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.value"), x, y);
@@ -213,7 +218,7 @@ double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
     });
 }
 
-void ScriptGrid::setValue(const QJSValue& x, const QJSValue& y, double value)
+void ScriptGrid::setValue(double x, double y, double value)
 {
     guarded([&] {
         const ScriptCall call("Grid.setValue");
@@ -282,7 +287,7 @@ int ScriptGrid::indexY(double metery) const
     });
 }
 
-bool ScriptGrid::isIndexValid(const QJSValue& x, const QJSValue& y) const
+bool ScriptGrid::isIndexValid(double x, double y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.isIndexValid"), x, y);

@@ -82,9 +82,10 @@ public slots:
     void aggregate(const QJSValue& factor);
 
     // Single cells, by index (whole numbers) or by metric point. Outside the grid reading gives -1, and writing does
-    // nothing but warn. A value written must be a finite number.
-    double value(const QJSValue& x, const QJSValue& y) const;
-    void setValue(const QJSValue& x, const QJSValue& y, double value);
+    // nothing but warn. A value written must be a finite number. Scripts walk grids cell by cell, so the indices
+    // arrive as plain numbers, which cost less to pass than script values.
+    double value(double x, double y) const;
+    void setValue(double x, double y, double value);
     double valueAt(double x, double y) const;
     void setValueAt(double x, double y, double value);
 
@@ -92,12 +93,12 @@ public slots:
     double metricY(const QJSValue& indexy) const;
     int indexX(double meterx) const;
     int indexY(double metery) const;
-    bool isIndexValid(const QJSValue& x, const QJSValue& y) const;
+    bool isIndexValid(double x, double y) const;
     bool isCoordValid(double x, double y) const;
 
 private:
     /// The cell (x, y) that a script names, which need not lie in the grid.
-    static QPoint cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y);
+    static QPoint cellIndex(const ScriptCall& call, double x, double y);
     static QPointF point(const ScriptCall& call, double x, double y);
 
     void adopt(Grid<double> grid) { m_grid = std::make_shared<Grid<double>>(std::move(grid)); }

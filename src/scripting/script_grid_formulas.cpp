@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "model/model.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QJSValueIterator>
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -82,6 +82,12 @@ bool haveSameCells(const GridGeometry& a, const GridGeometry& b)
     return a.cellsize() == b.cellsize() && a.sizeX() == b.sizeX() && a.sizeY() == b.sizeY();
 }
 
+/// "40 by 30 cells of 10 m"
+QString cellsOf(const GridGeometry& grid)
+{
+    return QString("%1 by %2 cells of %3 m").arg(grid.sizeX()).arg(grid.sizeY()).arg(grid.cellsize());
+}
+
 using Properties = std::vector<std::pair<QString, QJSValue>>;
 
 Properties propertiesOf(const QJSValue& object)
@@ -92,27 +98,25 @@ Properties propertiesOf(const QJSValue& object)
     return properties;
 }
 
-/// Nothing, with a log message, unless all the properties are grids like `target`.
-std::optional<std::vector<NamedGrid>> gridsLike(const Grid<double>& target, const Properties& properties)
+/// The properties, which must all be grids with the cells of `target`; anything else is refused for `call`.
+std::vector<NamedGrid> gridsLike(const ScriptCall& call, const Grid<double>& target, const Properties& properties)
 {
     std::vector<NamedGrid> grids;
     for (const auto& [name, value] : properties) {
         const ScriptGrid* grid = ScriptGrid::from(value);
-        if (!grid) {
-            qDebug() << "ERROR: ScriptGrid::combine(): no valid grid object with name:" << name;
-            return std::nullopt;
-        }
-        if (!grid->isValid() || !haveSameCells(*grid->grid(), target)) {
-            qDebug() << "ERROR: ScriptGrid::combine(): the grid " << name
-                     << "is empty or has different dimensions:" << grid->info();
-            return std::nullopt;
-        }
+        if (!grid)
+            call.refuse(QString("the grid %1").arg(quotedInput(name)), ScriptCall::describe(value), "a Grid");
+        if (!grid->isValid())
+            call.fail(QString("the grid %1 has no cells").arg(quotedInput(name)));
+        if (!haveSameCells(*grid->grid(), target))
+            call.fail(QString("the grid %1 has %2; give one of %3, as this grid has")
+                          .arg(quotedInput(name), cellsOf(*grid->grid()), cellsOf(target)));
         grids.push_back({name, grid->grid()});
     }
-    if (grids.size() > Expression::maxPlainVariables) {
-        qDebug() << "ERROR: ScriptGrid::combine(): too many grids, the limit is" << Expression::maxPlainVariables;
-        return std::nullopt;
-    }
+    if (grids.size() > Expression::maxPlainVariables)
+        call.fail(QString("%1 grids are named; a formula takes at most %2")
+                      .arg(grids.size())
+                      .arg(Expression::maxPlainVariables));
     return grids;
 }
 
@@ -169,8 +173,12 @@ double ScriptGrid::sum(const QString& expression) const
 
 void ScriptGrid::combine(const QString& expression, const QJSValue& grid_object)
 {
+    const ScriptCall call("Grid.combine");
     if (!grid_object.isObject()) {
-        qDebug() << "ERROR: ScriptGrid::combine(): no valid grids object" << grid_object.toString();
+        guarded([&] {
+            call.refuse("the second argument", ScriptCall::describe(grid_object),
+                        "an object whose properties name grids, such as {a: grid}");
+        });
         return;
     }
     // Read first and outside the guard: a getter is script code, which could replace any of the grids or fail.
@@ -180,10 +188,7 @@ void ScriptGrid::combine(const QString& expression, const QJSValue& grid_object)
             qDebug() << "ERROR: ScriptGrid::combine(): not a valid grid!";
             return;
         }
-        const auto grids = gridsLike(*m_grid, properties);
-        const ScriptCall call("Grid.combine");
-        if (grids)
-            CellFormula(call, expression, *grids).fill(*m_grid);
+        CellFormula(call, expression, gridsLike(call, *m_grid, properties)).fill(*m_grid);
     });
 }
 

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -208,6 +211,26 @@ TEST_F(StoppedRun, AFileThatMayGrowNoMoreStopsTheRunAndKeepsTheYearsBefore)
     EXPECT_EQ(expectWholeYears(), failedYear - 1);
 }
 
+TEST_F(StoppedRun, ACsvFileThatMayGrowNoMoreKeepsTheLinesOfTheYearsBeforeByteForByte)
+{
+    project.setStand({{"piab", 1500, 5, 10}, {"piab", 1500, 5, 10}}).set("output.tree.mode", "file");
+    ConsoleProcess zarvoc(2'000'000);
+    start(zarvoc, "20");
+    EXPECT_EQ(zarvoc.finish(), 1);
+
+    std::smatch match;
+    const std::string output = zarvoc.output();
+    ASSERT_TRUE(std::regex_search(
+        output, match, std::regex("Error in year ([0-9]+): The file '[^']*tree\\.csv'[^\n]*: File too large\n")))
+        << output;
+    const int failedYear = std::stoi(match[1]);
+    EXPECT_GE(failedYear, 2);
+    const QByteArray kept = project.read("output/tree.csv");
+    const Outcome alone = tryZarvoc(project, failedYear - 1);
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_TRUE(kept == project.read("output/tree.csv"));
+}
+
 TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
 {
     ConsoleProcess first;
@@ -216,12 +239,73 @@ TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
     const QString database = project.path("output/result.sqlite");
     EXPECT_GE(querySqlite(database, "select count(*) from stand").at(0).at(0).toInt(), 3);
 
-    const Outcome second = tryZarvoc(project, 5, {"system.logging.logFile=second.txt"});
+    // with the same log file, which stays the first run's
+    const Outcome second = tryZarvoc(project, 5);
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_THAT(second.output, HasSubstr("Another run writes to the output database '" + database.toStdString()));
+    EXPECT_THAT(second.errors, HasSubstr("Another run writes to the output database '" + database.toStdString()));
 
     first.send(SIGTERM);
     EXPECT_EQ(first.finish(), 143);
+    const QByteArray log = project.read("log/log.txt");
+    EXPECT_TRUE(log.startsWith('*') && !log.contains('\0') && !log.contains("Another run")) << log.left(200).data();
     EXPECT_EQ(expectWholeYears(), stoppedInYear(first.output(), "SIGTERM") - 1);
     EXPECT_FALSE(QFile::exists(database + ".lock"));
+}
+
+TEST_F(StoppedRun, AReaderThatKeepsItsReadOpenHoldsUpTheCommitsButStopsNothing)
+{
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    int yearRead = 0;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(project.path("output/result.sqlite"));
+        ASSERT_TRUE(reader.open());
+        ASSERT_TRUE(reader.transaction());
+        QSqlQuery query(reader);
+        ASSERT_TRUE(query.exec("select max(year) from stand") && query.next());
+        yearRead = query.value(0).toInt();
+        // Longer than SQLite lets a writer wait unless told otherwise.
+        QThread::sleep(6);
+        query.finish();
+        reader.rollback();
+    }
+    QSqlDatabase::removeDatabase("reader");
+
+    ASSERT_TRUE(zarvoc.waitFor(QString("simulating year %1 ").arg(yearRead + 3).toStdString())) << zarvoc.output();
+    zarvoc.send(SIGTERM);
+    EXPECT_EQ(zarvoc.finish(), 143);
+    EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGTERM") - 1);
+}
+
+TEST_F(StoppedRun, ARasterOrSnapshotThatCannotBeWrittenStopsTheRunAndKeepsTheYearsBefore)
+{
+    // "blocked" is a file, so nothing can be written below it, whoever runs the test.
+    project.write("blocked", "a file where a folder was meant");
+    const QString blocked = project.path("blocked");
+    project.setStandGrid([](double, double) { return 1; });
+    const std::pair<const char*, QString> cases[] = {
+        {"Globals.gridToFile('height', 'blocked/height.asc')", "The raster '" + blocked + "/height.asc'"},
+        {"Globals.grid('height').save('blocked/grid.asc')", "The raster '" + blocked + "/grid.asc'"},
+        {"Globals.saveModelSnapshot('blocked/state.sqlite')", "cannot write '" + blocked + "/state.sqlite'"},
+        {"Globals.saveStandSnapshot(1, 'blocked/stand.sqlite')", "cannot write '" + blocked + "/stand.sqlite'"},
+    };
+    for (const auto& [call, file] : cases) {
+        SCOPED_TRACE(call);
+        // The script's own try may not hold the run up.
+        project.setScript(QString("function onYearEnd() {\n"
+                                  "    if (Globals.year == 2) try { %1; } catch (e) { console.log('caught ' + e); }\n"
+                                  "}")
+                              .arg(call)
+                              .toUtf8());
+        const Outcome run = tryZarvoc(project, 5);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("Error in year 2: "));
+        EXPECT_THAT(run.output, HasSubstr(file.toStdString()));
+        EXPECT_THAT(run.output, HasSubstr("Not a directory"));
+        EXPECT_THAT(run.output, HasSubstr("The tables hold years 0 to 1.\n"));
+        EXPECT_THAT(run.output, testing::Not(HasSubstr("caught")));
+        EXPECT_EQ(expectWholeYears(), 1);
+    }
 }

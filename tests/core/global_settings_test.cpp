@@ -175,7 +175,7 @@ TEST_F(Hub, DebugTablesListRowsByDescendingIdAndThenByAge)
     EXPECT_EQ(Helper::loadTextFile(file("gpp.csv")), captions + rows + rows);
 
     EXPECT_EQ(hub.debugDataTable(DebugStandGpp, ";", file("no/gpp.csv"), true).join('\n') + '\n', captions + rows);
-    EXPECT_TRUE(log.text().contains("Cannot open debug output file"));
+    EXPECT_TRUE(log.text().contains("Cannot write file '" + file("no/gpp.csv") + "': ")); // and the system's reason
 }
 
 TEST_F(Hub, DebugRowsThatParallelTasksFileUnderOneIdKeepTheOrderOfTheTasks)

@@ -272,6 +272,8 @@ TEST_F(ModelControllerTest, DebugRowsThatCannotBeWrittenAreKeptForTheNextSave)
     controller.run(3);
     EXPECT_THAT(project.log().toStdString(),
                 HasSubstr("The debug rows could not be written to '" + file.toStdString() + "'."));
+    // and why, as the system says
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("Cannot write file '" + file.toStdString() + "': "));
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     controller.run(4);

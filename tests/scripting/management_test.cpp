@@ -81,7 +81,7 @@ TEST_F(ScriptedManagement, LoadsSortsAndNarrowsTheList)
         {"m.load('incsum(dbh) <= 60')", "3"},
         {"[m.loadResourceUnit(1), m.sum('dbh'), m.mean('dbh', 'dbh < 75'), m.loadResourceUnit(2)]", "5,400,65,-1"},
         {"m.loadFromMap(Map, 1); m.sort('-dbh'); listed()", "50,40,30,20,10"},
-        {"[0, 39, 40, 100, 120, -1].map(p => m.percentile(p))", "-50,-40,-30,-10,-1,-1"},
+        {"[0, 39, 40, 100, 100.5, 120, -0.5, -1].map(p => m.percentile(p))", "-50,-40,-30,-10,-10,-1,-50,-1"},
         {"m.loadFromMap(Map, 1); m.sort('sqrt(mod(dbh, 30) - 5)'); listed()", "10,40,20,50,30"},
         {"[m.tree(0) === m.tree(1), m.treeObject(0) === m.treeObject(0), m.treeObject(9).valid]", "true,false,false"},
         {"m.loadAll(); m.filterIdList([m.tree(2).expr('id'), null, 999]); listed()", "30"},
@@ -116,11 +116,11 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         // Numbers.
         {"m.remain(NaN)", "management.remain: the number of trees to keep is NaN; give a whole number of 0 or more"},
         {"m.remain(-1)", "management.remain: the number of trees to keep is -1; give a whole number of 0 or more"},
+        {"m.remain(null)", "management.remain: the number of trees to keep is null; give a whole number of 0 or more"},
         {"m.kill('1', NaN)", "management.kill: the probability of removal is NaN; give a number from 0 to 1"},
         {"m.manage('1', 1.5)", "management.manage: the probability of removal is 1.5; give a number from 0 to 1"},
-        {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number from 0 to 100"},
-        {"m.killPct(-5, 20, 5)", "management.killPct: the lower percentile is -5; give a number from 0 to 100"},
-        {"m.managePct(60, 40, 5)", "management.managePct: the upper percentile is 40; give a number from 60 to 100"},
+        {"m.killPct(NaN, 100, 5)", "management.killPct: the lower percentile is NaN; give a number"},
+        {"m.managePct(60, 40, 5)", "management.managePct: the upper percentile is 40; give a number of 60 or more"},
         {"m.managePct(0, 100, 1e12)",
          "management.managePct: the number of trees is 1000000000000; give a whole number"},
         {"m.killPct(0, 100, 2.5)", "management.killPct: the number of trees is 2.5; give a whole number"},
@@ -128,6 +128,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.treeObject(1e12)", "management.treeObject: the index of the tree is 1000000000000; give a whole number"},
         {"m.percentile(Infinity)", "management.percentile: the percentile is Infinity; give a number"},
         {"m.loadResourceUnit(NaN)", "management.loadResourceUnit: the index of the resource unit is NaN"},
+        {"m.killSaplingsResourceUnit(null)",
+         "management.killSaplingsResourceUnit: the index of the resource unit is null; give a whole number"},
         {"m.killSaplingsResourceUnit(2)",
          "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
         {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
@@ -188,12 +190,15 @@ TEST_F(ScriptedManagement, RemovesEachTreeOnceAndForItsReason)
 {
     project.create();
     expectOutcomes({
-        {"m.loadAll(); [m.killPct(50, 50, 5), m.killPct(0, 100, -2), m.kill('1', 0), m.count]", "0,-2,0,10"},
+        // Percentiles beyond 0 and 100 count as 0 and 100.
+        {"m.loadAll(); [m.killPct(50, 50, 5), m.killPct(-5, 0, 5), m.killPct(100, 150, 5), m.killPct(0, 100, -2), "
+         "m.kill('1', 0), m.count]",
+         "0,0,0,-2,0,10"},
         {"[m.managePct(0, 20, 200), m.kill('dbh = 30', 1), m.manage('dbh = 40', 1), m.count]", "2,1,1,6"},
         {"m.load('dbh = 50'); m.cutAndDrop(); m.count", "0"},
         {"m.load('dbh = 60'); m.disturbanceKill(1, 0, 1, 0, 'fire')", "1"},
         {"m.load('dbh = 70'); m.disturbanceKill(1, 0, 1, 0, 'storm')", "1"},
-        {"m.loadAll(); [m.killPct(0, 100, 1), m.count]", "1,2"},
+        {"m.loadAll(); [m.killPct(-5, 150, 1), m.count]", "1,2"},
         {"[m.remain(5), m.remain(0), m.count, m.manageAll(), m.count]", "-3,2,2,0,0"},
     });
     EXPECT_THAT(removed("reason"), ElementsAre(1, 1, 1, 1, 5, 2, 2, 1, 1, 1));

@@ -93,14 +93,13 @@ TEST_F(RefusedArguments, Globals)
          "cover()"},
         {"Globals.addSaplingsOnMap(null, 1, 'piab', 30, 1, 3)",
          "Globals.addSaplingsOnMap: the first argument is not a valid map", "cover()"},
-        {"Globals.addSaplings(0, 0, 0, 1e12, 10, 'piab', 1, 3)",
-         "Globals.addSaplings: the rectangle from (0, 0) to (1000000000000, 10) m reaches beyond the world, which "
-         "spans "
-         "(0, 0) to (300, 100) m",
+        {"Globals.addSaplings(0, 1e12, 0, 10, 10, 'piab', 1, 3)",
+         "Globals.addSaplings: the rectangle from (1000000000000, 0) to (1000000000010, 10) m lies outside the world, "
+         "which spans (0, 0) to (300, 100) m",
          "cover()"},
         // Counted from the corner of stand 2 at x = 100 m.
-        {"Globals.addSaplings(2, 150, 0, 100, 10, 'piab', 1, 3)",
-         "Globals.addSaplings: the rectangle from (250, 0) to (350, 10) m reaches beyond the world, which spans (0, 0) "
+        {"Globals.addSaplings(2, 250, 0, 100, 10, 'piab', 1, 3)",
+         "Globals.addSaplings: the rectangle from (350, 0) to (450, 10) m lies outside the world, which spans (0, 0) "
          "to (300, 100) m",
          "cover()"},
         {"Globals.addSaplings(0, 0, 0, -20, 10, 'piab', 1, 3)",

@@ -54,7 +54,11 @@ TEST_F(GlobalsLandscapeTest, SaplingsCoverTheirRectangleWithinTheProjectArea)
         {"Globals.addSaplingsOnMap(Map, 1, 'piab', 30, 2.5, 10)", "30"},
         {"Globals.addSaplingsOnMap(Map, 1, 'fasy', 2e9, 3, 10)", "2500"},
         {"Globals.addSaplingsOnMap(Map, 2, 'fasy', 10, 4, 0)", "10"},
+        // Of a rectangle that reaches beyond the world, the cells within the project area get saplings.
+        {"Globals.addSaplings(0, 190, 80, 200, 40, 'piab', 0.5, 3)", "50"},
     });
+    EXPECT_THAT(log(), HasSubstr("Globals.addSaplings: the rectangle from (190, 80) to (390, 120) m reaches beyond the "
+                                 "world, which spans (0, 0) to (300, 100) m; only its part inside is used"));
 }
 
 TEST_F(GlobalsLandscapeTest, WhatIsSwitchedOffGivesANeutralValueOrAMessage)
@@ -99,7 +103,9 @@ TEST_F(GlobalsLandscapeTest, GridsAreWrittenAsRasters)
          "true,true,true,false"},
         {"['height', 'lif', 'lifc'].map(type => new Grid(type + '.asc')).map(g => [g.cellsize, g.valueAt(50, 50)])",
          "10,4,2,1,10,1.5"},
-        {"Globals.gridToFile('height', 'no/such/folder.asc')", "false"},
+        {"Globals.gridToFile('height', 'no/such/folder.asc')", "error: The raster '" +
+                                                                   project.path("no/such/folder.asc").toStdString() +
+                                                                   "' could not be written: No such file or directory"},
         {"[Globals.seedMapToFile('piab', 'seeds.asc'), Globals.seedMapToFile('none', 'a.asc')]", "true,false"},
     });
     EXPECT_FALSE(QFile::exists(project.path("seeds.asc")));

@@ -1,5 +1,6 @@
 #include "scripting/script_grid.h"
 
+#include "support/raised_message.h"
 #include "support/script_steps.h"
 #include "support/test_project.h"
 
@@ -85,22 +86,35 @@ TEST_F(ScriptGridTest, FormulasWorkOnEveryCellAndFaultyOnesChangeNothing)
          "erlaubt: 0..3"},
         {"cells(g)", "2,4,6,8,10,12"},
         {"g.combine('a-b', {a: g, b: make(3, 2, 10, x => x)}); cells(g)", "2,3,4,8,9,10"},
-        {"g.combine('a', {a: make(3, 2, 5, x => 0)}); g.combine('a', {a: 1}); g.sum('h')", "36"},
         {"try { g.combine('b', {a: g}) } catch (e) { [e.message, g.sum('h')].join('|') }",
          "Grid.combine: the formula 'b' fails: Expression::parse: Error in: b : Variable 'b' in (strict) expression "
          "'b' not available!|36"},
-        {"var many = {}; for (var i = 0; i < 11; ++i) many['v' + i] = g; g.combine('0', many); g.sum('h')", "36"},
-        {"g.combine('a', {a: g.copy(), get b() { g.create(9, 9, 10); return g; }}); g.count", "81"},
+        // Grids that the formula cannot read cell by cell.
+        {"try { g.combine('a', {a: make(3, 2, 5, x => 0)}) } catch (e) { [e.message, g.sum('h')].join('|') }",
+         "Grid.combine: the grid 'a' has 3 by 2 cells of 5 m; give one of 3 by 2 cells of 10 m, as this grid has|36"},
+        {"try { g.combine('a', {a: new Grid()}) } catch (e) { e.message }", "Grid.combine: the grid 'a' has no cells"},
+        {"try { g.combine('a', {a: 1}) } catch (e) { e.message }", "Grid.combine: the grid 'a' is 1; give a Grid"},
+        {"try { g.combine('a', 1) } catch (e) { e.message }",
+         "Grid.combine: the second argument is 1; give an object whose properties name grids, such as {a: grid}"},
+        {"var many = {}; for (var i = 0; i < 11; ++i) many['v' + i] = g;"
+         "try { g.combine('0', many) } catch (e) { [e.message, g.sum('h')].join('|') }",
+         "Grid.combine: 11 grids are named; a formula takes at most 10|36"},
+        {"try { g.combine('a', {a: g.copy(), get b() { g.create(9, 9, 10); return g; }}) }"
+         "catch (e) { [e.message, g.count].join('|') }",
+         "Grid.combine: the grid 'a' has 3 by 2 cells of 10 m; give one of 9 by 9 cells of 10 m, as this grid has|81"},
     });
-    EXPECT_THAT(log(), HasSubstr("is empty or has different dimensions:"));
 }
 
 TEST_F(ScriptGridTest, ResolutionChanges)
 {
     expectOutcomes({
+        {"[g.resample(5), g.resample(new Grid()), cells(g)].join('|')", "||1,2,3,4,5,6"},
         {"[g.resample(make(2, 2, 15, x => 9)) === g, g.cellsize, cells(g)]", "true,15,1,3,0,0"},
         {"g = make(3, 3, 10, x => 1); g.aggregate(2); [g.cellsize, cells(g)]", "20,1,0.5,0.5,0.25"},
     });
+    EXPECT_THAT(log(), HasSubstr("Grid.resample: the grid to take the cells of is 5, not a grid with cells; the grid "
+                                 "stays as it was and the result is undefined"));
+    EXPECT_THAT(log(), HasSubstr("Grid.resample: the grid to take the cells of is a grid without cells"));
 }
 
 TEST_F(ScriptGridTest, TreesAreSummedIntoTheCellsTheyStandOn)
@@ -128,8 +142,9 @@ TEST_F(ScriptGridTest, RastersAreInWorldCoordinates)
                     {"[l.load('missing.asc'), l.isValid, l.name]", "false,false,my"}});
 
     project.clearLog();
-    project.script("g.save('no/such/folder.asc')");
-    EXPECT_THAT(log(), HasSubstr("folder.asc"));
+    EXPECT_EQ(raisedMessage([&] { project.script("g.save('no/such/folder.asc')"); }),
+              "The raster '" + project.path("no/such/folder.asc").toStdString() +
+                  "' could not be written: No such file or directory");
     EXPECT_THAT(log(), Not(HasSubstr("saved grid")));
 }
 

@@ -1,5 +1,6 @@
 #include "core/grid/grid_io.h"
 
+#include "core/exception.h"
 #include "core/file_writer.h"
 #include "core/grid/esri_raster.h"
 #include "core/grid/gis_grid.h"
@@ -85,12 +86,14 @@ void GridText::appendInteger(std::string& text, long long value)
     text.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
 }
 
-bool saveEsriAscii(const QString& fileName, const GridText& grid)
+void saveEsriAscii(const QString& fileName, const GridText& grid)
 {
     FileWriter file(fileName);
     if (file.isOpen())
         writeEsriAscii(grid, [&](const std::string& part) { file.write(part); });
-    return file.finish();
+    const QString reason = file.close();
+    if (!reason.isEmpty())
+        throw WriteError(QString("The raster '%1' could not be written: %2").arg(fileName, reason));
 }
 
 QString gridToEsriAscii(const GridText& grid)

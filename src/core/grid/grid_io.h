@@ -50,9 +50,9 @@ private:
     std::function<void(std::string&, int index)> m_appendCell;
 };
 
-/// Writes an ESRI ASCII raster row by row, with its corner in world coordinates. When that fails it logs a warning and
-/// returns false.
-[[nodiscard]] bool saveEsriAscii(const QString& fileName, const GridText& grid);
+/// Writes an ESRI ASCII raster row by row, with its corner in world coordinates. Raises WriteError, naming the file and
+/// the system's reason, when that fails.
+void saveEsriAscii(const QString& fileName, const GridText& grid);
 
 /// The same raster as a text.
 QString gridToEsriAscii(const GridText& grid);

@@ -26,47 +26,47 @@ QString allowedRange(const QString& kind, double least, double most)
 
 } // namespace
 
-double ScriptCall::number(double value, const QString& what, double least, double most) const
+double ScriptCall::number(double value, const Text& what, double least, double most) const
 {
     if (!std::isfinite(value) || value < least || value > most)
         refuse(what, describe(value), allowedRange("number", least, most));
     return value;
 }
 
-double ScriptCall::number(const QJSValue& value, const QString& what, double least, double most) const
+double ScriptCall::number(const QJSValue& value, const Text& what, double least, double most) const
 {
     if (!value.isNumber())
         refuse(what, describe(value), allowedRange("number", least, most));
     return number(value.toNumber(), what, least, most);
 }
 
-int ScriptCall::wholeNumber(double value, const QString& what, int least, int most) const
+int ScriptCall::wholeNumber(double value, const Text& what, int least, int most) const
 {
     if (!std::isfinite(value) || value != std::floor(value) || value < least || value > most)
         refuse(what, describe(value), allowedRange("whole number", least, most));
     return static_cast<int>(value);
 }
 
-int ScriptCall::wholeNumber(const QJSValue& value, const QString& what, int least, int most) const
+int ScriptCall::wholeNumber(const QJSValue& value, const Text& what, int least, int most) const
 {
     if (!value.isNumber())
         refuse(what, describe(value), allowedRange("whole number", least, most));
     return wholeNumber(value.toNumber(), what, least, most);
 }
 
-void ScriptCall::refuse(const QString& what, const QString& value, const QString& allowed) const
+void ScriptCall::refuse(const Text& what, const QString& value, const QString& allowed) const
 {
-    fail(QString("%1 is %2; give %3").arg(what, value, allowed));
+    fail(QString("%1 is %2; give %3").arg(what.toString(), value, allowed));
 }
 
 void ScriptCall::fail(const QString& reason) const
 {
-    throw ScriptCallError(QString("%1: %2").arg(m_name, reason));
+    throw ScriptCallError(QString("%1: %2").arg(name(), reason));
 }
 
 void ScriptCall::warn(const QString& reason) const
 {
-    qWarning().noquote() << QString("%1: %2").arg(m_name, reason);
+    qWarning().noquote() << QString("%1: %2").arg(name(), reason);
 }
 
 void ScriptCall::failFormula(const QString& formula, const QString& error) const

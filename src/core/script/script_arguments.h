@@ -19,24 +19,39 @@ class ScriptCall
 public:
     static constexpr double unbounded = std::numeric_limits<double>::infinity();
 
+    /// The name of a call or of an argument. A literal stays what it is until a message needs it, so that checking
+    /// a call that scripts make for every tree or cell costs no allocation.
+    class Text
+    {
+    public:
+        /// `literal` is kept as a pointer: a string literal, which outlives every call.
+        Text(const char* literal) : m_literal(literal) {}
+        Text(QString text) : m_text(std::move(text)) {}
+        QString toString() const { return m_literal ? QString::fromUtf8(m_literal) : m_text; }
+
+    private:
+        const char* m_literal = nullptr;
+        QString m_text;
+    };
+
     /// `name` is the call as a script writes it, such as "management.remain" or "Globals.addSaplingsOnMap".
-    explicit ScriptCall(QString name) : m_name(std::move(name)) {}
+    explicit ScriptCall(Text name) : m_name(std::move(name)) {}
 
     /// A finite number from `least` to `most`. `what` names the argument, such as "the number of trees to keep".
-    double number(double value, const QString& what, double least = -unbounded, double most = unbounded) const;
-    double number(const QJSValue& value, const QString& what, double least = -unbounded, double most = unbounded) const;
+    double number(double value, const Text& what, double least = -unbounded, double most = unbounded) const;
+    double number(const QJSValue& value, const Text& what, double least = -unbounded, double most = unbounded) const;
     /// A share or probability, from 0 to 1.
-    double share(double value, const QString& what) const { return number(value, what, 0.0, 1.0); }
-    double share(const QJSValue& value, const QString& what) const { return number(value, what, 0.0, 1.0); }
+    double share(double value, const Text& what) const { return number(value, what, 0.0, 1.0); }
+    double share(const QJSValue& value, const Text& what) const { return number(value, what, 0.0, 1.0); }
 
     /// A whole number (a count, index, id or year) from `least` to `most`, which an int holds.
-    int wholeNumber(double value, const QString& what, int least = std::numeric_limits<int>::min(),
+    int wholeNumber(double value, const Text& what, int least = std::numeric_limits<int>::min(),
                     int most = std::numeric_limits<int>::max()) const;
-    int wholeNumber(const QJSValue& value, const QString& what, int least = std::numeric_limits<int>::min(),
+    int wholeNumber(const QJSValue& value, const Text& what, int least = std::numeric_limits<int>::min(),
                     int most = std::numeric_limits<int>::max()) const;
 
     /// Refuses the argument: "<call>: <what> is <value>; give <allowed>". `value` is worded by describe().
-    [[noreturn]] void refuse(const QString& what, const QString& value, const QString& allowed) const;
+    [[noreturn]] void refuse(const Text& what, const QString& value, const QString& allowed) const;
     /// Refuses the call for a reason of its own: "<call>: <reason>".
     [[noreturn]] void fail(const QString& reason) const;
     /// Says on the console why a call that has a value for failure gives it: "<call>: <reason>".
@@ -44,7 +59,7 @@ public:
     /// Refuses a formula that cannot be parsed or evaluated: "<call>: the formula '<formula>' fails: <error>".
     [[noreturn]] void failFormula(const QString& formula, const QString& error) const;
 
-    const QString& name() const { return m_name; }
+    QString name() const { return m_name.toString(); }
 
     /// A value as a refusal names it, in the script's own notation: "NaN", "-Infinity", "1000000000000",
     /// "the text 'abc'", "null", "undefined", "an object".
@@ -52,5 +67,5 @@ public:
     static QString describe(double value);
 
 private:
-    QString m_name;
+    Text m_name;
 };

@@ -130,8 +130,8 @@ void DryxAgent::drawFromFunction(const QJSValue& function)
 void DryxAgent::saveGrid(const QString& expression, const QString& file_name)
 {
     guarded([&] {
-        if (saveEsriAscii(GlobalSettings::instance().path(file_name), draw(expression)))
-            qCDebug(dryxLog) << "Saved grid of agent" << m_name << ":" << expression << "to" << file_name;
+        saveEsriAscii(GlobalSettings::instance().path(file_name), draw(expression));
+        qCDebug(dryxLog) << "Saved grid of agent" << m_name << ":" << expression << "to" << file_name;
     });
 }
 

@@ -33,8 +33,8 @@ void DryxDispersal::readDefinition(const Definition& definition, DryxEvents& eve
 
 void DryxDispersal::saveKernel(const QString& fileName) const
 {
-    if (saveEsriAscii(fileName, m_kernel.weights()))
-        qCDebug(dryxSetupLog) << "debug: saved dispersal kernel to " << fileName;
+    saveEsriAscii(fileName, m_kernel.weights());
+    qCDebug(dryxSetupLog) << "debug: saved dispersal kernel to " << fileName;
 }
 
 void DryxDispersal::runYear()

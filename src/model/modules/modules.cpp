@@ -97,6 +97,8 @@ void Modules::run() const
         try {
             module->run();
         } catch (const ReportedScriptError&) { // the year goes on without the rest of what the module does
+        } catch (const WriteError&) {
+            throw; // a file that could not be written ends the year
         } catch (const IException& error) {
             qWarning() << "ERROR: uncaught exception in module '" << module->name() << "':";
             qWarning() << "ERROR:" << error.message();

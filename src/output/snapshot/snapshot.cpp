@@ -30,16 +30,16 @@ QSqlDatabase openDatabase(const QString& fileName, bool readOnly)
     return QSqlDatabase::database("snapshot");
 }
 
-IException cannotWrite(const QString& fileName)
+WriteError cannotWrite(const QString& fileName, const QString& reason)
 {
-    return IException(QString("Snapshot::createSnapshot: cannot write '%1'").arg(fileName));
+    return WriteError(QString("Snapshot::createSnapshot: cannot write '%1': %2").arg(fileName, reason));
 }
 
 void createTables(const QSqlDatabase& database)
 {
     for (const SnapshotTable& table : {treeTable(), soilTable(), snagTable(), saplingTable()})
         if (!table.recreate(database))
-            throw cannotWrite(database.databaseName());
+            throw IException(QString("the table '%1' could not be made").arg(table.name));
     qDebug() << "Snapshot - tables created. Database" << database.databaseName();
 }
 
@@ -48,15 +48,10 @@ void commitWithRaster(SqlTransaction& transaction, const QString& fileName, cons
 {
     QSaveFile raster(unitRasterFileName(fileName));
     if (!raster.open(QIODevice::WriteOnly) || raster.write(unitRasterText(model).toUtf8()) < 0 || !raster.flush())
-        throw cannotWrite(raster.fileName());
-    try {
-        transaction.commit();
-    } catch (const IException& cause) {
-        qWarning().noquote() << cause.message();
-        throw cannotWrite(fileName);
-    }
+        throw cannotWrite(raster.fileName(), raster.errorString());
+    transaction.commit();
     if (!raster.commit())
-        throw cannotWrite(raster.fileName());
+        throw cannotWrite(raster.fileName(), raster.errorString());
     qDebug() << "saved grid to " << raster.fileName();
 }
 
@@ -85,16 +80,22 @@ Snapshot::Snapshot() : m_model(currentModel()) {}
 
 bool Snapshot::createSnapshot(const QString& fileName)
 {
-    QSqlDatabase database = openDatabase(fileName, false);
+    QSqlDatabase database;
     const auto closer = qScopeGuard([&database] { database.close(); });
-
-    SqlTransaction transaction(database);
-    createTables(database);
-    saveTrees(database, m_model);
-    saveSoil(database, m_model.units());
-    saveSnags(database, m_model.units());
-    saveSaplings(database, m_model);
-    commitWithRaster(transaction, fileName, m_model);
+    try {
+        database = openDatabase(fileName, false);
+        SqlTransaction transaction(database);
+        createTables(database);
+        saveTrees(database, m_model);
+        saveSoil(database, m_model.units());
+        saveSnags(database, m_model.units());
+        saveSaplings(database, m_model);
+        commitWithRaster(transaction, fileName, m_model);
+    } catch (const WriteError&) {
+        throw;
+    } catch (const IException& cause) {
+        throw cannotWrite(fileName, withSystemError(cause.message().trimmed(), database));
+    }
     return true;
 }
 

@@ -88,6 +88,11 @@ StandDatabase StandDatabase::forSaving(const QString& fileName)
     return database;
 }
 
+QSqlDatabase StandDatabase::current()
+{
+    return currentConnection();
+}
+
 bool StandDatabase::isOpen()
 {
     return currentConnection().isOpen();
@@ -103,7 +108,7 @@ void StandDatabase::createMissingTables() const
     SqlTransaction transaction(m_connection);
     if (!trees.recreate(m_connection) || !saplings.recreate(m_connection) ||
         !soilTable().recreate(m_connection, true) || !snagTable().recreate(m_connection, true))
-        throw IException(QString("Snapshot::saveStandSnapshot: cannot write '%1'").arg(m_connection.databaseName()));
+        throw IException("the tables could not be made");
     transaction.commit();
 }
 

@@ -18,6 +18,8 @@ public:
     /// Creates the tables if they are missing.
     static StandDatabase forSaving(const QString& fileName);
     static bool isOpen();
+    /// The connection as it is now, open or not.
+    static QSqlDatabase current();
 
     const QSqlDatabase& connection() const { return m_connection; }
 

@@ -154,16 +154,30 @@ int clearSaplings(int standId, const MapGrid& standGrid)
 bool Snapshot::saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName)
 {
     const DebugTimer timer("saveStandSnapshot");
-    const StandDatabase database = StandDatabase::forSaving(fileName);
+    std::optional<StandDatabase> database;
+    // Whatever fails in writing the file is raised as a WriteError that names it.
+    const auto writing = [&fileName](const auto& body) {
+        try {
+            body();
+        } catch (const IException& cause) {
+            const QSqlDatabase connection = StandDatabase::current();
+            const QString file = connection.isOpen() ? connection.databaseName() : fileName;
+            throw WriteError(QString("Snapshot::saveStandSnapshot: cannot write '%1': %2")
+                                 .arg(file, withSystemError(cause.message().trimmed(), connection)));
+        }
+    };
+    writing([&] { database.emplace(StandDatabase::forSaving(fileName)); });
     if (standId < 0)
         return true;
 
     const MapGrid& stands = required(standGrid);
-    SqlTransaction transaction(database.connection());
-    database.saveTrees(standId, treeRecords(standId, stands));
-    if (m_model.saplings())
-        database.saveSaplings(standId, saplingRecords(standId, stands));
-    transaction.commit();
+    writing([&] {
+        SqlTransaction transaction(database->connection());
+        database->saveTrees(standId, treeRecords(standId, stands));
+        if (m_model.saplings())
+            database->saveSaplings(standId, saplingRecords(standId, stands));
+        transaction.commit();
+    });
     return true;
 }
 

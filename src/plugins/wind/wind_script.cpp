@@ -24,6 +24,8 @@ int WindScript::windEvent(double windspeed, double winddirection, double max_ite
         int result = 0;
         try {
             m_module.run(only, /*fromScript=*/true);
+        } catch (const WriteError&) {
+            throw;
         } catch (const IException& error) {
             qDebug() << "ERROR in windEvent():" << error.message();
             result = -1;

@@ -211,7 +211,7 @@ void SeedDispersal::saveRequestedRaster()
     if (m_outputFileName.isEmpty())
         return;
     const QString path = GlobalSettings::instance().path(m_outputFileName);
-    if (saveEsriAscii(path, m_seedMap))
-        qDebug() << "saved seed map for " << m_species->id() << "to" << path;
-    m_outputFileName.clear();
+    m_outputFileName.clear(); // asked for once, whether or not it could be written
+    saveEsriAscii(path, m_seedMap);
+    qDebug() << "saved seed map for " << m_species->id() << "to" << path;
 }

@@ -24,7 +24,7 @@ constexpr float coveredFrom = 0.5f; ///< the crown cover from which a 2 m cell c
 
 void save(const QString& fileName, const GridText& grid)
 {
-    std::ignore = saveEsriAscii(GlobalSettings::instance().path(fileName), grid); // which warns of a failure
+    saveEsriAscii(GlobalSettings::instance().path(fileName), grid);
 }
 
 /// Spreads the area of a crown over the cells around the stem, as its reader stamp says.
@@ -75,10 +75,12 @@ std::vector<QPoint> floodPatch(const Grid<double>& source, const QPoint& start, 
 
 void SpatialAnalysis::saveRumpleGrid(const QString& fileName)
 {
-    if (!landscapeFor("saveRumpleGrid"))
-        return;
-    m_rumple.value();
-    save(fileName, m_rumple.grid());
+    guarded([&] {
+        if (!landscapeFor("saveRumpleGrid"))
+            return;
+        m_rumple.value();
+        save(fileName, m_rumple.grid());
+    });
 }
 
 void SpatialAnalysis::calculateCrownCover(FloatGrid* grid)
@@ -108,8 +110,10 @@ double SpatialAnalysis::coveredArea(const FloatGrid& crownCover, const QRectF& r
 
 void SpatialAnalysis::saveCrownCoverGrid(const QString& fileName) const
 {
-    if (const Model* model = landscapeFor("saveCrownCoverGrid"))
-        save(fileName, computeCrownCoverGrid(*model));
+    guarded([&] {
+        if (const Model* model = landscapeFor("saveCrownCoverGrid"))
+            save(fileName, computeCrownCoverGrid(*model));
+    });
 }
 
 void SpatialAnalysis::saveCrownCoverGrid(const QString& fileName, const QJSValue& grid) const
@@ -160,8 +164,8 @@ QList<int> SpatialAnalysis::extractPatches(const Grid<double>& source, int minSi
              << droppedPatches;
     if (!fileName.isEmpty()) {
         const QString path = GlobalSettings::instance().path(fileName);
-        if (saveEsriAscii(path, m_patchGrid))
-            qDebug() << "extractPatches: save to file:" << path;
+        saveEsriAscii(path, m_patchGrid);
+        qDebug() << "extractPatches: save to file:" << path;
     }
     return sizes;
 }

@@ -171,8 +171,8 @@ void ActSalvage::splitStand(FMStand* stand, StandSplit& split) const
 
 void ActSalvage::writeDebugGrid(const StandSplit& split, const QString& fileName) const
 {
-    if (m_debugSplit) // a failure is logged, and no reason to stop
-        static_cast<void>(saveEsriAscii(GlobalSettings::instance().path(fileName.arg(splitCounter)), split.grid()));
+    if (m_debugSplit)
+        saveEsriAscii(GlobalSettings::instance().path(fileName.arg(splitCounter)), split.grid());
 }
 
 QStringList ActSalvage::info() const

@@ -171,10 +171,11 @@ int FMTreeList::entryIndex(const char* call, double index) const
 double FMTreeList::percentile(double pct) const
 {
     return guarded([&] {
-        const int percent = ScriptCall("trees.percentile").wholeNumber(pct, "the percentile");
-        if (percent < 0 || percent > 100)
+        // A percentile that is not whole counts as its whole part, as it always has.
+        const double percent = std::trunc(ScriptCall("trees.percentile").number(pct, "the percentile"));
+        if (percent < 0.0 || percent > 100.0)
             ScriptCall("trees.percentile")
-                .warn(QString("the percentile %1 lies outside 0 to 100; it is -1").arg(percent));
+                .warn(QString("the percentile %1 lies outside 0 to 100; it is -1").arg(ScriptCall::describe(percent)));
         return m_trees.valueAtRank(percent / 100.0 * count());
     });
 }

@@ -117,9 +117,11 @@ void FMTreeList::prepareStandGrid(const QString& type, const QString& custom_exp
 
 void FMTreeList::exportStandGrid(const QString& file_name) const
 {
-    const QString path = GlobalSettings::instance().path(file_name);
-    if (saveEsriAscii(path, m_valueGrid))
+    guarded([&] {
+        const QString path = GlobalSettings::instance().path(file_name);
+        saveEsriAscii(path, m_valueGrid);
         qCDebug(umoLog) << "saved grid to file" << path;
+    });
 }
 
 } // namespace UMO

@@ -1,5 +1,6 @@
 #include "viewer/data/exports.h"
 
+#include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
 #include "model/model.h"
@@ -130,6 +131,10 @@ void saveRegenerationGrid(const FloatGrid* grid)
         return;
     }
     const QString fileName = GlobalSettings::instance().path("temp/regengrid.asc");
-    if (saveEsriAscii(fileName, *grid)) // a failure is said by the writer
+    try {
+        saveEsriAscii(fileName, *grid);
         qDebug() << "saved regeneration grid (current content) to " << fileName;
+    } catch (const IException& error) {
+        qWarning().noquote() << error.message();
+    }
 }

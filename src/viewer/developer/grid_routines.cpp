@@ -158,8 +158,8 @@ void testRumpleIndex(DeveloperSession& session)
     RumpleIndex rumple;
     qDebug() << "rumple index test: " << rumple.value();
     const QString fileName = scratchFile("test_rumple.asc");
-    if (saveEsriAscii(fileName, rumple.grid()))
-        qDebug() << "saved the rumple grid to" << fileName;
+    saveEsriAscii(fileName, rumple.grid());
+    qDebug() << "saved the rumple grid to" << fileName;
     qDebug() << "surface area test triangle" << RumpleIndex::testSurfaceArea();
 }
 

@@ -115,6 +115,8 @@ void MessageLog::viewerMessageHandler(QtMsgType type, const QMessageLogContext& 
 
     if (type == QtFatalMsg)
         s_instance->reportFatalMessage(text);
+    else if (type == QtCriticalMsg) // an error stands out among the lines of the run, as on the console
+        s_instance->add(QString("%1: %2").arg(labelOf(type), text));
     else if (type != QtDebugMsg)
         s_instance->add(text);
     else if (s_instance->m_showDebug)

@@ -43,7 +43,7 @@ TEST_F(Raster, IsWrittenNorthFirstWithItsCornerInTheWorld)
 
     const QString expected = "ncols 2\r\nnrows 2\r\nxllcorner 990.250000\r\nyllcorner 2020.000000\r\ncellsize 10\r\n"
                              "NODATA_value -9999\r\n1e+06 1234.57 \r\n0.5 -1 \r\n";
-    ASSERT_TRUE(saveEsriAscii(path, grid));
+    saveEsriAscii(path, grid);
     EXPECT_EQ(Helper::loadFile(path), expected.toLatin1());
     EXPECT_EQ(gridToEsriAscii(grid), expected);
 }
@@ -61,12 +61,17 @@ TEST_F(Raster, WritesIntegersInFullAndLayersAsReals)
     EXPECT_EQ(gridToEsriAscii(layers, "absent"), "");
 }
 
-TEST_F(Raster, AFailedWriteIsReported)
+TEST_F(Raster, AFailedWriteIsRaisedWithTheFileAndTheReason)
 {
-    for (const QString& unwritable : {directory.filePath("absent/raster.asc"), QString("/dev/full")}) {
-        log.clear();
-        EXPECT_FALSE(saveEsriAscii(unwritable, FloatGrid(2.f, 3, 3)));
-        EXPECT_TRUE(log.text().contains("Cannot write file"));
+    const std::pair<QString, QString> cases[] = {{directory.filePath("absent/raster.asc"), "No such file or directory"},
+                                                 {"/dev/full", "No space left on device"}};
+    for (const auto& [unwritable, reason] : cases) {
+        try {
+            saveEsriAscii(unwritable, FloatGrid(2.f, 3, 3));
+            ADD_FAILURE() << "no error for " << unwritable.toStdString();
+        } catch (const WriteError& error) {
+            EXPECT_EQ(error.message(), QString("The raster '%1' could not be written: %2").arg(unwritable, reason));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dryx/agent_project.h"
 
+#include "support/raised_message.h"
 #include "support/refusals.h"
 
 #include "support/table_checks.h"
@@ -104,8 +105,9 @@ TEST(DryxAgent, ScriptsReadAndWriteCellVariables)
     });
 
     project.clearLog();
-    project.script("bug.saveGrid('index', 'no/such/folder.asc')");
-    EXPECT_THAT(project.logText(), HasSubstr("folder.asc"));
+    EXPECT_EQ(raisedMessage([&] { project.script("bug.saveGrid('index', 'no/such/folder.asc')"); }),
+              "The raster '" + project.path("no/such/folder.asc").toStdString() +
+                  "' could not be written: No such file or directory");
     EXPECT_THAT(project.logText(), Not(HasSubstr("Saved grid")));
 }
 

@@ -8,7 +8,12 @@
 #include "support/raised_message.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <gmock/gmock.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 using testing::HasSubstr;
 
@@ -205,4 +210,31 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheEarlierSnapshot)
     project.write("notes.sqlite", text);
     EXPECT_THAT(raisedMessage([this] { save("notes"); }), HasSubstr("cannot write"));
     EXPECT_EQ(project.read("notes.sqlite"), text);
+}
+
+TEST_F(SnapshotTest, AFileThatMayGrowNoMoreIsAWriteErrorWithTheSystemsReason)
+{
+    model();
+    // Smaller than the four tables of a snapshot; a write beyond it fails instead of ending the process.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto restore = qScopeGuard([&before, signal = std::signal(SIGXFSZ, SIG_IGN)] {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal);
+    });
+    const rlimit small{8192, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::function<void()> saves[] = {[this] { save("limited"); },
+                                           [this] { Snapshot().saveStandSnapshot(-1, nullptr, file("limited")); }};
+    for (const auto& saveSnapshot : saves) {
+        QFile::remove(file("limited"));
+        try {
+            saveSnapshot();
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& error) {
+            EXPECT_THAT(error.message().toStdString(),
+                        testing::AllOf(HasSubstr("cannot write '" + file("limited").toStdString() + "': "),
+                                       HasSubstr("(File too large)")));
+        }
+    }
 }

@@ -216,9 +216,11 @@ TEST_F(BarkBeetleTest, ScriptsReadAndChangeThePixels)
         {"[b.grid('outbreakAge').valueAt(5, 5), b.damagedArea(29, ''), b.damagedArea(30, '')]", "-1,30,0"},
         {"[b.clearInfestedPixels(Map, 2, 1), b.clearInfestedPixels(7, 1, 1), b.clearInfestedPixels(Map, 1, 1)]",
          "0,0,30"},
-        {"[b.gridToFile('dbh', 'a.asc'), b.gridToFile('generations', 'b.asc'), b.gridToFile('none', 'c.asc'), "
-         "b.gridToFile('dbh', 'no/such/folder.asc')]",
-         "true,true,false,false"},
+        {"[b.gridToFile('dbh', 'a.asc'), b.gridToFile('generations', 'b.asc'), b.gridToFile('none', 'c.asc')]",
+         "true,true,false"},
+        {"b.gridToFile('dbh', 'no/such/folder.asc')", "error: The raster '" +
+                                                          project.path("no/such/folder.asc").toStdString() +
+                                                          "' could not be written: No such file or directory"},
         {"b.grid('generations')",
          "error: Error: BarkBeetle.grid: the layer is 'generations'; give one of value, dbh, infested, killed, dead, "
          "p_killed, n_landed, deadwood, outbreakProbability, outbreakAge, nEvents, sumVolume"},

@@ -333,7 +333,9 @@ TEST_F(FireTest, GridsReachFilesAndScripts)
         {"Fire.ignite(10, 10, 1600)", "1600"},
         {"['spread', 'border', 'baseIgnition', 'KBDI'].map(function(t) { return Fire.gridToFile(t, t + '.asc') })",
          "true,true,true,false"},
-        {"Fire.gridToFile('kbdi', 'no/such/folder.asc')", "false"},
+        {"Fire.gridToFile('kbdi', 'no/such/folder.asc')", "error: The raster '" +
+                                                              project.path("no/such/folder.asc").toStdString() +
+                                                              "' could not be written: No such file or directory"},
         {"Fire.grid('kbdi')",
          "error: Error: Fire.grid: the layer is 'kbdi'; give one of baseIgnition, KBDI, KBDIref, fireID, crownKill, "
          "diedBasalArea, diedStemsFrac, fuel, nFire, lastFireYear, combustibleFuel"},

@@ -168,7 +168,9 @@ TEST_F(WindTest, FaultyParametersAreReported)
     project.changeSpecies("update wind set crownLength = null").run();
     expectOutcomes({{"Wind.windEvent(60, 270, 3)", "0"},
                     {"Wind.gridToFile('nonsense', 'x.asc')", "false"},
-                    {"Wind.gridToFile('edge', 'no/such/folder.asc')", "false"},
+                    {"Wind.gridToFile('edge', 'no/such/folder.asc')",
+                     "error: The raster '" + project.path("no/such/folder.asc").toStdString() +
+                         "' could not be written: No such file or directory"},
                     {"Wind.gridToFile('edge', 'edge.asc')", "true"},
                     {"Wind.grid('nonsense')",
                      "error: Error: Wind.grid: the layer is 'nonsense'; give one of height, edge, cwsUproot, cwsBreak, "

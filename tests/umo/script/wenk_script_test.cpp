@@ -116,7 +116,7 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
         {"trees.harvest('dbh > 0', 2)", "trees.harvest: the fraction of the trees to harvest is 2", trees},
         {"trees.tree(NaN)", "trees.tree: the index is NaN; give a whole number"},
         {"trees.treeObject(1e12)", "trees.treeObject: the index is 1000000000000; give a whole number"},
-        {"trees.percentile(50.5)", "trees.percentile: the percentile is 50.5; give a whole number"},
+        {"trees.percentile(NaN)", "trees.percentile: the percentile is NaN; give a number"},
     });
 
     // Every failure of a formula that a script gives the list names the call and the formula.
@@ -133,8 +133,12 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
          "trees.prepareStandGrid: the formula 'cell + hieght' fails: "},
     });
     // A call that succeeds is as before.
-    expectOutcomes({{"[trees.loadAll(), trees.filter('species = fasy'), trees.sum('1'), trees.percentile(100)]",
-                     "1000,400,400,0"}});
+    expectOutcomes({{"[trees.loadAll(), trees.filter('species = fasy'), trees.sum('1'), trees.percentile(100), "
+                     "trees.percentile(100.5)]",
+                     "1000,400,400,0,0"},
+                    {"trees.sort('id'); [trees.percentile(50.9) == trees.percentile(50), trees.percentile(50) < "
+                     "trees.percentile(51)]",
+                     "true,true"}});
 }
 
 TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)

@@ -78,8 +78,9 @@ TEST_F(ModelControlTest, ARunWithScriptErrorsSaysHowManyItMet)
     runYears(3);
     EXPECT_EQ(year(), 4);
     EXPECT_EQ(status(), "Finished!! The run met 2 script errors.");
-    EXPECT_THAT(log(), HasSubstr("Script error in onYearEnd (year 3): ReferenceError: nosuch is not defined"));
-    EXPECT_THAT(log(), HasSubstr("\nThe run met 2 script errors."));
+    EXPECT_THAT(log(),
+                HasSubstr("\nCritical: Script error in onYearEnd (year 3): ReferenceError: nosuch is not defined"));
+    EXPECT_THAT(log(), HasSubstr("\nCritical: The run met 2 script errors."));
 }
 
 TEST_F(ModelControlTest, PausesContinuesAndStops)

@@ -79,7 +79,9 @@ TEST_F(Exports, FilesAreSavedOrTheirFailureIsLogged)
     form().pbLogClearText->click();
     form().actionImageToClipboard->trigger();
     form().actionSave_regeneration_grid->trigger();
-    EXPECT_THAT(log(), testing::MatchesRegex("Cannot write [^\n]*screenshot.png.\nCannot write [^\n]*regengrid.asc.*"));
+    EXPECT_THAT(log(),
+                testing::MatchesRegex("Cannot write [^\n]*screenshot.png.\nThe raster [^\n]*regengrid.asc' could "
+                                      "not be written: No such file or directory"));
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
 }
 

@@ -9,9 +9,10 @@
 
 /// Runs the body of a slot of "Globals" on the landscape, for the slots whose failure the script may catch: an
 /// IException is thrown into the script as an Error that names the call, such as "Globals.loadModelSnapshot: ...". A
-/// ScriptCallError names its call already and passes as it is. Without a landscape the result is false or 0.
+/// ScriptCallError names its call already and passes as it is. A WriteError is not thrown into the script: it aborts
+/// the script and ends the year, as a failed write does everywhere. Without a landscape the result is false or 0.
 template <class Body>
-auto withLoggedFailure(const char* operation, const Body& body)
+auto withCatchableFailure(const char* operation, const Body& body)
 {
     using Result = std::invoke_result_t<Body, Model&>;
     return guarded([&] {
@@ -20,6 +21,8 @@ auto withLoggedFailure(const char* operation, const Body& body)
                 return body(*model);
         } catch (const ScriptCallError&) {
             throw;
+        } catch (const WriteError&) {
+            throw; // a file that could not be written stops the year
         } catch (const IException& error) {
             const QString call = QString("Globals.") + operation;
             const QString message = error.message();
