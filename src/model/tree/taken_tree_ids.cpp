@@ -4,6 +4,8 @@
 #include "model/tree/tree.h"
 #include "model/unit/resource_unit.h"
 
+#include <algorithm>
+
 bool TakenTreeIds::isTaken(int id)
 {
     if (Tree::isUnusedId(id))
@@ -24,6 +26,6 @@ void TakenTreeIds::gather()
     m_ids.emplace();
     for (const ResourceUnit* unit : m_model.units())
         for (const Tree& tree : unit->trees())
-            if (!tree.isDead())
+            if (!tree.isDead() && (!m_askedIds || std::binary_search(m_askedIds->begin(), m_askedIds->end(), tree.id)))
                 m_ids->insert(tree.id);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 class Model;
 
@@ -12,6 +13,9 @@ class TakenTreeIds
 {
 public:
     explicit TakenTreeIds(const Model& model) : m_model(model) {}
+    /// Only the ids in `askedIds` (ascending, outliving this object) will be asked for, and only those are gathered, so
+    /// that the ids of a stand are looked up without holding those of a whole landscape.
+    TakenTreeIds(const Model& model, const std::vector<int>& askedIds) : m_model(model), m_askedIds(&askedIds) {}
 
     bool isTaken(int id);
     /// A tree with that id now lives.
@@ -21,5 +25,6 @@ private:
     void gather();
 
     const Model& m_model;
+    const std::vector<int>* m_askedIds = nullptr;
     std::optional<std::unordered_set<int>> m_ids;
 };

@@ -82,7 +82,7 @@ void PendingTrees::markTakenIds(const Model& model)
         if (ids[i] == ids[i - 1])
             repeated.insert(ids[i]);
 
-    TakenTreeIds living(model);
+    TakenTreeIds living(model, ids);
     std::unordered_set<int> keptRepeated;
     m_newIds = 0;
     for (UnitTrees& unit : m_byUnit) {
