@@ -41,9 +41,12 @@ bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
     return withCatchableFailure("saveStandSnapshot", [&](Model& model) {
-        if (!model.standGrid())
+        const ScriptCall call("Globals.saveStandSnapshot");
+        if (!model.standGrid()) {
+            call.warn("the project has no stand grid; the call does nothing");
             return false;
-        const int stand = standOf(ScriptCall("Globals.saveStandSnapshot"), stand_id, model, true);
+        }
+        const int stand = standOf(call, stand_id, model, true);
         return Snapshot().saveStandSnapshot(stand, model.standGrid(), path(file_name));
     });
 }
@@ -51,9 +54,12 @@ bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& fi
 bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
     return withCatchableFailure("loadStandSnapshot", [&](Model& model) {
-        if (!model.standGrid())
+        const ScriptCall call("Globals.loadStandSnapshot");
+        if (!model.standGrid()) {
+            call.warn("the project has no stand grid; the call does nothing");
             return false;
-        const int stand = standOf(ScriptCall("Globals.loadStandSnapshot"), stand_id, model);
+        }
+        const int stand = standOf(call, stand_id, model);
         return Snapshot().loadStandSnapshot(stand, model.standGrid(), path(file_name));
     });
 }

@@ -71,7 +71,11 @@ TEST_F(GlobalsLandscapeTest, WhatIsSwitchedOffGivesANeutralValueOrAMessage)
         {"Globals.grid('standgrid')", "error: Error in Globals.grid(): a valid stand grid is not available!"},
         {"row(Globals.grid('saplingcover'))", "0,0,0"},
         {"[Globals.seedMapToFile('piab', 'a.asc'), Globals.saveStandSnapshot(1, 'a.db'), Map.valid]", "false,false,0"},
+        {"Globals.loadStandSnapshot(1, 'a.db')", "false"},
     });
+    for (const char* call : {"saveStandSnapshot", "loadStandSnapshot"})
+        EXPECT_THAT(log(), HasSubstr(std::string("Globals.") + call +
+                                     ": the project has no stand grid; the call does nothing"));
 }
 
 TEST_F(GlobalsLandscapeTest, GridsShowTheStateOfTheLandscape)
