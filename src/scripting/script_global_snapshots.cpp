@@ -21,6 +21,21 @@ int standOf(const ScriptCall& call, const QJSValue& standId, const Model& model,
     return id;
 }
 
+/// Runs a stand snapshot's call for a stand of the stand grid; without a stand grid the call does nothing, says so and
+/// gives false.
+template <class Body>
+bool onStandGrid(const char* operation, const QJSValue& standId, bool orOpening, const Body& body)
+{
+    return withCatchableFailure(operation, [&](Model& model) {
+        const ScriptCall call(QString("Globals.") + operation);
+        if (!model.standGrid()) {
+            call.warn("the project has no stand grid; the call does nothing");
+            return false;
+        }
+        return bool(body(standOf(call, standId, model, orOpening), *model.standGrid()));
+    });
+}
+
 } // namespace
 
 bool ScriptGlobal::saveModelSnapshot(const QString& file_name)
@@ -40,27 +55,15 @@ bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 
 bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
-    return withCatchableFailure("saveStandSnapshot", [&](Model& model) {
-        const ScriptCall call("Globals.saveStandSnapshot");
-        if (!model.standGrid()) {
-            call.warn("the project has no stand grid; the call does nothing");
-            return false;
-        }
-        const int stand = standOf(call, stand_id, model, true);
-        return Snapshot().saveStandSnapshot(stand, model.standGrid(), path(file_name));
+    return onStandGrid("saveStandSnapshot", stand_id, /*orOpening=*/true, [&](int stand, const MapGrid& stands) {
+        return Snapshot().saveStandSnapshot(stand, &stands, path(file_name));
     });
 }
 
 bool ScriptGlobal::loadStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
-    return withCatchableFailure("loadStandSnapshot", [&](Model& model) {
-        const ScriptCall call("Globals.loadStandSnapshot");
-        if (!model.standGrid()) {
-            call.warn("the project has no stand grid; the call does nothing");
-            return false;
-        }
-        const int stand = standOf(call, stand_id, model);
-        return Snapshot().loadStandSnapshot(stand, model.standGrid(), path(file_name));
+    return onStandGrid("loadStandSnapshot", stand_id, /*orOpening=*/false, [&](int stand, const MapGrid& stands) {
+        return Snapshot().loadStandSnapshot(stand, &stands, path(file_name));
     });
 }
 
