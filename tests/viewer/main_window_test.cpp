@@ -119,8 +119,8 @@ TEST_F(MainWindowTest, KeepsTenRecentFilesAndOffersSix)
     }
     user.takeMessages(); // none of them exists
     form().action_2->trigger();
-    EXPECT_EQ(form().initFileName->text(), "a&b8.xml");
-    EXPECT_EQ(form().action_6->data(), "a&b7.xml");
+    EXPECT_EQ(form().initFileName->text(), QDir::current().absoluteFilePath("a&b8.xml"));
+    EXPECT_EQ(form().action_6->data(), QDir::current().absoluteFilePath("a&b7.xml"));
     window->close();
     EXPECT_EQ(UserSettings::read().recentFiles.size(), 10);
 }

@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -32,7 +33,8 @@ ProjectChooser::ProjectChooser(Ui::MainWindowClass& form) : m_form(form)
 
 QString ProjectChooser::projectFile() const
 {
-    return m_form.initFileName->text();
+    const QString fileName = m_form.initFileName->text();
+    return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
 }
 
 void ProjectChooser::chooseAtStart(const QStringList& arguments, const QString& previousProject)
@@ -40,7 +42,7 @@ void ProjectChooser::chooseAtStart(const QStringList& arguments, const QString& 
     if (arguments.size() > 1 && !arguments.last().isEmpty())
         choose(arguments.last());
     else
-        choose(QFile::exists(previousProject) ? previousProject : projectFile());
+        choose(QFile::exists(previousProject) ? previousProject : m_form.initFileName->text());
     warnOfMalformedXml(projectFile(), m_form.iniEdit->toPlainText(), m_form.centralWidget);
 }
 

@@ -14,6 +14,8 @@ class ProjectChooser
 public:
     explicit ProjectChooser(Ui::MainWindowClass& form);
 
+    /// The file in the field, as an absolute path: stored as the last project and among the recent ones, it must
+    /// still name the same file when the viewer is started from another folder.
     QString projectFile() const;
     /// Chooses the file to start with: the last of the program's arguments, else the previous project if it still
     /// exists. The user is told when it is not well-formed.
