@@ -149,7 +149,8 @@ void ModelControl::runYears(int years)
         return;
     const int stopYear = m_controller.currentYear() + years;
     m_form.modelRunProgress->setMaximum(std::max(stopYear - 1, 1)); // 0 would mean a bar that never rests
-    m_scriptErrorsAtRunStart = ScriptErrors::counts();              // a pause and Continue are one run
+    // A pause and Continue are part of this run.
+    m_scriptErrorsAtRunStart = ScriptErrors::counts();
     emit forestChanged();
     drive([&] { m_controller.run(stopYear); });
     reportPendingError();
