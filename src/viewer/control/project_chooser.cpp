@@ -33,7 +33,12 @@ ProjectChooser::ProjectChooser(Ui::MainWindowClass& form) : m_form(form)
 
 QString ProjectChooser::projectFile() const
 {
-    const QString fileName = m_form.initFileName->text();
+    return m_form.initFileName->text();
+}
+
+QString ProjectChooser::keptProjectFile() const
+{
+    const QString fileName = projectFile();
     return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
 }
 
@@ -42,7 +47,7 @@ void ProjectChooser::chooseAtStart(const QStringList& arguments, const QString& 
     if (arguments.size() > 1 && !arguments.last().isEmpty())
         choose(arguments.last());
     else
-        choose(QFile::exists(previousProject) ? previousProject : m_form.initFileName->text());
+        choose(QFile::exists(previousProject) ? previousProject : projectFile());
     warnOfMalformedXml(projectFile(), m_form.iniEdit->toPlainText(), m_form.centralWidget);
 }
 
@@ -69,8 +74,8 @@ void ProjectChooser::updateRecentFileList()
 {
     constexpr int maxFiles = 10;
     QStringList files = m_recentFiles.mid(0, maxFiles - 1);
-    files.removeOne(projectFile());
-    files.prepend(projectFile());
+    files.removeOne(keptProjectFile());
+    files.prepend(keptProjectFile());
     setRecentFiles(files);
 }
 

@@ -90,6 +90,8 @@ TEST_F(BatchMode, StoresTheProjectAsAnAbsolutePath)
     ASSERT_EQ(execute(project.path("zarvo"), {"run", "1", "project.xml"}, {}, project.path()), 0);
     EXPECT_EQ(UserSettings::read().lastProjectFile, projectFile);
     EXPECT_EQ(UserSettings::read().recentFiles, QStringList(projectFile));
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr(" Loading project project.xml\n"))
+        << "as the command line gave it";
 
     ASSERT_NE(QDir::currentPath(), project.path());
     start({"noqml", ""});
