@@ -24,6 +24,8 @@ public:
     std::vector<std::pair<QString, int>> heldBack() const;
     /// How many messages were counted, those held back included.
     int total() const;
+    /// How often each message came, by key.
+    const std::map<QString, int>& counts() const { return m_counts; }
     void clear() { m_counts.clear(); }
 
 private:

@@ -83,7 +83,7 @@ void MainWindow::connectModel()
 
     connect(&m_control, &ModelControl::aboutToCreate, this, [this] { m_project.updateRecentFileList(); });
     connect(&m_control, &ModelControl::modelCreated, this,
-            [this] { UserSettings::writeLastProjectFile(m_project.projectFile()); });
+            [this] { UserSettings::writeLastProjectFile(m_project.keptProjectFile()); });
     connect(&m_control, &ModelControl::aboutToDestroy, this, [this] { m_developerTests.forgetModel(); });
 }
 
@@ -106,7 +106,7 @@ void MainWindow::writeSettings() const
     settings.windowState = saveState();
     for (int i = 0; i < m_form.scriptCommandHistory->count(); ++i)
         settings.commandHistory << m_form.scriptCommandHistory->itemText(i);
-    settings.lastProjectFile = m_project.projectFile();
+    settings.lastProjectFile = m_project.keptProjectFile();
     settings.recentFiles = m_project.recentFiles();
     settings.editorText = m_form.scriptCode->toPlainText();
     settings.write();

@@ -31,6 +31,7 @@ TEST_F(MainWindowTest, StartsWithEverySlotConnectedAndTheLegendFollowingTheMap)
     EXPECT_TRUE(QTest::qWaitFor([&] { return legendShows("Single trees"); }));
 }
 
+// What the legend says of an expression comes from the same paint as the picture under it.
 TEST_F(MainWindowTest, TheLegendSaysAFailingExpressionUntilOneThatWorksReplacesIt)
 {
     start({project.save()});
@@ -43,18 +44,25 @@ TEST_F(MainWindowTest, TheLegendSaysAFailingExpressionUntilOneThatWorksReplacesI
             return item->isVisible() && item->property("text").toString().startsWith(start);
         });
     };
-    form().visImpact->click();
-    for (const char* expression : {"dbhh", "1+*("}) {
-        form().lTreeExpr->setText(expression);
+    const std::tuple<QRadioButton*, const char*, const char*> views[] = {
+        {form().visImpact, "dbh/50", "result of expression: 'dbh/50'"},
+        {form().visResourceUnits, "basalArea", "Result of expression: 'basalArea'"},
+    };
+    for (const auto& [view, good, said] : views) {
+        view->click();
+        for (const char* expression : {"dbhh", "1+*("}) {
+            form().lTreeExpr->setText(expression);
+            form().pbExecExpression->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return legendSays(QString("Error in expression '%1', painted as 0: ").arg(expression));
+            })) << view->text().toStdString()
+                << ": " << expression;
+        }
+        form().lTreeExpr->setText(good);
         form().pbExecExpression->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return legendSays(QString("Error in expression '%1', painted as 0: ").arg(expression));
-        })) << expression;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return legendSays(said); })) << view->text().toStdString();
+        EXPECT_FALSE(legendSays("Error in expression"));
     }
-    form().lTreeExpr->setText("dbh/50");
-    form().pbExecExpression->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return legendSays("result of expression: 'dbh/50'"); }));
-    EXPECT_FALSE(legendSays("Error in expression"));
 }
 
 TEST_F(MainWindowTest, RemembersProjectsCommandsAndTheEditorForTheNextStart)
@@ -119,8 +127,8 @@ TEST_F(MainWindowTest, KeepsTenRecentFilesAndOffersSix)
     }
     user.takeMessages(); // none of them exists
     form().action_2->trigger();
-    EXPECT_EQ(form().initFileName->text(), "a&b8.xml");
-    EXPECT_EQ(form().action_6->data(), "a&b7.xml");
+    EXPECT_EQ(form().initFileName->text(), QDir::current().absoluteFilePath("a&b8.xml"));
+    EXPECT_EQ(form().action_6->data(), QDir::current().absoluteFilePath("a&b7.xml"));
     window->close();
     EXPECT_EQ(UserSettings::read().recentFiles.size(), 10);
 }

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -58,16 +59,34 @@ QStringList ScriptErrors::shown()
     return shownReports;
 }
 
-QStringList ScriptErrors::summary()
+ScriptErrors::Counts ScriptErrors::counts()
 {
     const std::lock_guard lock(errorsMutex);
-    const int total = reported.total();
+    return reported.counts();
+}
+
+QStringList ScriptErrors::summary(const Counts& atStart)
+{
+    const std::lock_guard lock(errorsMutex);
+    int total = 0;
+    QStringList heldBack;
+    for (const auto& [message, count] : reported.counts()) {
+        const auto start = atStart.find(message);
+        const int before = start == atStart.end() ? 0 : start->second;
+        const int inRun = count - before;
+        const int shownInRun =
+            std::max(std::min(count, RepeatedMessages::shownTimes) - std::min(before, RepeatedMessages::shownTimes), 0);
+        total += inRun;
+        if (inRun > shownInRun)
+            heldBack << QString(inRun == 1 ? "%1 time in all: %2" : "%1 times in all: %2").arg(inRun).arg(message);
+    }
     if (total == 0)
         return {};
     QStringList lines{total == 1 ? QStringLiteral("The run met 1 script error.")
                                  : QString("The run met %1 script errors.").arg(total)};
-    for (const auto& [message, count] : reported.heldBack())
-        lines << QString("%1 times in all: %2").arg(count).arg(message);
+    lines << heldBack;
+    if (reported.total() > total)
+        lines << QString("The model has met %1 script errors since it was created.").arg(reported.total());
     return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 struct ScriptResult;
 
 /// A user's script that fails while the program calls it during a run is reported here: as an error on the console and
@@ -35,11 +37,16 @@ public:
 class ScriptErrors
 {
 public:
+    /// How often each error, by place and message, has been reported so far.
+    using Counts = std::map<QString, int>;
+
     /// The reports that were shown, in their order.
     static QStringList shown();
+    static Counts counts();
     /// The lines that close a run with script errors: how many there were, and how often those that were held back
-    /// came. Empty after a run without one.
-    static QStringList summary();
+    /// came. Empty after a run without one. Given the counts at the start of the run, they tell of that run alone, and
+    /// add how many the model has met since it was created where that is more.
+    static QStringList summary(const Counts& atStart = {});
     /// Forgets all, for the next model.
     static void reset();
 

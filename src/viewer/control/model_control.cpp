@@ -149,6 +149,8 @@ void ModelControl::runYears(int years)
         return;
     const int stopYear = m_controller.currentYear() + years;
     m_form.modelRunProgress->setMaximum(std::max(stopYear - 1, 1)); // 0 would mean a bar that never rests
+    // A pause and Continue are part of this run.
+    m_scriptErrorsAtRunStart = ScriptErrors::counts();
     emit forestChanged();
     drive([&] { m_controller.run(stopYear); });
     reportPendingError();
@@ -159,6 +161,7 @@ void ModelControl::runOneYear()
     if (!canStartRun())
         return;
     bool failed = false;
+    m_scriptErrorsAtRunStart = ScriptErrors::counts();
     drive([&] {
         failed = m_controller.runYear();
         if (const auto commitError = Model::commitOutputs(); commitError && !failed)
@@ -171,7 +174,10 @@ void ModelControl::runOneYear()
     if (failed)
         conclude(m_controller.lastError()); // the controller has shown it
     else
-        m_status->setText(QString("Simulated a single year. year %1.").arg(m_controller.currentYear()));
+        m_status->setText(QString("Simulated a single year. year %1. %2")
+                              .arg(m_controller.currentYear())
+                              .arg(reportScriptErrorsOfRun())
+                              .trimmed());
 }
 
 void ModelControl::pauseOrContinue()
@@ -307,17 +313,22 @@ void ModelControl::conclude(const QString& errorMessage)
 {
     if (errorMessage.isEmpty()) {
         qDebug() << "Finished!";
-        // The years went on after these errors, but not as the project meant them to. A batch run says so itself
-        // once the model is gone.
-        const QStringList scriptErrors = ScriptErrors::summary();
-        if (!runsUnattended())
-            for (const QString& line : scriptErrors)
-                qCritical().noquote() << line;
-        m_status->setText(scriptErrors.isEmpty() ? QStringLiteral("Finished!!") : "Finished!! " + scriptErrors.first());
+        m_status->setText(QString("Finished!! %1").arg(reportScriptErrorsOfRun()).trimmed());
     } else {
         qDebug() << "Error:" << errorMessage;
         m_status->setText("Error!");
     }
     checkModelState();
     emit ended(errorMessage);
+}
+
+QString ModelControl::reportScriptErrorsOfRun() const
+{
+    // The years went on after these errors, but not as the project meant them to. A batch run says so itself once the
+    // model is gone, of all that the model met.
+    const QStringList lines = ScriptErrors::summary(m_scriptErrorsAtRunStart);
+    if (!runsUnattended())
+        for (const QString& line : lines)
+            qCritical().noquote() << line;
+    return lines.value(0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/script/script_errors.h"
+
 #include <QObject>
 
 #include <functional>
@@ -74,6 +76,8 @@ private:
     /// False when there is none.
     bool reportPendingError();
     void conclude(const QString& errorMessage);
+    /// Logs how many script errors the run met, and gives the first of these lines; empty when it met none.
+    QString reportScriptErrorsOfRun() const;
 
     Ui::MainWindowClass& m_form;
     ModelController& m_controller;
@@ -82,4 +86,5 @@ private:
     int m_uses = 0; ///< calls of useModel() on the stack
     bool m_driving = false;
     std::optional<QString> m_pendingError; ///< waits until the failed call has returned
+    ScriptErrors::Counts m_scriptErrorsAtRunStart;
 };

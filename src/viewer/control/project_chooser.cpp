@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -33,6 +34,12 @@ ProjectChooser::ProjectChooser(Ui::MainWindowClass& form) : m_form(form)
 QString ProjectChooser::projectFile() const
 {
     return m_form.initFileName->text();
+}
+
+QString ProjectChooser::keptProjectFile() const
+{
+    const QString fileName = projectFile();
+    return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
 }
 
 void ProjectChooser::chooseAtStart(const QStringList& arguments, const QString& previousProject)
@@ -67,8 +74,8 @@ void ProjectChooser::updateRecentFileList()
 {
     constexpr int maxFiles = 10;
     QStringList files = m_recentFiles.mid(0, maxFiles - 1);
-    files.removeOne(projectFile());
-    files.prepend(projectFile());
+    files.removeOne(keptProjectFile());
+    files.prepend(keptProjectFile());
     setRecentFiles(files);
 }
 

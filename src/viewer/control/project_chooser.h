@@ -14,7 +14,10 @@ class ProjectChooser
 public:
     explicit ProjectChooser(Ui::MainWindowClass& form);
 
-    QString projectFile() const;
+    QString projectFile() const; ///< as it stands in the field
+    /// The file in the field, as an absolute path: stored as the last project and among the recent ones, it must
+    /// still name the same file when the viewer is started from another folder.
+    QString keptProjectFile() const;
     /// Chooses the file to start with: the last of the program's arguments, else the previous project if it still
     /// exists. The user is told when it is not well-formed.
     void chooseAtStart(const QStringList& arguments, const QString& previousProject);

@@ -134,6 +134,11 @@ QColor Colors::colorFromValue(float value, GridViewType type, float minValue, fl
     }
 }
 
+QColor Colors::singleValueColor(GridViewType type)
+{
+    return colorFromValue(0.f, type, 0.f, 1.f);
+}
+
 int Colors::classIndex(double value)
 {
     return std::isnan(value) ? -1 : int(limit<double>(value, -1, std::numeric_limits<int>::max()));

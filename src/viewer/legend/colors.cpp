@@ -6,6 +6,8 @@ constexpr int rampSteps = 50;
 
 QStringList scaleLabels(double min, double max)
 {
+    if (min == max)
+        return {{}, {}, QString::number(min), {}, {}};
     QStringList labels;
     for (const double value : {min, (3 * min + max) / 4, (min + max) / 2, (3 * max + min) / 4, max})
         labels << QString::number(value);
@@ -80,6 +82,15 @@ void Colors::setCaption(const QString& caption, const QString& description)
     m_description = description;
 }
 
+void Colors::clearCaption()
+{
+    if (m_caption.isEmpty() && m_description.isEmpty())
+        return;
+    m_caption.clear();
+    m_description.clear();
+    emit colorsChanged();
+}
+
 void Colors::setColors(const QStringList& colors)
 {
     m_changed |= colors != m_colors;
@@ -119,8 +130,10 @@ void Colors::rebuild(float minValue, float maxValue)
 {
     if (hasFactors() && !m_classesAreNamed)
         numberClasses(maxValue);
-    if (m_type != GridViewCustom)
-        m_colors = hasFactors() ? classColors(m_type, m_factorLabels.size()) : rampColors(m_type);
+    if (hasFactors())
+        m_colors = m_type == GridViewCustom ? m_colors : classColors(m_type, m_factorLabels.size());
+    else
+        m_colors = minValue == maxValue ? QStringList(singleValueColor(m_type).name()) : rampColors(m_type);
     m_labels = scaleLabels(minValue, maxValue);
     m_changed = false;
     emit colorsChanged();

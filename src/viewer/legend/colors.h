@@ -34,9 +34,11 @@ public:
 
     explicit Colors(QObject* parent = nullptr);
 
-    const QStringList& colors() const { return m_colors; } ///< of the classes, or of the ramp from its top down
+    /// Of the classes, or of the ramp from its top down; a range that is a single value has a single colour.
+    const QStringList& colors() const { return m_colors; }
     int count() const { return m_colors.size(); }
-    const QStringList& labels() const { return m_labels; }             ///< five values along the ramp, ascending
+    /// Five values along the ramp, ascending; a single value is only named in the middle.
+    const QStringList& labels() const { return m_labels; }
     const QStringList& factorLabels() const { return m_factorLabels; } ///< the names of the classes
     bool hasFactors() const { return isClassScheme(m_type); }
     const QString& caption() const { return m_caption; }
@@ -55,6 +57,8 @@ public:
 
     // The view shows these with the next setPalette().
     void setCaption(const QString& caption, const QString& description = {});
+    /// Shows no caption, and so the splash picture, at once: there is no map to describe.
+    void clearCaption();
     /// Defines the scheme GridViewCustom for the whole process.
     void setColors(const QStringList& colors);
     /// With an empty list the classes are numbered.
@@ -71,6 +75,9 @@ public:
     static QColor rampColor(float value, float minValue, float maxValue, bool reversed, bool grey);
     /// White for a value that is not a number.
     static QColor colorFromValue(float value, GridViewType type, float minValue, float maxValue);
+    /// The colour of a continuous scheme whose range is a single value, such as that of a layer whose cells all hold
+    /// one value: the colour of the scheme's low end.
+    static QColor singleValueColor(GridViewType type);
     /// The class that a value stands for; negative when there is none.
     static int classIndex(double value);
     /// White for a negative index; invalid when the scheme has no such class.

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -42,6 +43,9 @@ QColor ColorScale::operator()(double value) const
     // Class indices such as stand ids may have more digits than a float.
     if (Colors::isClassScheme(type))
         return Colors::paletteColor(Colors::classIndex(value), type);
+    // Else every cell of a layer that holds one value alone would be white.
+    if (float(min) == float(max) && !std::isnan(value))
+        return Colors::singleValueColor(type);
     return Colors::colorFromValue(float(value), type, float(min), float(max));
 }
 

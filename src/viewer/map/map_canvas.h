@@ -23,6 +23,7 @@ struct ColorScale
     double min;
     double max;
 
+    /// A range that is a single value gives every value one colour.
     QColor operator()(double value) const;
 };
 
@@ -46,6 +47,7 @@ struct MapCanvas
 
     /// A scale over the given range, unless the user has fixed another one in the legend.
     ColorScale scale(GridViewType type, double min, double max) const;
+    /// Updates the legend's view: with the scale, and the caption that has been set before.
     void showInLegend(const ColorScale& scale, const QStringList& classNames = {});
 
     void clear();

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char noModelText[] = "No model is loaded.";
+
 void markTree(MapCanvas& canvas, const Tree& tree)
 {
     const QPoint stem = canvas.viewport.toScreen(tree.position());
@@ -53,8 +55,10 @@ bool MapPainter::repaintArea(QPainter& painter, const QRect& area, const Display
 void MapPainter::paintView(QPainter& painter, const DisplayOptions& options, const Tree* selected)
 {
     const DebugTimer timer("painting");
-    if (!m_controller.canRun() || m_controller.model()->lightGrid().isEmpty())
+    if (!m_controller.canRun() || m_controller.model()->lightGrid().isEmpty()) {
+        paintWithoutModel(painter);
         return;
+    }
 
     MapCanvas canvas{painter, m_viewport, m_legend, *m_controller.model(), options};
     if (options.view == DisplayOptions::View::OtherGrid && m_layers.current().kind != PaintItem::None) {
@@ -68,6 +72,16 @@ void MapPainter::paintView(QPainter& painter, const DisplayOptions& options, con
     if (selected)
         markTree(canvas, *selected);
     canvas.drawFrame(canvas.model.lightGrid().metricRect());
+}
+
+/// Nothing of a model that is gone may stay on the map.
+void MapPainter::paintWithoutModel(QPainter& painter)
+{
+    const QRect& area = m_viewport.screenRect();
+    painter.fillRect(area, Qt::lightGray);
+    painter.setPen(Qt::black);
+    painter.drawText(area, Qt::AlignCenter, noModelText);
+    m_legend.clearCaption();
 }
 
 bool MapPainter::paintLandscape(MapCanvas& canvas)

@@ -38,6 +38,7 @@ public:
 
 private:
     void paintView(QPainter& painter, const DisplayOptions& options, const Tree* selected);
+    void paintWithoutModel(QPainter& painter);
     bool paintLandscape(MapCanvas& canvas);
 
     ModelController& m_controller;

@@ -85,24 +85,25 @@ void listSpeciesInLegend(MapCanvas& canvas)
     canvas.showInLegend({GridViewCustom, 0.0, names.isEmpty() ? 0.0 : 1.0}, names);
 }
 
-void fillUnitsByValue(MapCanvas& canvas, GridViewType type, const std::function<double(const ResourceUnit&)>& valueOf)
+std::vector<double> valuesOfUnits(const MapCanvas& canvas, const std::function<double(const ResourceUnit&)>& valueOf)
 {
-    const std::vector<ResourceUnit*>& units = canvas.model.units();
     std::vector<double> values;
-    double min = 1e19;
-    double max = -1e18;
-    for (const ResourceUnit* unit : units) {
+    for (const ResourceUnit* unit : canvas.model.units())
         values.push_back(valueOf(*unit));
-        min = std::min(min, values.back());
-        max = std::max(max, values.back());
-    }
+    return values;
+}
 
+/// Fills each unit with the colour of its value. The legend, whose caption is set by now, shows the scale.
+void fillUnitsByValue(MapCanvas& canvas, GridViewType type, const std::vector<double>& values)
+{
     ColorScale scale = canvas.scale(type, 0.0, 1.0);
     if (canvas.legend.autoScale() && canvas.options.autoScale) {
-        scale = {type, min, max};
-        qDebug() << "scale colors: min" << min << "max:" << max;
+        const auto [min, max] = std::minmax_element(values.begin(), values.end());
+        scale = {type, values.empty() ? 1e19 : *min, values.empty() ? -1e18 : *max};
+        qDebug() << "scale colors: min" << scale.min << "max:" << scale.max;
     }
     canvas.showInLegend(scale);
+    const std::vector<ResourceUnit*>& units = canvas.model.units();
     for (std::size_t i = 0; i < units.size(); ++i)
         canvas.fillRect(units[i]->boundingBox(), canvas.shaded(scale(values[i]), units[i]->boundingBox().center()));
 }
@@ -209,13 +210,16 @@ void paintResourceUnits(MapCanvas& canvas)
     if (!canvas.options.speciesShares) {
         const RUWrapper names; // the formula keeps it for its names, so it outlives the formula
         PaintFormula formula(canvas.options.expression, "id", names);
-        fillUnitsByValue(canvas, GridViewRainbow, [&](const ResourceUnit& unit) { return formula(RUWrapper(&unit)); });
+        // Evaluated first: the legend says the error that the formula meets on any unit.
+        const std::vector<double> values =
+            valuesOfUnits(canvas, [&](const ResourceUnit& unit) { return formula(RUWrapper(&unit)); });
         canvas.legend.setCaption("Resource Units", formula.describe("Result of expression: '%1'"));
+        fillUnitsByValue(canvas, GridViewRainbow, values);
     } else if (species) {
         canvas.legend.setCaption("Species share", QString("Species: '%1'").arg(species->id()));
-        fillUnitsByValue(canvas, GridViewGreens, [species](const ResourceUnit& unit) {
-            return unit.constResourceUnitSpecies(species).statistics().basalArea;
-        });
+        fillUnitsByValue(canvas, GridViewGreens, valuesOfUnits(canvas, [species](const ResourceUnit& unit) {
+                             return unit.constResourceUnitSpecies(species).statistics().basalArea;
+                         }));
     } else {
         canvas.legend.setCaption("Dominant species on resource unit",
                                  "The color indicates the species with the biggest share of basal area. \n"

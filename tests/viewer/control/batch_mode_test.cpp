@@ -3,6 +3,7 @@
 #include "core/helper.h"
 #include "support/paths.h"
 #include "viewer/control/batch_mode.h"
+#include "viewer/user_settings.h"
 
 #include <QProcess>
 
@@ -18,8 +19,8 @@ class BatchMode : public WindowFixture
 {
 protected:
     /// Returns the exit code. An empty value in `variables` removes that variable.
-    int execute(const QString& program, const QStringList& arguments,
-                const std::map<QString, QString>& variables = {}) const
+    int execute(const QString& program, const QStringList& arguments, const std::map<QString, QString>& variables = {},
+                const QString& directory = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", project.path("config"));
@@ -27,6 +28,7 @@ protected:
             value.isEmpty() ? environment.remove(name) : environment.insert(name, value);
         QProcess process;
         process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(directory);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -78,6 +80,24 @@ TEST_F(BatchMode, WritesTheSameRowsAsTheConsoleProgram)
                 testing::MatchesRegex("\\*\\*\\* zarvo batch mode \\*\\*\\*\n.* Loading project .*\n"
                                       ".* Loading the model...\n.* Running the model \\(5 years\\)...\n"
                                       "[-0-9T:]+ Finished!!! shutting down...\n"));
+}
+
+// The settings are shared by every folder that the viewer is started from.
+TEST_F(BatchMode, StoresTheProjectAsAnAbsolutePath)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    const QString projectFile = project.save();
+    ASSERT_EQ(execute(project.path("zarvo"), {"run", "1", "project.xml"}, {}, project.path()), 0);
+    EXPECT_EQ(UserSettings::read().lastProjectFile, projectFile);
+    EXPECT_EQ(UserSettings::read().recentFiles, QStringList(projectFile));
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr(" Loading project project.xml\n"))
+        << "as the command line gave it";
+
+    ASSERT_NE(QDir::currentPath(), project.path());
+    start({"noqml", ""});
+    EXPECT_EQ(form().initFileName->text(), projectFile);
+    press(form().actionModelCreate);
+    EXPECT_NE(model(), nullptr);
 }
 
 TEST_F(BatchMode, DrawsTheLegendWithoutOpenGL)

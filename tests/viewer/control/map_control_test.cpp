@@ -131,6 +131,47 @@ TEST_F(MapControlTest, RegisteredGridsCanBeChosenAndReadAndGoWithTheModel)
     EXPECT_EQ(window->map().layers().current().kind, PaintItem::None);
 }
 
+// Before the first storm, no tree has been killed anywhere.
+TEST_F(MapControlTest, ALayerWhoseCellsAllHoldOneValueIsPaintedInItsColour)
+{
+    project.set({{"modules.wind.enabled", true},
+                 {"modules.wind.speciesParameter", "wind"},
+                 {"modules.wind.soilFreezeMode", "no"}});
+    openAndCreate();
+    QTreeWidget& grids = *form().otherGridTree;
+    grids.setCurrentItem(grids.findItems(" treesKilled", Qt::MatchRecursive).value(0));
+    const QImage map = window->map().screenshot();
+
+    const Colors& legend = window->map().legend();
+    EXPECT_EQ(legend.caption(), "treesKilled");
+    EXPECT_EQ(legend.colors(), QStringList("#0c0cf2")) << "the blue end of the rainbow";
+    EXPECT_EQ(legend.labels(), QStringList({"", "", "0", "", ""}));
+    EXPECT_EQ(map.pixelColor(viewport().toScreen(QPointF(50, 50))).name(), "#0c0cf2");
+}
+
+// Destroy, and a Reload that fails, leave no picture of the model that is gone.
+TEST_F(MapControlTest, WithoutAModelTheMapIsGreyAndSaysSo)
+{
+    const auto showsNoModel = [&] {
+        const QImage map = window->map().screenshot();
+        int black = 0;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < map.width(); ++x)
+                black += map.pixelColor(x, y) == Qt::black;
+        return map.pixelColor(0, 0) == Qt::lightGray && black > 0 && window->map().legend().caption().isEmpty();
+    };
+    for (const bool reload : {false, true}) {
+        openAndCreate();
+        EXPECT_FALSE(showsNoModel());
+        if (reload)
+            form().initFileName->setText(project.write("broken.xml", "<project>"));
+        press(reload ? form().actionReload : form().actionModelDestroy);
+        EXPECT_EQ(model(), nullptr);
+        EXPECT_TRUE(showsNoModel()) << (reload ? "Reload" : "Destroy");
+    }
+    EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!")));
+}
+
 TEST_F(MapControlTest, ScriptsSetTheViewOptions)
 {
     using View = DisplayOptions::View;

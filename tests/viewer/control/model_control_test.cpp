@@ -70,7 +70,7 @@ TEST_F(ModelControlTest, CreatesStepsRunsReloadsAndDestroys)
 }
 
 // The years go on after a script error, but the run did not go as the project meant it to: the status bar says so,
-// and so does the log, as an error.
+// and so does the log, as an error. Each run counts its own.
 TEST_F(ModelControlTest, ARunWithScriptErrorsSaysHowManyItMet)
 {
     project.setScript("function onYearEnd() { if (Globals.year >= 2) nosuch(); }");
@@ -78,9 +78,23 @@ TEST_F(ModelControlTest, ARunWithScriptErrorsSaysHowManyItMet)
     runYears(3);
     EXPECT_EQ(year(), 4);
     EXPECT_EQ(status(), "Finished!! The run met 2 script errors.");
-    EXPECT_THAT(log(),
-                HasSubstr("\nCritical: Script error in onYearEnd (year 3): ReferenceError: nosuch is not defined"));
+    const std::string error = "ReferenceError: nosuch is not defined";
+    EXPECT_THAT(log(), HasSubstr("\nCritical: Script error in onYearEnd (year 3): " + error));
     EXPECT_THAT(log(), HasSubstr("\nCritical: The run met 2 script errors."));
+
+    // Years 4 to 6: the error of year 4 is the third that is shown, those of years 5 and 6 are held back.
+    std::size_t logged = log().size();
+    runYears(3);
+    EXPECT_EQ(status(), "Finished!! The run met 3 script errors.");
+    EXPECT_THAT(log().substr(logged), testing::AllOf(HasSubstr("\nCritical: The run met 3 script errors."),
+                                                     HasSubstr("\nCritical: 3 times in all: onYearEnd: " + error),
+                                                     HasSubstr("\nCritical: The model has met 5 script errors since "
+                                                               "it was created.")));
+
+    logged = log().size();
+    press(form().actionRun_one_year);
+    EXPECT_EQ(status(), "Simulated a single year. year 8. The run met 1 script error.");
+    EXPECT_THAT(log().substr(logged), HasSubstr("\nCritical: 1 time in all: onYearEnd: " + error));
 }
 
 TEST_F(ModelControlTest, PausesContinuesAndStops)
