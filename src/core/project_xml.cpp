@@ -6,27 +6,39 @@
 #include "core/numeric.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace {
 
 std::mutex missedKeysMutex;
 
-[[noreturn]] void failOnXml(qint64 line, qint64 column, const QString& message)
+/// The warnings on values that are said once for a project, such as a yes/no value that is none of the six words.
+std::set<QString> saidWarnings;
+
+void warnOnce(const QString& message)
 {
-    throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3")
-                         .arg(line)
-                         .arg(column)
-                         .arg(message));
+    std::unique_lock lock(missedKeysMutex);
+    if (!saidWarnings.insert(message).second)
+        return;
+    lock.unlock();
+    qWarning().noquote() << message;
+}
+
+[[noreturn]] void failOnXml(const QString& fileName, qint64 line, qint64 column, const QString& message)
+{
+    throw IException(
+        QString("Error in xml-file '%1', line %2, column %3: %4.").arg(fileName).arg(line).arg(column).arg(message));
 }
 
 /// Qt builds and frees a document recursively, which endless nesting would take beyond the stack.
-void checkNesting(const QString& text)
+void checkNesting(const QString& fileName, const QString& text)
 {
     constexpr int maxDepth = 1000;
     QXmlStreamReader reader(text);
@@ -35,7 +47,7 @@ void checkNesting(const QString& text)
         if (reader.isEndElement())
             --depth;
         else if (reader.isStartElement() && ++depth > maxDepth)
-            failOnXml(reader.lineNumber(), reader.columnNumber(), "the elements are nested too deeply");
+            failOnXml(fileName, reader.lineNumber(), reader.columnNumber(), "the elements are nested too deeply");
     }
 }
 
@@ -76,21 +88,25 @@ void dumpElement(const QDomElement& element, const QString& path, QStringList& l
 
 void ProjectXml::loadFromFile(const QString& fileName)
 {
+    if (QFileInfo(fileName).isDir())
+        throw IException(QString("'%1' is a folder, not a project file.").arg(fileName));
     const QString text = Helper::loadTextFile(fileName);
     if (text.isEmpty())
         throw IException(QString("xmlfile does not exist or is empty! ('%1')").arg(fileName));
-    checkNesting(text);
+    checkNesting(fileName, text);
 
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
     if (!document.setContent(text, &message, &line, &column))
-        failOnXml(line, column, message);
+        failOnXml(fileName, line, column, message);
     m_current = m_top = document.documentElement();
     m_document = document;
     m_fileName = fileName;
     m_origins.clear();
+    const std::lock_guard lock(missedKeysMutex);
+    saidWarnings.clear();
 }
 
 QDomElement ProjectXml::node(const QString& key) const
@@ -119,7 +135,10 @@ bool ProjectXml::valueBool(const QString& key, bool defaultValue) const
     if (element.isNull())
         return defaultValue;
     const QString text = element.text();
-    return text == "true" || text == "True" || text == "1";
+    const std::optional<bool> answer = yesNo(text);
+    if (!answer)
+        warnOnce(notAYesNoMessage(placeOfElement(element), text));
+    return answer.value_or(false);
 }
 
 double ProjectXml::valueDouble(const QString& key, double defaultValue) const
@@ -149,8 +168,12 @@ bool ProjectXml::paramValueBool(const QString& name, bool defaultValue) const
     const QDomElement element = parameter(name);
     if (element.isNull())
         return defaultValue;
+    // Read as it always was, with the words of valueBool() said when they mean something else here.
     const QString text = element.text().trimmed();
-    return text == "1" || text == "true";
+    const bool isTrue = text == "1" || text == "true";
+    if (!isTrue && !(text.isEmpty() || text == "0" || text == "false"))
+        warnOnce(notAYesNoMessage(placeOfElement(element), element.text()));
+    return isTrue;
 }
 
 QString ProjectXml::paramValueString(const QString& name, const QString& defaultValue) const
@@ -290,6 +313,25 @@ QString ProjectXml::place(const QString& key) const
 {
     const QDomElement element = node(key);
     return placeOfKey(element.isNull() ? fullName(key) : keyOf(element));
+}
+
+QString ProjectXml::placeOnLine(const QString& key) const
+{
+    const QDomElement element = node(key);
+    return element.isNull() ? place(key) : placeOfElement(element);
+}
+
+QString ProjectXml::placeOfElement(const QDomElement& element) const
+{
+    const QString fullKey = keyOf(element);
+    if (m_origins.count(fullKey) > 0 || element.lineNumber() <= 0)
+        return placeOfKey(fullKey);
+    const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
+    return QString("%1, line %2, column %3, key '%4'")
+        .arg(file)
+        .arg(element.lineNumber())
+        .arg(element.columnNumber())
+        .arg(fullKey);
 }
 
 QString ProjectXml::placeOfKey(const QString& fullKey) const

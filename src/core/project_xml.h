@@ -43,7 +43,8 @@ public:
     // A missing key gives the default and is reported in the log.
     /// An empty element gives the default too.
     QString value(const QString& key, const QString& defaultValue = {}) const;
-    /// True for exactly "true", "True" and "1". An empty element is false.
+    /// True for exactly "true", "True" and "1". An empty element is false, and so is any other text, which is said once
+    /// with its place.
     bool valueBool(const QString& key, bool defaultValue = false) const;
     /// An empty element gives the default. A text that is no finite number raises IException with the file, the key
     /// and the text.
@@ -81,6 +82,9 @@ public:
     QString fullName(const QString& key) const;
     /// The file and the key, for a message: "'project.xml', key 'model.world.width'".
     QString place(const QString& key) const;
+    /// place() with the line and column of the element in the file: "'project.xml', line 12, column 28, key
+    /// 'model.world.width'". A text that was given from elsewhere is named by its origin.
+    QString placeOnLine(const QString& key) const;
     /// A part of the key's text that has to be a finite number, such as one of a list; raises IException with the
     /// file, the key and the part for any other text.
     double numberIn(const QString& key, const QString& part) const;
@@ -92,6 +96,7 @@ private:
     QDomElement requestedNode(const QString& key) const;
     QDomElement parameter(const QString& name) const;
     QString placeOfKey(const QString& fullKey) const;
+    QString placeOfElement(const QDomElement& element) const;
     /// The text of the element as a finite number; raises IException for any other text.
     double number(const QDomElement& element, const QString& text) const;
 
