@@ -1,6 +1,7 @@
 #include "core/project_xml.h"
 
 #include "core/exception.h"
+#include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/input_number.h"
 #include "core/numeric.h"
@@ -21,15 +22,6 @@ std::mutex missedKeysMutex;
 
 /// The warnings on values that are said once for a project, such as a yes/no value that is none of the six words.
 std::set<QString> saidWarnings;
-
-void warnOnce(const QString& message)
-{
-    std::unique_lock lock(missedKeysMutex);
-    if (!saidWarnings.insert(message).second)
-        return;
-    lock.unlock();
-    qWarning().noquote() << message;
-}
 
 [[noreturn]] void failOnXml(const QString& fileName, qint64 line, qint64 column, const QString& message)
 {
@@ -107,6 +99,15 @@ void ProjectXml::loadFromFile(const QString& fileName)
     m_origins.clear();
     const std::lock_guard lock(missedKeysMutex);
     saidWarnings.clear();
+}
+
+void ProjectXml::warnOnce(const QString& message)
+{
+    std::unique_lock lock(missedKeysMutex);
+    if (!saidWarnings.insert(message).second)
+        return;
+    lock.unlock();
+    qWarning().noquote() << message;
 }
 
 QDomElement ProjectXml::node(const QString& key) const
@@ -321,8 +322,18 @@ QString ProjectXml::placeOnLine(const QString& key) const
     return element.isNull() ? place(key) : placeOfElement(element);
 }
 
+const ProjectXml& ProjectXml::owner() const
+{
+    if (!m_document.isNull())
+        return *this;
+    const ProjectXml& hub = GlobalSettings::instance().settings();
+    return &hub != this && m_top.ownerDocument() == hub.m_document ? hub : *this;
+}
+
 QString ProjectXml::placeOfElement(const QDomElement& element) const
 {
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.placeOfElement(element);
     const QString fullKey = keyOf(element);
     if (m_origins.count(fullKey) > 0 || element.lineNumber() <= 0)
         return placeOfKey(fullKey);
@@ -336,6 +347,8 @@ QString ProjectXml::placeOfElement(const QDomElement& element) const
 
 QString ProjectXml::placeOfKey(const QString& fullKey) const
 {
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.placeOfKey(fullKey);
     if (const auto origin = m_origins.find(fullKey); origin != m_origins.end())
         return origin->second();
     const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);

@@ -89,6 +89,9 @@ public:
     /// file, the key and the part for any other text.
     double numberIn(const QString& key, const QString& part) const;
     void resetWarnings();
+    /// Warns on the console of a value of the project, such as a yes/no value that is no yes/no word, unless the
+    /// same warning was given since the project file was loaded: a key is read again by each unit and in each year.
+    static void warnOnce(const QString& message);
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;
 
@@ -97,6 +100,9 @@ private:
     QDomElement parameter(const QString& name) const;
     QString placeOfKey(const QString& fullKey) const;
     QString placeOfElement(const QDomElement& element) const;
+    /// The object that holds the document, which knows its file and where its texts came from: this one, or for a
+    /// view of the loaded project the settings hub's.
+    const ProjectXml& owner() const;
     /// The text of the element as a finite number; raises IException for any other text.
     double number(const QDomElement& element, const QString& text) const;
 

@@ -207,7 +207,7 @@ bool TimeEvents::loadFromString(const QString& source)
                     rules[column]->check(number, origin);
             }
             if (rules[column] && rules[column]->kind == YearlyKey::YesNo && !yesNo(text))
-                qWarning().noquote() << notAYesNoMessage(origin, text);
+                ProjectXml::warnOnce(notAYesNoMessage(origin, text)); // and not again when the event happens
             items.push_back({table.columnName(column), table.text(row, column), origin});
             ++itemCount;
         }

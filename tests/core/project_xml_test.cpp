@@ -76,7 +76,7 @@ TEST_F(ProjectFile, SaysOnceAYesNoValueThatIsNoneOfTheSixWords)
         bool paramSaid;  ///< by paramValueBool()
     };
     const Case cases[] = {
-        {"true", true, false, true, false},   {"True", true, false, false, true},    {"1", true, false, true, false},
+        {"true", true, false, true, false},    {"True", true, false, false, true},   {"1", true, false, true, false},
         {"false", false, false, false, false}, {"False", false, false, false, true}, {"0", false, false, false, false},
         {"", false, false, false, false},      {"TRUE", false, true, false, true},   {"yes", false, true, false, true},
         {"treu", false, true, false, true},    {" true", false, true, true, false},  {"2", false, true, false, true},
@@ -169,7 +169,8 @@ TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
     EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }),
               QString("xmlfile does not exist or is empty! ('%1')").arg(fileName).toStdString());
     EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
-    EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr(QString("Error in xml-file '%1', line 2, column 7: ").arg(fileName).toStdString()));
+    EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }),
+                HasSubstr(QString("Error in xml-file '%1', line 2, column 7: ").arg(fileName).toStdString()));
     checkProjectFileKeys(fileName, [](const QString&) { return false; });
     EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
 }
