@@ -181,7 +181,8 @@ bool TimeEvents::loadFromString(const QString& source)
                                             "its time events change nothing but what a script reads of it.")
                                         .arg(m_fileName, key);
         rules[column] = yearlyKeyOf(key);
-        wantsNumber[column] = (rules[column] && rules[column]->kind == YearlyKey::Number) || settings.holdsNumber(key);
+        // A yes/no key may hold 1 in the project file and true in the table.
+        wantsNumber[column] = rules[column] ? rules[column]->kind == YearlyKey::Number : settings.holdsNumber(key);
     }
 
     int itemCount = 0;
