@@ -28,7 +28,11 @@ protected:
         project.enableOutputs({"stand"});
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
         project.set("model.site.deltaAvailableNitrogen", ""); // left empty, as a project may, for a time event
-        project.set({{"modules.wind.speed", 0}, {"modules.wind.duration", 0}, {"modules.wind.dayOfYear", 0}});
+        project.set({{"modules.wind.speed", 0},
+                     {"modules.wind.duration", 0},
+                     {"modules.wind.dayOfYear", 0},
+                     {"modules.wind.durationPerIteration", 10},
+                     {"modules.wind.gustModifier", 1}});
     }
 
     /// The keys that load `file` as the time events.
@@ -154,6 +158,11 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
          {commandLine + "'model.climate.precipitationShift': -1 is no factor on precipitation; it must be 0 or more."}},
         {{"modules.wind.enabled=true", "modules.wind.speed=-18"},
          {commandLine + "'modules.wind.speed': -18 m/s is no wind speed; it must be 0 or more."}},
+        {{"modules.wind.enabled=true", "modules.wind.durationPerIteration=0"},
+         {commandLine + "'modules.wind.durationPerIteration': 0 is no duration of an iteration; it must be above 0."}},
+        {{"modules.wind.enabled=true", "modules.wind.gustModifier=-0.2"},
+         {commandLine + "'modules.wind.gustModifier': -0.2 is no share by which gusts change the wind speed; it must "
+                        "be 0 or more."}},
         {{"modules.wind.enabled=true", "modules.wind.dayOfYear=366"},
          {commandLine + "'modules.wind.dayOfYear': 366 is no day of the year"}},
         {{"model.parameter.gpp_per_year=-2"},

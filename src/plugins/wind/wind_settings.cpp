@@ -75,7 +75,10 @@ WindSettings::WindSettings(const ProjectXml& xml)
     requireNotNegative(factorEdge, placeOf("factorEdge"), "factor on the load of an edge");
     additiveTopography = xml.value(".topexModifierType", "multiplicative") == "additive";
     const double durationPerIteration = xml.valueDouble(".durationPerIteration", 10.0);
-    requireNotNegative(durationPerIteration, placeOf("durationPerIteration"), "duration of an iteration");
+    if (!(durationPerIteration > 0.0)) // it divides the storm's duration
+        throw IException(QString("%1: %2 is no duration of an iteration; it must be above 0.")
+                             .arg(placeOf("durationPerIteration"))
+                             .arg(durationPerIteration));
     iterationsPerDuration = 1.0 / durationPerIteration;
     lriTransferFunction.setAndParse(xml.value(".LRITransferFunction", "max(min(3.733-6.467*LRI,3.41),0.5)"));
     edgeProbability.setAndParse(xml.value(".edgeProbability", "1"));
