@@ -28,7 +28,6 @@
 namespace UMO {
 namespace {
 
-
 /// An error in the file stops the set-up: what it has kept from running would be missing from the whole run.
 void runScriptFile(const QString& fileName)
 {
@@ -69,7 +68,8 @@ void ForestManagementEngine::setup()
         m_maxStandId = std::max(m_maxStandId, id);
 
     AgentDataFile(*this, GlobalSettings::instance().requiredFile("model.management.umo.agentDataFile",
-                                                                            "the management's stand file")).createStands();
+                                                                 "the management's stand file"))
+        .createStands();
     m_standGrid.setup(map->grid());
     fillStandGrid();
     ViewerInterface::current().addLayers(m_layers.get(), "UMO");
