@@ -101,10 +101,10 @@ void ProjectXml::loadFromFile(const QString& fileName)
     saidWarnings.clear();
 }
 
-void ProjectXml::warnOnce(const QString& message)
+void ProjectXml::warnOnce(const QString& message, const QString& topic)
 {
     std::unique_lock lock(missedKeysMutex);
-    if (!saidWarnings.insert(message).second)
+    if (!saidWarnings.insert(topic.isEmpty() ? message : topic).second)
         return;
     lock.unlock();
     qWarning().noquote() << message;
@@ -138,7 +138,7 @@ bool ProjectXml::valueBool(const QString& key, bool defaultValue) const
     const QString text = element.text();
     const std::optional<bool> answer = yesNo(text);
     if (!answer)
-        warnOnce(notAYesNoMessage(placeOfElement(element), text));
+        warnOfYesNo(element, text);
     return answer.value_or(false);
 }
 
@@ -173,7 +173,7 @@ bool ProjectXml::paramValueBool(const QString& name, bool defaultValue) const
     const QString text = element.text().trimmed();
     const bool isTrue = text == "1" || text == "true";
     if (!isTrue && !(text.isEmpty() || text == "0" || text == "false"))
-        warnOnce(notAYesNoMessage(placeOfElement(element), element.text()));
+        warnOfYesNo(element, element.text());
     return isTrue;
 }
 
@@ -188,7 +188,7 @@ bool ProjectXml::holdsNumber(const QString& key) const
     return finiteNumber(node(key).text()).has_value();
 }
 
-bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin)
+bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin, const QString& source)
 {
     const QDomElement element = node(key);
     if (element.isNull())
@@ -199,7 +199,7 @@ bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin or
         // The key names the element from the root unless it is relative or picks one of namesakes.
         const QString fullKey = key.startsWith('.') || key.contains('[') ? keyOf(element) : key;
         if (origin)
-            m_origins[fullKey] = std::move(origin);
+            m_origins[fullKey] = {std::move(origin), source};
         else
             m_origins.erase(fullKey);
     }
@@ -211,7 +211,7 @@ bool ProjectXml::setNodeValue(QDomElement element, const QString& text, Origin o
     if (!replaceText(element, text))
         return false;
     if (origin)
-        m_origins[keyOf(element)] = std::move(origin);
+        m_origins[keyOf(element)] = {std::move(origin), {}};
     else if (!m_origins.empty())
         m_origins.erase(keyOf(element));
     return true;
@@ -345,12 +345,22 @@ QString ProjectXml::placeOfElement(const QDomElement& element) const
         .arg(fullKey);
 }
 
+void ProjectXml::warnOfYesNo(const QDomElement& element, const QString& text) const
+{
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.warnOfYesNo(element, text);
+    const auto origin = m_origins.find(keyOf(element));
+    const QString source = origin == m_origins.end() ? QString() : origin->second.source;
+    warnOnce(notAYesNoMessage(placeOfElement(element), text),
+             source.isEmpty() ? QString() : QString("%1: %2").arg(source, quotedInput(text)));
+}
+
 QString ProjectXml::placeOfKey(const QString& fullKey) const
 {
     if (const ProjectXml& document = owner(); &document != this)
         return document.placeOfKey(fullKey);
     if (const auto origin = m_origins.find(fullKey); origin != m_origins.end())
-        return origin->second();
+        return origin->second.place();
     const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
     return QString("%1, key '%2'").arg(file, fullKey);
 }

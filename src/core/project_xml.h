@@ -65,8 +65,10 @@ public:
     /// 3, column 'model.site.pctSand'"). Worded only when a message needs it, since tables set keys unit by unit.
     using Origin = std::function<QString()>;
     /// Replaces the text of an element. False when it does not exist or has child elements. With an `origin`, a message
-    /// on the text names that place in place of the project file, until the key is set again.
-    bool setNodeValue(const QString& key, const QString& text, Origin origin = {});
+    /// on the text names that place in place of the project file, until the key is set again. A `source` names what
+    /// gives the key many texts, such as a column of a table ("'sites.csv', column 'model.site.pctSand'"): a warning
+    /// on the same text from it is said once, for the first place that gives it.
+    bool setNodeValue(const QString& key, const QString& text, Origin origin = {}, const QString& source = {});
     bool setNodeValue(QDomElement element, const QString& text, Origin origin = {});
     /// Raises IException unless setNodeValue() can change `key`. `origin` begins the message and tells who gave the
     /// key, such as "The command line".
@@ -91,7 +93,8 @@ public:
     void resetWarnings();
     /// Warns on the console of a value of the project, such as a yes/no value that is no yes/no word, unless the
     /// same warning was given since the project file was loaded: a key is read again by each unit and in each year.
-    static void warnOnce(const QString& message);
+    /// Warnings of one `topic` count as the same; without one, the message is its own topic.
+    static void warnOnce(const QString& message, const QString& topic = {});
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;
 
@@ -100,6 +103,8 @@ private:
     QDomElement parameter(const QString& name) const;
     QString placeOfKey(const QString& fullKey) const;
     QString placeOfElement(const QDomElement& element) const;
+    /// The warning on a yes/no text of the element that is none of the six words, said once for its source.
+    void warnOfYesNo(const QDomElement& element, const QString& text) const;
     /// The object that holds the document, which knows its file and where its texts came from: this one, or for a
     /// view of the loaded project the settings hub's.
     const ProjectXml& owner() const;
@@ -114,5 +119,10 @@ private:
     mutable RepeatedMessages m_missedKeys;
     bool replaceText(QDomElement element, const QString& text);
 
-    std::map<QString, Origin> m_origins; ///< of the texts that did not come from the file, by full key
+    struct Given
+    {
+        Origin place;
+        QString source; ///< see setNodeValue()
+    };
+    std::map<QString, Given> m_origins; ///< of the texts that did not come from the file, by full key
 };

@@ -286,9 +286,10 @@ void Environment::applyRow(int row)
         if (isPlaceColumn(key) || m_table->isTrailingColumn(column))
             continue;
 
-        // A value that the model refuses later, when it reads the key, is named by this field.
+        // A value that the model refuses later, when it reads the key, is named by this field; one that it only warns
+        // of is said once for the column, not once for each row that holds it.
         const QString value = m_table->text(row, column);
-        projectSettings().setNodeValue(key, value, m_table->placeLater(row, column));
+        projectSettings().setNodeValue(key, value, m_table->placeLater(row, column), m_table->place(-1, column));
         if (GlobalSettings::logLevelInfo())
             qDebug() << "set" << key << "to" << value;
         if (key == speciesKey)

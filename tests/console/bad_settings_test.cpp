@@ -342,6 +342,17 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
          },
          "species table 'species', species 'piab', column 'isConiferous': 'yes' is read as false; write true or "
          "false."},
+        {"in each row of the environment, said once for the column",
+         [](TestProject& project, bool slipped) {
+             project.setWorld(300, 100);
+             const char* value = slipped ? "yes" : "false";
+             project.write(
+                 "sites.csv",
+                 QString("x,y,model.settings.waterUseSoilSaturation\n0,0,%1\n1,0,%1\n2,0,%1\n").arg(value).toUtf8());
+             return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                                "model.world.environmentFile=sites.csv"};
+         },
+         "column 'model.settings.waterUseSoilSaturation': 'yes' is read as false; write true or false."},
         {"a time event of a key that is read only at the start",
          [](TestProject& project, bool slipped) {
              project.write("events.csv", "year,model.settings.epsilon\n2,1.8\n");
