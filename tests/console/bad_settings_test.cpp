@@ -32,7 +32,8 @@ protected:
                      {"modules.wind.duration", 0},
                      {"modules.wind.dayOfYear", 0},
                      {"modules.wind.durationPerIteration", 10},
-                     {"modules.wind.gustModifier", 1}});
+                     {"modules.wind.gustModifier", 1},
+                     {"modules.fire.wind.speedMin", 5}});
     }
 
     /// The keys that load `file` as the time events.
@@ -165,6 +166,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
                         "be 0 or more."}},
         {{"modules.wind.enabled=true", "modules.wind.dayOfYear=366"},
          {commandLine + "'modules.wind.dayOfYear': 366 is no day of the year"}},
+        {{"modules.fire.enabled=true", "modules.fire.wind.speedMin=-4"},
+         {commandLine + "'modules.fire.wind.speedMin': -4 m/s is no wind speed; it must be 0 or more."}},
         {{"model.parameter.gpp_per_year=-2"},
          {commandLine + "'model.parameter.gpp_per_year': -2 is no production of a year; it must be 0 or more."}},
         {{"model.settings.regenerationEnabled=true", "model.settings.browsing.enabled=true",
