@@ -426,4 +426,14 @@ TEST(SlipsInSettings, InTheProjectFileAreNamedByTheirLineAndColumn)
     EXPECT_THAT(refused.output,
                 HasSubstr(QString("'%1', line %2, column ").arg(broken).arg(lineOf(broken, ">dbh")).toStdString()));
     EXPECT_THAT(refused.output, HasSubstr(", key 'output.tree.filter': Expression::parse: Error in: dbh>>30 :"));
+
+    project.set({{"output.tree.filter", ""}, {"model.climate.precipitationShift", -0.5}});
+    const QString dry = project.save();
+    const Outcome shifted = zarvoc({dry, "1"});
+    EXPECT_EQ(shifted.exitCode, 1);
+    EXPECT_THAT(
+        shifted.output,
+        HasSubstr(QString("'%1', line %2, column ").arg(dry).arg(lineOf(dry, "<precipitationShift>")).toStdString()));
+    EXPECT_THAT(shifted.output, HasSubstr(", key 'model.climate.precipitationShift': -0.5 is no factor on "
+                                          "precipitation; it must be 0 or more."));
 }

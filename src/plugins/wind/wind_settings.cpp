@@ -50,7 +50,7 @@ bool hasAllColumns(const QSqlRecord& record)
 /// The place of a key below modules.wind, also of one that the command line set.
 QString placeOf(const char* name)
 {
-    return GlobalSettings::instance().settings().place(QString("modules.wind.") + name);
+    return GlobalSettings::instance().settings().placeOnLine(QString("modules.wind.") + name);
 }
 
 /// The storm of the project file, which its time events replace: they follow the same rules, so that a slip in

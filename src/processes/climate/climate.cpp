@@ -54,7 +54,7 @@ void Climate::setup()
     m_temperatureShift = xml.valueDouble("model.climate.temperatureShift", 0.0);
     m_precipitationShift = xml.valueDouble("model.climate.precipitationShift", 1.0);
     TimeEvents::checkNumber("model.climate.precipitationShift", m_precipitationShift,
-                            xml.place("model.climate.precipitationShift"));
+                            xml.placeOnLine("model.climate.precipitationShift"));
     if (isShifted())
         qDebug() << "Climate modifaction: add temperature:" << m_temperatureShift
                  << ". Multiply precipitation: " << m_precipitationShift;

@@ -43,7 +43,7 @@ void ProductionCalculator::readFixedProduction()
     const ProjectXml& settings = GlobalSettings::instance().settings();
     s_fixedGppPerYear = settings.paramValue("gpp_per_year");
     TimeEvents::checkNumber("model.parameter.gpp_per_year", s_fixedGppPerYear,
-                            settings.place("model.parameter.gpp_per_year"));
+                            settings.placeOnLine("model.parameter.gpp_per_year"));
 }
 
 void ProductionCalculator::clear()

@@ -136,7 +136,7 @@ void Saplings::updateBrowsing()
     const bool enabled = settings.valueBool("model.settings.browsing.enabled");
     const QString key = "model.settings.browsing.browsingPressure";
     m_browsingPressure = enabled ? settings.valueDouble(key) : 0.0;
-    TimeEvents::checkNumber(key, m_browsingPressure, settings.place(key));
+    TimeEvents::checkNumber(key, m_browsingPressure, settings.placeOnLine(key));
 }
 
 void Saplings::simplifiedGrassCover(ResourceUnit* unit)
