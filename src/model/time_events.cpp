@@ -188,7 +188,10 @@ bool TimeEvents::loadFromString(const QString& source)
     int itemCount = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QVariantList cells = table.values(row);
-        if (cells.size() != table.colCount())
+        // The column that a separator at the end of the captions gives is read by no one, so a row may lack it.
+        const bool lacksOnlyTheTrailingColumn =
+            cells.size() == table.colCount() - 1 && table.isTrailingColumn(table.colCount() - 1);
+        if (cells.size() != table.colCount() && !lacksOnlyTheTrailingColumn)
             throw IException(
                 QString("TimeEvents: invalid file (number of data columns different than head columns): %1")
                     .arg(table.place(row)));

@@ -366,6 +366,8 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
          "time events change nothing but what a script reads of it."},
         {"a separator at the end of every line of the time events",
          events("year,model.climate.co2concentration,\n2,450,\n", "year,model.climate.co2concentration\n2,450\n"), ""},
+        {"a separator at the end of the captions of the time events only",
+         events("year,model.climate.co2concentration,\n2,450\n", "year,model.climate.co2concentration\n2,450\n"), ""},
         {"a separator at the end of every line of the environment",
          [](TestProject& project, bool slipped) {
              project.write("sites.csv",
