@@ -25,8 +25,10 @@ std::set<QString> saidWarnings;
 
 [[noreturn]] void failOnXml(const QString& fileName, qint64 line, qint64 column, const QString& message)
 {
-    throw IException(
-        QString("Error in xml-file '%1', line %2, column %3: %4.").arg(fileName).arg(line).arg(column).arg(message));
+    throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3\nFile: '%4'")
+                         .arg(line)
+                         .arg(column)
+                         .arg(message, fileName));
 }
 
 /// Qt builds and frees a document recursively, which endless nesting would take beyond the stack.

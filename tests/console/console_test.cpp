@@ -9,6 +9,7 @@
 
 #include <tuple>
 
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -102,7 +103,7 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{file, "abc"}, "is an invalid number of years to run!"},
         {{file, "-5"}, "is an invalid number of years to run!"},
         {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
-        {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file '"},
+        {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
         {{project.path("output"), "1"}, "output' is a folder, not a project file."},
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
         {{file, "1", "system.logging.logFile=/dev/full"}, "has lost messages to a failed write. Is the disk full?"},
@@ -129,8 +130,8 @@ TEST_F(Console, EveryFailureGivesExitCode1)
     const QString broken = project.write("broken.xml", "<project>\n<model>\n</project>\n");
     const Outcome run = zarvoc({broken, "1"});
     EXPECT_EQ(occurrences(run.output + run.errors, "Error in xml-file"), 1) << run.output << run.errors;
-    EXPECT_THAT(run.output + run.errors,
-                HasSubstr(QString("Error in xml-file '%1', line 3, column 10: ").arg(broken).toStdString()));
+    EXPECT_THAT(run.output + run.errors, AllOf(HasSubstr("Error in xml-file!\nError applying xml line 3, col 10.\n"),
+                                               HasSubstr(QString("\nFile: '%1'").arg(broken).toStdString())));
 }
 
 TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)

@@ -170,7 +170,7 @@ TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
               QString("xmlfile does not exist or is empty! ('%1')").arg(fileName).toStdString());
     EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
     EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }),
-                HasSubstr(QString("Error in xml-file '%1', line 2, column 7: ").arg(fileName).toStdString()));
+                HasSubstr("Error in xml-file!\nError applying xml line 2, col 7.\n"));
     checkProjectFileKeys(fileName, [](const QString&) { return false; });
     EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
 }
