@@ -25,7 +25,6 @@ namespace {
 
 constexpr char rule[] = "**************************************************";
 
-// A parameter without "=" is its own key and its own value.
 QString keyOf(const QString& parameter)
 {
     return parameter.section('=', 0, 0);
@@ -170,6 +169,10 @@ void ConsoleShell::overrideSettings() const
     qWarning() << "set command line values:";
     ProjectXml& settings = GlobalSettings::instance().settings();
     for (const QString& parameter : m_parameters) {
+        // Taken whole as both key and value, it would set the key to its own name.
+        if (!parameter.contains('='))
+            throw IException(
+                QString("The command line: %1 has no '='; write it as key=value.").arg(quotedInput(parameter)));
         const QString key = keyOf(parameter);
         if (isTrigger(key))
             continue;
@@ -187,7 +190,8 @@ void ConsoleShell::overrideSettings() const
                                      "file is loaded and cannot be changed there.")
                                  .arg(key));
         const QString value = valueOf(parameter);
-        settings.setNodeValue(key, value);
+        // Messages on the value name the command line, which gave it, not the project file.
+        settings.setNodeValue(key, value, [key] { return QString("The command line, key '%1'").arg(key); });
         qWarning().noquote() << QString("set '%1' to value %2. result: %3")
                                     .arg(key, quotedInput(value), quotedInput(settings.value(key)));
     }

@@ -68,6 +68,13 @@ public:
     /// tables call it when they are done.
     void warnOfLongLines() const;
 
+    /// Whether the column is the last one and has no caption, as a separator at the end of the line of captions gives
+    /// it. The model's tables read no such column, and a key given by a table's captions is never empty.
+    bool isTrailingColumn(int column) const
+    {
+        return m_captions && column == m_colCount - 1 && m_columnNames.value(column).isEmpty();
+    }
+
     /// All fields of a row as they stand, quotes included.
     QVariantList values(int row) const;
     QStringList column(int column) const;

@@ -66,6 +66,15 @@ QString GlobalSettings::path(const QString& fileName, const QString& type) const
     return QDir::cleanPath(QDir::current().filePath(fileName));
 }
 
+QString GlobalSettings::requiredFile(const QString& key, const QString& what, const QString& type) const
+{
+    const QString fileName = m_settings.value(key);
+    if (fileName.trimmed().isEmpty())
+        throw IException(QString("%1: the key is %2, but it names %3, which the run needs: give the file's name.")
+                             .arg(m_settings.place(key), m_settings.hasNode(key) ? "empty" : "missing", what));
+    return path(fileName, type);
+}
+
 void GlobalSettings::printDirectories() const
 {
     qDebug() << "current File Paths:";

@@ -47,6 +47,10 @@ public:
     /// Resolves a file name against the directory "home", "lip", "database", "temp", "log", "script", "init", "output"
     /// or "exe". The result is absolute and clean; an empty name gives the directory itself.
     QString path(const QString& fileName, const QString& type = QStringLiteral("home")) const;
+    /// path() of the file that the project key names, which the run needs: a key that is empty or missing, which
+    /// would name the folder itself, raises IException with the key and `what` the file is, such as "the climate
+    /// database".
+    QString requiredFile(const QString& key, const QString& what, const QString& type = QStringLiteral("home")) const;
     void printDirectories() const;
 
     // SQLite connections, for use on the model's thread only.

@@ -1,5 +1,7 @@
 #include "core/input_number.h"
 
+#include "core/exception.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -89,6 +91,36 @@ QString notANumberMessage(const QString& place, QStringView text)
 QString notAWholeNumberMessage(const QString& place, QStringView text)
 {
     return QString("%1: %2 is not a whole number.").arg(place, quotedInput(text));
+}
+
+void requireNotNegative(double number, const QString& place, const QString& what, const QString& unit)
+{
+    if (!(number >= 0.0))
+        throw IException(QString("%1: %2%3 is no %4; it must be 0 or more.").arg(place).arg(number).arg(unit, what));
+}
+
+void requireDayIndex(double number, const QString& place)
+{
+    constexpr int lastDayIndex = 365; // of a leap year, counted from 0
+    if (!(number >= 0.0 && number <= lastDayIndex))
+        throw IException(QString("%1: %2 is no day of the year, which counts the days from 0 (1 January) to 365 (31 "
+                                 "December of a leap year).")
+                             .arg(place)
+                             .arg(number));
+}
+
+std::optional<bool> yesNo(QStringView text)
+{
+    if (text == u"true" || text == u"True" || text == u"1")
+        return true;
+    if (text.isEmpty() || text == u"false" || text == u"False" || text == u"0")
+        return false;
+    return std::nullopt;
+}
+
+QString notAYesNoMessage(const QString& place, QStringView text)
+{
+    return QString("%1: %2 is read as false; write true or false.").arg(place, quotedInput(text));
 }
 
 std::optional<double> finiteField(const QVariant& field)

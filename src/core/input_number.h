@@ -34,6 +34,19 @@ QString notANumberMessage(const QString& place, QStringView text);
 /// The same for a text that is no whole number.
 QString notAWholeNumberMessage(const QString& place, QStringView text);
 
+// Limits of what a number can mean. Each raises IException with `place` and the number.
+/// An amount, a speed, a duration or a factor, none of which is below 0. `what` names it ("wind speed"), and `unit`
+/// follows the number in the message (" m/s").
+void requireNotNegative(double number, const QString& place, const QString& what, const QString& unit = {});
+/// A day of the year as an index of the year's days, 0 to 365 (the last day of a leap year).
+void requireDayIndex(double number, const QString& place);
+
+/// A yes/no value as users write it: true for exactly "true", "True" and "1", false for "false", "False", "0" and an
+/// empty text. Any other text gives nothing; it is read as false, and said once.
+std::optional<bool> yesNo(QStringView text);
+/// The warning for such a text at `place`: "'yes' is read as false; write true or false."
+QString notAYesNoMessage(const QString& place, QStringView text);
+
 /// A field of a database table where a number is wanted, as the driver gives it: a number, or text that
 /// finiteNumber() takes; an empty text gives 0, as it always has. NULL, other text, NaN and infinity give nothing.
 std::optional<double> finiteField(const QVariant& field);

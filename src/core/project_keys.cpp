@@ -201,14 +201,22 @@ std::vector<UnknownKey> unknownKeys(const ProjectXml& project, const OutputTable
 
 std::optional<UnknownKey> unknownKey(const QString& key)
 {
+    const QStringList parts = key.split('.', Qt::SkipEmptyParts);
     QString parent;
-    for (const QString& part : key.split('.', Qt::SkipEmptyParts)) {
-        const QString name = part.section('[', 0, 0); // "type[1]" is one of the namesakes "type"
+    for (int index = 0; index < parts.size(); ++index) {
+        const QString name = parts[index].section('[', 0, 0); // "type[1]" is one of the namesakes "type"
         if (isFree(parent, name))
             return std::nullopt;
         const QString child = keyBelow(parent, name);
-        if (knownKeys().count(child) == 0)
-            return parent == "output" ? std::nullopt : std::optional(describe(child, false));
+        if (knownKeys().count(child) == 0) {
+            if (parent == "output")
+                return std::nullopt;
+            // Said as typed; the key meant keeps the parts after the slip where it is known with them.
+            const QString meant = likelyKey(child);
+            const QString rest = QStringList(parts.mid(index + 1)).join('.');
+            const QString meantWhole = rest.isEmpty() ? meant : meant + '.' + rest;
+            return UnknownKey{key, !meant.isEmpty() && isKnownKey(meantWhole) ? meantWhole : meant, false};
+        }
         parent = child;
     }
     return std::nullopt;

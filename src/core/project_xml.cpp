@@ -1,32 +1,38 @@
 #include "core/project_xml.h"
 
 #include "core/exception.h"
+#include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/input_number.h"
 #include "core/numeric.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 namespace {
 
 std::mutex missedKeysMutex;
 
-[[noreturn]] void failOnXml(qint64 line, qint64 column, const QString& message)
+/// The warnings on values that are said once for a project, such as a yes/no value that is none of the six words.
+std::set<QString> saidWarnings;
+
+[[noreturn]] void failOnXml(const QString& fileName, qint64 line, qint64 column, const QString& message)
 {
-    throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3")
+    throw IException(QString("Error in xml-file!\nError applying xml line %1, col %2.\nMessage: %3\nFile: '%4'")
                          .arg(line)
                          .arg(column)
-                         .arg(message));
+                         .arg(message, fileName));
 }
 
 /// Qt builds and frees a document recursively, which endless nesting would take beyond the stack.
-void checkNesting(const QString& text)
+void checkNesting(const QString& fileName, const QString& text)
 {
     constexpr int maxDepth = 1000;
     QXmlStreamReader reader(text);
@@ -35,7 +41,7 @@ void checkNesting(const QString& text)
         if (reader.isEndElement())
             --depth;
         else if (reader.isStartElement() && ++depth > maxDepth)
-            failOnXml(reader.lineNumber(), reader.columnNumber(), "the elements are nested too deeply");
+            failOnXml(fileName, reader.lineNumber(), reader.columnNumber(), "the elements are nested too deeply");
     }
 }
 
@@ -76,21 +82,34 @@ void dumpElement(const QDomElement& element, const QString& path, QStringList& l
 
 void ProjectXml::loadFromFile(const QString& fileName)
 {
+    if (QFileInfo(fileName).isDir())
+        throw IException(QString("'%1' is a folder, not a project file.").arg(fileName));
     const QString text = Helper::loadTextFile(fileName);
     if (text.isEmpty())
         throw IException(QString("xmlfile does not exist or is empty! ('%1')").arg(fileName));
-    checkNesting(text);
+    checkNesting(fileName, text);
 
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
     if (!document.setContent(text, &message, &line, &column))
-        failOnXml(line, column, message);
+        failOnXml(fileName, line, column, message);
     m_current = m_top = document.documentElement();
     m_document = document;
     m_fileName = fileName;
     m_origins.clear();
+    const std::lock_guard lock(missedKeysMutex);
+    saidWarnings.clear();
+}
+
+void ProjectXml::warnOnce(const QString& message, const QString& topic)
+{
+    std::unique_lock lock(missedKeysMutex);
+    if (!saidWarnings.insert(topic.isEmpty() ? message : topic).second)
+        return;
+    lock.unlock();
+    qWarning().noquote() << message;
 }
 
 QDomElement ProjectXml::node(const QString& key) const
@@ -119,7 +138,10 @@ bool ProjectXml::valueBool(const QString& key, bool defaultValue) const
     if (element.isNull())
         return defaultValue;
     const QString text = element.text();
-    return text == "true" || text == "True" || text == "1";
+    const std::optional<bool> answer = yesNo(text);
+    if (!answer)
+        warnOfYesNo(element, text);
+    return answer.value_or(false);
 }
 
 double ProjectXml::valueDouble(const QString& key, double defaultValue) const
@@ -149,8 +171,12 @@ bool ProjectXml::paramValueBool(const QString& name, bool defaultValue) const
     const QDomElement element = parameter(name);
     if (element.isNull())
         return defaultValue;
+    // Read as it always was, with the words of valueBool() said when they mean something else here.
     const QString text = element.text().trimmed();
-    return text == "1" || text == "true";
+    const bool isTrue = text == "1" || text == "true";
+    if (!isTrue && !(text.isEmpty() || text == "0" || text == "false"))
+        warnOfYesNo(element, element.text());
+    return isTrue;
 }
 
 QString ProjectXml::paramValueString(const QString& name, const QString& defaultValue) const
@@ -164,7 +190,7 @@ bool ProjectXml::holdsNumber(const QString& key) const
     return finiteNumber(node(key).text()).has_value();
 }
 
-bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin)
+bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin, const QString& source)
 {
     const QDomElement element = node(key);
     if (element.isNull())
@@ -175,7 +201,7 @@ bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin or
         // The key names the element from the root unless it is relative or picks one of namesakes.
         const QString fullKey = key.startsWith('.') || key.contains('[') ? keyOf(element) : key;
         if (origin)
-            m_origins[fullKey] = std::move(origin);
+            m_origins[fullKey] = {std::move(origin), source};
         else
             m_origins.erase(fullKey);
     }
@@ -187,7 +213,7 @@ bool ProjectXml::setNodeValue(QDomElement element, const QString& text, Origin o
     if (!replaceText(element, text))
         return false;
     if (origin)
-        m_origins[keyOf(element)] = std::move(origin);
+        m_origins[keyOf(element)] = {std::move(origin), {}};
     else if (!m_origins.empty())
         m_origins.erase(keyOf(element));
     return true;
@@ -292,10 +318,51 @@ QString ProjectXml::place(const QString& key) const
     return placeOfKey(element.isNull() ? fullName(key) : keyOf(element));
 }
 
+QString ProjectXml::placeOnLine(const QString& key) const
+{
+    const QDomElement element = node(key);
+    return element.isNull() ? place(key) : placeOfElement(element);
+}
+
+const ProjectXml& ProjectXml::owner() const
+{
+    if (!m_document.isNull())
+        return *this;
+    const ProjectXml& hub = GlobalSettings::instance().settings();
+    return &hub != this && m_top.ownerDocument() == hub.m_document ? hub : *this;
+}
+
+QString ProjectXml::placeOfElement(const QDomElement& element) const
+{
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.placeOfElement(element);
+    const QString fullKey = keyOf(element);
+    if (m_origins.count(fullKey) > 0 || element.lineNumber() <= 0)
+        return placeOfKey(fullKey);
+    const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
+    return QString("%1, line %2, column %3, key '%4'")
+        .arg(file)
+        .arg(element.lineNumber())
+        .arg(element.columnNumber())
+        .arg(fullKey);
+}
+
+void ProjectXml::warnOfYesNo(const QDomElement& element, const QString& text) const
+{
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.warnOfYesNo(element, text);
+    const auto origin = m_origins.find(keyOf(element));
+    const QString source = origin == m_origins.end() ? QString() : origin->second.source;
+    warnOnce(notAYesNoMessage(placeOfElement(element), text),
+             source.isEmpty() ? QString() : QString("%1: %2").arg(source, quotedInput(text)));
+}
+
 QString ProjectXml::placeOfKey(const QString& fullKey) const
 {
+    if (const ProjectXml& document = owner(); &document != this)
+        return document.placeOfKey(fullKey);
     if (const auto origin = m_origins.find(fullKey); origin != m_origins.end())
-        return origin->second();
+        return origin->second.place();
     const QString file = m_fileName.isEmpty() ? QString("The project file") : QString("'%1'").arg(m_fileName);
     return QString("%1, key '%2'").arg(file, fullKey);
 }

@@ -43,7 +43,8 @@ public:
     // A missing key gives the default and is reported in the log.
     /// An empty element gives the default too.
     QString value(const QString& key, const QString& defaultValue = {}) const;
-    /// True for exactly "true", "True" and "1". An empty element is false.
+    /// True for exactly "true", "True" and "1". An empty element is false, and so is any other text, which is said once
+    /// with its place.
     bool valueBool(const QString& key, bool defaultValue = false) const;
     /// An empty element gives the default. A text that is no finite number raises IException with the file, the key
     /// and the text.
@@ -64,8 +65,10 @@ public:
     /// 3, column 'model.site.pctSand'"). Worded only when a message needs it, since tables set keys unit by unit.
     using Origin = std::function<QString()>;
     /// Replaces the text of an element. False when it does not exist or has child elements. With an `origin`, a message
-    /// on the text names that place in place of the project file, until the key is set again.
-    bool setNodeValue(const QString& key, const QString& text, Origin origin = {});
+    /// on the text names that place in place of the project file, until the key is set again. A `source` names what
+    /// gives the key many texts, such as a column of a table ("'sites.csv', column 'model.site.pctSand'"): a warning
+    /// on the same text from it is said once, for the first place that gives it.
+    bool setNodeValue(const QString& key, const QString& text, Origin origin = {}, const QString& source = {});
     bool setNodeValue(QDomElement element, const QString& text, Origin origin = {});
     /// Raises IException unless setNodeValue() can change `key`. `origin` begins the message and tells who gave the
     /// key, such as "The command line".
@@ -81,10 +84,17 @@ public:
     QString fullName(const QString& key) const;
     /// The file and the key, for a message: "'project.xml', key 'model.world.width'".
     QString place(const QString& key) const;
+    /// place() with the line and column of the element in the file: "'project.xml', line 12, column 28, key
+    /// 'model.world.width'". A text that was given from elsewhere is named by its origin.
+    QString placeOnLine(const QString& key) const;
     /// A part of the key's text that has to be a finite number, such as one of a list; raises IException with the
     /// file, the key and the part for any other text.
     double numberIn(const QString& key, const QString& part) const;
     void resetWarnings();
+    /// Warns on the console of a value of the project, such as a yes/no value that is no yes/no word, unless the
+    /// same warning was given since the project file was loaded: a key is read again by each unit and in each year.
+    /// Warnings of one `topic` count as the same; without one, the message is its own topic.
+    static void warnOnce(const QString& message, const QString& topic = {});
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;
 
@@ -92,6 +102,12 @@ private:
     QDomElement requestedNode(const QString& key) const;
     QDomElement parameter(const QString& name) const;
     QString placeOfKey(const QString& fullKey) const;
+    QString placeOfElement(const QDomElement& element) const;
+    /// The warning on a yes/no text of the element that is none of the six words, said once for its source.
+    void warnOfYesNo(const QDomElement& element, const QString& text) const;
+    /// The object that holds the document, which knows its file and where its texts came from: this one, or for a
+    /// view of the loaded project the settings hub's.
+    const ProjectXml& owner() const;
     /// The text of the element as a finite number; raises IException for any other text.
     double number(const QDomElement& element, const QString& text) const;
 
@@ -103,5 +119,10 @@ private:
     mutable RepeatedMessages m_missedKeys;
     bool replaceText(QDomElement element, const QString& text);
 
-    std::map<QString, Origin> m_origins; ///< of the texts that did not come from the file, by full key
+    struct Given
+    {
+        Origin place;
+        QString source; ///< see setNodeValue()
+    };
+    std::map<QString, Given> m_origins; ///< of the texts that did not come from the file, by full key
 };

@@ -110,6 +110,8 @@ void Environment::checkKeys()
     m_wantsNumber.assign(static_cast<std::size_t>(m_keys.size()), false);
     for (int column = 0; column < m_keys.size(); ++column) {
         const QString& key = m_keys.at(column);
+        if (m_table->isTrailingColumn(column))
+            continue;
         if (isPlaceColumn(key)) { // "x" and "y" are read in matrix mode only
             m_wantsNumber[column] = key == "id" || !m_idGrid;
             continue;
@@ -281,12 +283,13 @@ void Environment::applyRow(int row)
         const QString& key = m_keys.at(column);
         if (key == "id")
             m_currentId = m_table->checkedInteger(row, column);
-        if (isPlaceColumn(key))
+        if (isPlaceColumn(key) || m_table->isTrailingColumn(column))
             continue;
 
-        // A value that the model refuses later, when it reads the key, is named by this field.
+        // A value that the model refuses later, when it reads the key, is named by this field; one that it only warns
+        // of is said once for the column, not once for each row that holds it.
         const QString value = m_table->text(row, column);
-        projectSettings().setNodeValue(key, value, m_table->placeLater(row, column));
+        projectSettings().setNodeValue(key, value, m_table->placeLater(row, column), m_table->place(-1, column));
         if (GlobalSettings::logLevelInfo())
             qDebug() << "set" << key << "to" << value;
         if (key == speciesKey)

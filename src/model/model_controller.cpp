@@ -73,8 +73,7 @@ void ModelController::setFileName(QString initFileName)
         m_hasError = false;
     } catch (const IException& error) {
         m_loadError = error.message();
-        setError(error.message());
-        qDebug() << error.message();
+        setError(error.message()); // which each front end shows once
         Helper::msg(error.message());
     }
 }

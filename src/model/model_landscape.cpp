@@ -43,6 +43,12 @@ QString projectFile(const QString& key, const QString& directory = "home")
     return GlobalSettings::instance().path(project().value(key), directory);
 }
 
+/// The same for a file that the run needs, `what`: an empty key is refused with its name.
+QString requiredFile(const QString& key, const QString& what, const QString& directory = "home")
+{
+    return GlobalSettings::instance().requiredFile(key, what, directory);
+}
+
 bool isMultipleOf(double length, double step)
 {
     return length >= 0.0 && std::fmod(length, step) == 0.0;
@@ -187,7 +193,7 @@ void Model::loadTimeEvents()
     if (!project().valueBool("model.world.timeEventsEnabled"))
         return;
     m_timeEvents = std::make_unique<TimeEvents>();
-    m_timeEvents->loadFromFile(projectFile("model.world.timeEventsFile", "script"));
+    m_timeEvents->loadFromFile(requiredFile("model.world.timeEventsFile", "the table of time events", "script"));
 }
 
 void Model::setupEnvironment()
@@ -205,14 +211,14 @@ void Model::setupEnvironment()
 void Model::loadEnvironmentTable()
 {
     if (project().value("model.world.environmentMode") == "grid") {
-        const QString gridFile = projectFile("model.world.environmentGrid");
+        const QString gridFile = requiredFile("model.world.environmentGrid", "the environment grid");
         if (project().value("model.world.environmentGrid").isEmpty() || !QFile::exists(gridFile))
             throw IException(
                 QString("File '%1' specified in key 'environmentGrid' does not exit ('environmentMode' is 'grid').")
                     .arg(gridFile));
         m_environment->setGridMode(gridFile);
     }
-    if (!m_environment->loadFromFile(projectFile("model.world.environmentFile")))
+    if (!m_environment->loadFromFile(requiredFile("model.world.environmentFile", "the environment table")))
         throw IException(m_environment->lastError()); // the units are not set up yet: say only what failed
 }
 
@@ -224,7 +230,7 @@ void Model::outlineProjectArea()
     m_unitGrid.setup(m_extent, unitSize);
 
     if (project().valueBool("model.world.standGrid.enabled")) {
-        const QString fileName = projectFile("model.world.standGrid.fileName");
+        const QString fileName = requiredFile("model.world.standGrid.fileName", "the stand grid");
         m_standGrid = std::make_unique<MapGrid>(fileName, false);
         if (!m_standGrid->isValid())
             throw IException(QString("The stand grid '%1' does not exist or is empty.").arg(fileName));

@@ -27,8 +27,9 @@ namespace {
 void openInputDatabases(GlobalSettings& hub)
 {
     hub.clearDatabaseConnections();
-    for (const QString name : {"in", "climate"})
-        hub.setupDatabaseConnection(name, hub.path(hub.settings().value("system.database." + name), "database"), true);
+    hub.setupDatabaseConnection("in", hub.requiredFile("system.database.in", "the species database", "database"), true);
+    hub.setupDatabaseConnection("climate",
+                                hub.requiredFile("system.database.climate", "the climate database", "database"), true);
 }
 
 /// What the whole process shares, and an earlier project may have left behind.

@@ -18,34 +18,75 @@ bool isScript(const QString& key)
     return key == "script" || key == "javascript";
 }
 
-/// The keys that the model always reads as numbers, whatever the project file holds, with the reader's own check where
-/// it limits the number further. An event's value must keep the same rule as the project file's value, or a slip would
-/// stop the run only in the event's year, or be read as 0.
-struct NumberRule
+void checkPrecipitationShift(double factor, const QString& place)
 {
+    requireNotNegative(factor, place, "factor on precipitation");
+}
+
+void checkBrowsingPressure(double factor, const QString& place)
+{
+    requireNotNegative(factor, place, "factor on the odds of browsing");
+}
+
+void checkFixedProduction(double production, const QString& place)
+{
+    requireNotNegative(production, place, "production of a year");
+}
+
+void checkWindSpeed(double speed, const QString& place)
+{
+    requireNotNegative(speed, place, "wind speed", " m/s");
+}
+
+void checkStormDuration(double duration, const QString& place)
+{
+    requireNotNegative(duration, place, "duration of a storm");
+}
+
+/// The keys that the model reads again in the years of a run, so that a time event changes what happens from its
+/// year on; every other key is read only when the model is created. A number key's event must keep the rule of the
+/// project file's value, whatever that holds, or a slip would stop the run only in the event's year, or be read as 0.
+struct YearlyKey
+{
+    enum Kind {
+        Number,
+        YesNo,
+    };
     const char* key;
-    void (*check)(double number, const QString& place); ///< none: any number
+    Kind kind;
+    void (*check)(double number, const QString& place); ///< of a number; none: any number
 };
 
-constexpr NumberRule numberRules[] = {
-    {"model.climate.co2concentration", Climate::checkCO2Concentration},
-    {"model.climate.temperatureShift", nullptr}, // the climate takes the shifts from the table itself
-    {"model.climate.precipitationShift", nullptr},
-    {"model.site.deltaAvailableNitrogen", nullptr},
-    {"model.settings.browsing.browsingPressure", nullptr},
-    {"model.parameter.gpp_per_year", nullptr},
+constexpr YearlyKey yearlyKeys[] = {
+    {"model.climate.co2concentration", YearlyKey::Number, Climate::checkCO2Concentration},
+    {"model.climate.temperatureShift", YearlyKey::Number, nullptr}, // the climate takes the shifts from the table
+    {"model.climate.precipitationShift", YearlyKey::Number, checkPrecipitationShift},
+    {"model.site.deltaAvailableNitrogen", YearlyKey::Number, nullptr},
+    {"model.settings.browsing.enabled", YearlyKey::YesNo, nullptr},
+    {"model.settings.browsing.browsingPressure", YearlyKey::Number, checkBrowsingPressure},
+    {"model.parameter.gpp_per_year", YearlyKey::Number, checkFixedProduction},
+    {"model.parameter.debug_clear", YearlyKey::YesNo, nullptr},
+    {"system.settings.debugOutputAutoSave", YearlyKey::YesNo, nullptr},
+    {"modules.fire.enabled", YearlyKey::YesNo, nullptr},
     // A storm: the wind module reads them in the year of the event, and a fault there would only skip the storm.
-    {"modules.wind.speed", nullptr},
-    {"modules.wind.direction", nullptr},
-    {"modules.wind.duration", nullptr},
-    {"modules.wind.dayOfYear", nullptr},
+    {"modules.wind.speed", YearlyKey::Number, checkWindSpeed},
+    {"modules.wind.direction", YearlyKey::Number, nullptr},
+    {"modules.wind.duration", YearlyKey::Number, checkStormDuration},
+    {"modules.wind.dayOfYear", YearlyKey::Number, requireDayIndex},
 };
 
-const NumberRule* numberRuleOf(const QString& key)
+const YearlyKey* yearlyKeyOf(const QString& key)
 {
-    const auto rule = std::find_if(std::begin(numberRules), std::end(numberRules),
-                                   [&](const NumberRule& candidate) { return key == candidate.key; });
-    return rule == std::end(numberRules) ? nullptr : rule;
+    const auto found = std::find_if(std::begin(yearlyKeys), std::end(yearlyKeys),
+                                    [&](const YearlyKey& candidate) { return key == candidate.key; });
+    return found == std::end(yearlyKeys) ? nullptr : found;
+}
+
+/// Whether a time event of the key can change anything: the section "user" is for scripts, which read it when
+/// they like.
+bool followsTimeEvents(const QString& key)
+{
+    return yearlyKeyOf(key) || key == "user" || key.startsWith("user.");
 }
 
 /// Whether there was a script to run. `place` names the column.
@@ -104,6 +145,12 @@ void requireThatItHappens(const CSVFile& table, int row, int column, int yearCol
 
 } // namespace
 
+void TimeEvents::checkNumber(const QString& key, double number, const QString& place)
+{
+    if (const YearlyKey* rule = yearlyKeyOf(key); rule && rule->check)
+        rule->check(number, place);
+}
+
 bool TimeEvents::loadFromFile(const QString& fileName)
 {
     const QString source = Helper::loadTextFile(GlobalSettings::instance().path(fileName));
@@ -123,37 +170,48 @@ bool TimeEvents::loadFromString(const QString& source)
     // An event whose key is not there would silently not happen; text for a key that holds a number would read as 0.
     const ProjectXml& settings = GlobalSettings::instance().settings();
     std::vector<bool> wantsNumber(static_cast<std::size_t>(table.colCount()), false);
-    std::vector<const NumberRule*> rules(static_cast<std::size_t>(table.colCount()), nullptr);
+    std::vector<const YearlyKey*> rules(static_cast<std::size_t>(table.colCount()), nullptr);
     for (int column = 0; column < table.colCount(); ++column) {
         const QString key = table.columnName(column);
-        if (key == "year" || isScript(key))
+        if (key == "year" || isScript(key) || table.isTrailingColumn(column))
             continue;
         settings.requireSettable(key, QString("The time events file '%1'").arg(m_fileName));
-        rules[column] = numberRuleOf(key);
-        wantsNumber[column] = rules[column] || settings.holdsNumber(key);
+        if (!followsTimeEvents(key))
+            qWarning().noquote() << QString("'%1', column '%2': the model reads this key only when it is created, so "
+                                            "its time events change nothing but what a script reads of it.")
+                                        .arg(m_fileName, key);
+        rules[column] = yearlyKeyOf(key);
+        // A yes/no key may hold 1 in the project file and true in the table.
+        wantsNumber[column] = rules[column] ? rules[column]->kind == YearlyKey::Number : settings.holdsNumber(key);
     }
 
     int itemCount = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QVariantList cells = table.values(row);
-        if (cells.size() != table.colCount())
+        // The column that a separator at the end of the captions gives is read by no one, so a row may lack it.
+        const bool lacksOnlyTheTrailingColumn =
+            cells.size() == table.colCount() - 1 && table.isTrailingColumn(table.colCount() - 1);
+        if (cells.size() != table.colCount() && !lacksOnlyTheTrailingColumn)
             throw IException(
                 QString("TimeEvents: invalid file (number of data columns different than head columns): %1")
                     .arg(table.place(row)));
         const int year = yearOf(table, row, yearColumn);
         std::vector<Item>& items = m_itemsByYear[year];
         for (int column = 0; column < table.colCount(); ++column) {
-            if (column == yearColumn)
+            if (column == yearColumn || table.isTrailingColumn(column))
                 continue;
             requireThatItHappens(table, row, column, yearColumn, year);
             // An empty field leaves the key to its default. A key whose value the project file leaves open, and
             // that has no rule, is read as a number only when the event happens.
             const QString origin = table.place(row, column);
-            if (wantsNumber[column] && !table.text(row, column).isEmpty()) {
+            const QString text = table.text(row, column);
+            if (wantsNumber[column] && !text.isEmpty()) {
                 const double number = table.checkedNumber(row, column);
                 if (rules[column] && rules[column]->check)
                     rules[column]->check(number, origin);
             }
+            if (rules[column] && rules[column]->kind == YearlyKey::YesNo && !yesNo(text))
+                ProjectXml::warnOnce(notAYesNoMessage(origin, text)); // and not again when the event happens
             items.push_back({table.columnName(column), table.text(row, column), origin});
             ++itemCount;
         }

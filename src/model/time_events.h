@@ -23,6 +23,10 @@ public:
     bool loadFromFile(const QString& fileName);
     bool loadFromString(const QString& source);
 
+    /// Raises IException with `place` when the number is no value of `key`, such as a wind speed below 0, by the rule
+    /// that the key's time events follow too. The readers of the project file check its value with it.
+    static void checkNumber(const QString& key, double number, const QString& place);
+
     /// Applies the events of the current year.
     void run() const;
 

@@ -1,5 +1,6 @@
 #include "output/output_filter.h"
 
+#include "core/exception.h"
 #include "core/global_settings.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
@@ -18,19 +19,46 @@ std::vector<const ResourceUnit*> reportedUnits()
 
 void OutputFilter::read(const QString& key)
 {
-    m_formula = Expression(GlobalSettings::instance().settings().value(key, ""));
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    m_formula = Expression(settings.value(key, ""));
+    if (m_formula.isEmpty())
+        return;
+    try {
+        parse();
+    } catch (const IException& error) {
+        throw IException(QString("%1: %2").arg(settings.placeOnLine(key), error.message()));
+    }
+}
+
+void YearCondition::parse()
+{
+    m_formula.setAndParse(m_formula.expression()); // as calculate() takes any name for the year
+}
+
+void UnitYearCondition::parse()
+{
+    m_formula.addVar("ru");
+    m_formula.addVar("year");
+    m_formula.parse();
+}
+
+void UnitFilter::parse()
+{
+    const RUWrapper names;
+    m_formula.parse(&names);
+    m_formula.setModelObject(nullptr); // each evaluation gives its unit
+}
+
+void TreeFilter::parse()
+{
+    const TreeWrapper names;
+    m_formula.parse(&names);
+    m_formula.setModelObject(nullptr); // each evaluation gives its tree
 }
 
 bool YearCondition::holdsThisYear() const
 {
     return isEmpty() || m_formula.calculate(GlobalSettings::instance().currentYear()) != 0.0;
-}
-
-void UnitYearCondition::read(const QString& key)
-{
-    OutputFilter::read(key);
-    m_formula.addVar("ru");
-    m_formula.addVar("year");
 }
 
 bool UnitYearCondition::accepts(const ResourceUnit& unit) const

@@ -18,10 +18,15 @@ std::vector<const ResourceUnit*> reportedUnits();
 class OutputFilter
 {
 public:
+    virtual ~OutputFilter() = default;
+    /// Parses the formula at once: one that cannot be parsed raises IException with its key, file and line.
     void read(const QString& key);
     bool isEmpty() const { return m_formula.isEmpty(); }
 
 protected:
+    /// Parses the formula as its evaluations would, with the variables that they give it.
+    virtual void parse() { m_formula.parse(); }
+
     Expression m_formula;
 };
 
@@ -30,14 +35,19 @@ class YearCondition : public OutputFilter
 {
 public:
     bool holdsThisYear() const;
+
+private:
+    void parse() override;
 };
 
 /// A formula of "year" and "ru", which is the id of a unit.
 class UnitYearCondition : public OutputFilter
 {
 public:
-    void read(const QString& key);
     bool accepts(const ResourceUnit& unit) const;
+
+private:
+    void parse() override;
 };
 
 /// A formula over the variables of a resource unit.
@@ -45,6 +55,9 @@ class UnitFilter : public OutputFilter
 {
 public:
     bool accepts(const ResourceUnit& unit) const;
+
+private:
+    void parse() override;
 };
 
 /// A formula over the variables of a tree.
@@ -52,4 +65,7 @@ class TreeFilter : public OutputFilter
 {
 public:
     bool accepts(const Tree& tree) const;
+
+private:
+    void parse() override;
 };

@@ -28,12 +28,6 @@
 namespace UMO {
 namespace {
 
-QString fileNamedBy(const QString& key)
-{
-    GlobalSettings& hub = GlobalSettings::instance();
-    return hub.path(hub.settings().value(key));
-}
-
 /// An error in the file stops the set-up: what it has kept from running would be missing from the whole run.
 void runScriptFile(const QString& fileName)
 {
@@ -73,7 +67,9 @@ void ForestManagementEngine::setup()
     for (const int id : map->standIds())
         m_maxStandId = std::max(m_maxStandId, id);
 
-    AgentDataFile(*this, fileNamedBy("model.management.umo.agentDataFile")).createStands();
+    AgentDataFile(*this, GlobalSettings::instance().requiredFile("model.management.umo.agentDataFile",
+                                                                 "the management's stand file"))
+        .createStands();
     m_standGrid.setup(map->grid());
     fillStandGrid();
     ViewerInterface::current().addLayers(m_layers.get(), "UMO");
@@ -85,7 +81,7 @@ void ForestManagementEngine::setupScripting()
     ScriptGlobal::registerGlobalObjects();
     m_script = new WenkScript(*this);
     m_scriptValue = m_script->setupScriptEnvironment();
-    runScriptFile(fileNamedBy("model.management.umo.file"));
+    runScriptFile(GlobalSettings::instance().requiredFile("model.management.umo.file", "the management script"));
 }
 
 void ForestManagementEngine::releaseScript()

@@ -79,15 +79,6 @@ protected:
     TestProject project;
 };
 
-/// How often `text` occurs in `output`.
-int occurrences(const std::string& output, const std::string& text)
-{
-    int count = 0;
-    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 TEST_F(BadMaps, ACellOrAHeaderThatDoesNotFitItsRasterStopsTheRun)
 {
     project.set("model.world.standGrid.enabled", true).set("model.world.standGrid.fileName", "stands.asc");
@@ -112,6 +103,10 @@ TEST_F(BadMaps, ACellOrAHeaderThatDoesNotFitItsRasterStopsTheRun)
          "GISGrid: Unexpected End of File! '%1' holds 99 values of data, but nrows 10 times ncols 10 is 100."},
         {[](auto& r) { r.header[0] = "ncols 9"; }, "'%1', line 16: more values of data than nrows 10 times ncols 9."},
         {[](auto& r) { r.header[4] = "cellsize ten"; }, "'%1', line 5, key 'cellsize': 'ten' is not a number."},
+        {[](auto& r) { r.header[4] = "cellsize 0"; },
+         "'%1', line 5, key 'cellsize': 0 is no size of a cell; it must be above 0."},
+        {[](auto& r) { r.header[4] = "cellsize -10"; },
+         "'%1', line 5, key 'cellsize': -10 is no size of a cell; it must be above 0."},
         {[](auto& r) { r.header[2] = "xllcenter 0"; }, "GISGrid: invalid key xllcenter. ('%1', line 3)"},
     };
     for (const auto& [change, message] : standFaults) {

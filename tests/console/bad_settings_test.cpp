@@ -1,10 +1,14 @@
 #include "core/helper.h"
 #include "support/run_example.h"
+#include "support/table_checks.h"
 #include "support/test_project.h"
 
 #include <QRectF>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,12 @@ protected:
         project.enableOutputs({"stand"});
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
         project.set("model.site.deltaAvailableNitrogen", ""); // left empty, as a project may, for a time event
+        project.set({{"modules.wind.speed", 0},
+                     {"modules.wind.duration", 0},
+                     {"modules.wind.dayOfYear", 0},
+                     {"modules.wind.durationPerIteration", 10},
+                     {"modules.wind.gustModifier", 1},
+                     {"modules.fire.wind.speedMin", 5}});
     }
 
     /// The keys that load `file` as the time events.
@@ -59,28 +69,30 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
     const QByteArray before = project.read("output/result.sqlite");
     ASSERT_FALSE(before.isEmpty());
 
-    const std::string settingsFile = file.toStdString() + "', key ";
+    const std::string commandLine = "The command line, key ";
     const BadCase cases[] = {
         // Keys of the project file, here set on the command line.
-        {{"model.world.width=abc"}, {settingsFile + "'model.world.width': 'abc' is not a number."}},
-        {{"model.world.buffer=12x"}, {settingsFile + "'model.world.buffer': '12x' is not a number."}},
-        {{"model.climate.co2concentration=nan"}, {settingsFile + "'model.climate.co2concentration': 'nan' is not"}},
+        {{"model.world.width=abc"}, {commandLine + "'model.world.width': 'abc' is not a number."}},
+        {{"model.world.buffer=12x"}, {commandLine + "'model.world.buffer': '12x' is not a number."}},
+        {{"model.climate.co2concentration=nan"}, {commandLine + "'model.climate.co2concentration': 'nan' is not"}},
         {{"model.climate.co2concentration=0"},
-         {settingsFile + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
-        {{"model.parameter.gpp_per_year=inf"}, {settingsFile + "'model.parameter.gpp_per_year': 'inf' is not"}},
+         {commandLine + "'model.climate.co2concentration': 0 ppm is no CO2 concentration of the air; it must be"}},
+        {{"model.parameter.gpp_per_year=inf"}, {commandLine + "'model.parameter.gpp_per_year': 'inf' is not"}},
         {{"model.initialization.randomFunction=1+*x"},
-         {settingsFile + "'model.initialization.randomFunction': Expression::parse: Error in: 1+*x"}},
+         {commandLine + "'model.initialization.randomFunction': Expression::parse: Error in: 1+*x"}},
         {{"model.settings.regenerationEnabled=true", "model.settings.seedDispersal.seedBelt.enabled=true"},
-         {settingsFile + "'model.settings.seedDispersal.seedBelt.sizeX': setup of external seed dispersal: invalid"}},
-        {{"system.settings.randomSeed=seven"}, {settingsFile + "'system.settings.randomSeed': 'seven' is not a"}},
-        {{"model.world.width=" + QString(100000, '9') + "x"}, {settingsFile + "'model.world.width': '9999"}},
+         {file.toStdString() +
+          "', key 'model.settings.seedDispersal.seedBelt.sizeX': setup of external seed dispersal: "
+          "invalid"}},
+        {{"system.settings.randomSeed=seven"}, {commandLine + "'system.settings.randomSeed': 'seven' is not a"}},
+        {{"model.world.width=" + QString(100000, '9') + "x"}, {commandLine + "'model.world.width': '9999"}},
         // Numbers in lists of the project file.
         {{"model.settings.regenerationEnabled=true", "model.species.sprouting.adultSproutProbability=piab half"},
-         {settingsFile + "'model.species.sprouting.adultSproutProbability': 'half' is not a number."}},
+         {commandLine + "'model.species.sprouting.adultSproutProbability': 'half' is not a number."}},
         {{"output.landscape_removed.enabled=true", "output.landscape_removed.dbhClasses=10,2O,30"},
-         {settingsFile + "'output.landscape_removed.dbhClasses': '2O' is not a number."}},
+         {commandLine + "'output.landscape_removed.dbhClasses': '2O' is not a number."}},
         {{"model.climate.randomSamplingEnabled=true", "model.climate.randomSamplingList=0 nine"},
-         {settingsFile + "'model.climate.randomSamplingList': 'nine' is not a whole number."}},
+         {commandLine + "'model.climate.randomSamplingList': 'nine' is not a whole number."}},
         // Time events: the value of a key that holds a number, and the year.
         {events("co2.csv", "year,model.climate.co2concentration\n3,abc\n"),
          {"co2.csv', line 2, column 'model.climate.co2concentration': 'abc' is not a number."}},
@@ -128,13 +140,64 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
           "climate.sqlite' has no table 'alpine'."}},
         {environment("long.csv", "x,y,model.site.soilDepth\n0,0," + QByteArray(5000, '7') + "x\n"),
          {"long.csv', line 2, column 'model.site.soilDepth': '7777", "...' (5001 characters) is not a number."}},
+        // A share of the soil that a row leaves out is named, not the first of the three.
+        {environment("clay.csv", "x,y,model.site.pctSand,model.site.pctSilt,model.site.pctClay\n0,0,40,40,\n"),
+         {"clay.csv', line 2, column 'model.site.pctClay': Setup Watercycle: soil composition percentages do not sum "
+          "up to 100. Sand: 40, Silt: 40 Clay: 0"}},
+        // Storms, shifts and amounts that no weather has, in a time event and on the command line alike.
+        {events("storm.csv", "year,modules.wind.speed\n3,-18\n"),
+         {"storm.csv', line 2, column 'modules.wind.speed': -18 m/s is no wind speed; it must be 0 or more."}},
+        {events("calm.csv", "year,modules.wind.speed,modules.wind.duration\n3,18,-60\n"),
+         {"calm.csv', line 2, column 'modules.wind.duration': -60 is no duration of a storm; it must be 0 or more."}},
+        {events("day.csv", "year,modules.wind.dayOfYear\n3,300\n5,400\n"),
+         {"day.csv', line 3, column 'modules.wind.dayOfYear': 400 is no day of the year, which counts the days from 0 "
+          "(1 January) to 365"}},
+        {events("dry.csv", "year,model.climate.precipitationShift\n0,-0.5\n"),
+         {"dry.csv', line 2, column 'model.climate.precipitationShift': -0.5 is no factor on precipitation; it must "
+          "be 0 or more."}},
+        {{"model.climate.precipitationShift=-1"},
+         {commandLine + "'model.climate.precipitationShift': -1 is no factor on precipitation; it must be 0 or more."}},
+        {{"modules.wind.enabled=true", "modules.wind.speed=-18"},
+         {commandLine + "'modules.wind.speed': -18 m/s is no wind speed; it must be 0 or more."}},
+        {{"modules.wind.enabled=true", "modules.wind.durationPerIteration=0"},
+         {commandLine + "'modules.wind.durationPerIteration': 0 is no duration of an iteration; it must be above 0."}},
+        {{"modules.wind.enabled=true", "modules.wind.gustModifier=-0.2"},
+         {commandLine + "'modules.wind.gustModifier': -0.2 is no share by which gusts change the wind speed; it must "
+                        "be 0 or more."}},
+        {{"modules.wind.enabled=true", "modules.wind.dayOfYear=366"},
+         {commandLine + "'modules.wind.dayOfYear': 366 is no day of the year"}},
+        {{"modules.fire.enabled=true", "modules.fire.wind.speedMin=-4"},
+         {commandLine + "'modules.fire.wind.speedMin': -4 m/s is no wind speed; it must be 0 or more."}},
+        {{"model.parameter.gpp_per_year=-2"},
+         {commandLine + "'model.parameter.gpp_per_year': -2 is no production of a year; it must be 0 or more."}},
+        {{"model.settings.regenerationEnabled=true", "model.settings.browsing.enabled=true",
+          "model.settings.browsing.browsingPressure=-1"},
+         {commandLine + "'model.settings.browsing.browsingPressure': -1 is no factor on the odds of browsing"}},
+        // A file that the run needs, named by a key that is empty.
+        {{"system.database.climate="},
+         {commandLine + "'system.database.climate': the key is empty, but it names the climate database, which the "
+                        "run needs: give the file's name."}},
+        {{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile="},
+         {commandLine + "'model.world.timeEventsFile': the key is empty, but it names the table of time events"}},
+        {{"model.initialization.mode=snapshot", "model.initialization.file=" + project.path("treeless.sqlite")},
+         {commandLine + "'model.initialization.file': '", "treeless.sqlite' is no model snapshot: it is no SQLite "
+                                                          "database, or it has no table 'trees'."}},
+        // Formulas of the outputs, which are parsed before the first year.
+        {{"output.stand.condition=year>>3"},
+         {commandLine + "'output.stand.condition': Expression::parse: Error in: year>>3 :"}},
+        {{"output.tree.enabled=true", "output.tree.filter=dbh>>30"},
+         {commandLine + "'output.tree.filter': Expression::parse: Error in: dbh>>30 :"}},
+        // An argument without "=" would set the key to its own name.
+        {{"output.tree.enabled"}, {"The command line: 'output.tree.enabled' has no '='; write it as key=value."}},
     };
+    querySqlite(project.path("treeless.sqlite"), "create table soil (id integer)");
     for (const auto& [settings, message] : cases) {
         const Outcome run = zarvoc(QStringList{file, "2"} + settings);
         const std::string printed = run.output + run.errors;
         EXPECT_EQ(run.exitCode, 1) << message.front();
         for (const std::string& part : message)
             EXPECT_THAT(printed, HasSubstr(part));
+        EXPECT_EQ(occurrences(printed, message.front()), 1) << printed;
         EXPECT_THAT(printed, Not(ContainsRegex("simulating year|model run finished")));
         EXPECT_LT(printed.size(), 10000u) << "a long text is cut";
         EXPECT_TRUE(project.read("output/result.sqlite") == before) << message.front();
@@ -216,4 +279,163 @@ TEST(EnvironmentGrid, UnitsOutsideItAreCountedOnTheConsole)
                                 grid.toStdString() + "' or on its cells without an id.";
     EXPECT_THAT(printed, HasSubstr(warning));
     EXPECT_EQ(printed.find(warning), printed.rfind(warning)) << "once";
+}
+
+namespace {
+
+/// A slip that the run goes on with. `prepare` writes the project with the slip or, for `slipped` false, without
+/// it, and gives the key=value settings of the run.
+struct SlipCase
+{
+    const char* name;
+    std::function<QStringList(TestProject& project, bool slipped)> prepare;
+    const char* line; ///< what the console says once of the slip; empty where nothing may be said
+};
+
+/// The line of the file that holds `text`, counted from 1.
+int lineOf(const QString& file, const QString& text)
+{
+    const QStringList lines = QString::fromUtf8(Helper::loadFile(file)).split('\n');
+    return int(std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); }) -
+               lines.begin()) +
+           1;
+}
+
+} // namespace
+
+// Yes/no values that are none of "true", "True", "1", "false", "False", "0" or empty are read as false, time events
+// of keys that the model reads only when it is created change nothing, and a separator at the end of every line of a
+// table names no column: each is said once, if at all, and the tables are those of the run without the slip.
+TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
+{
+    const auto set = [](const QString& key, const char* slip, const char* sound) {
+        return [=](TestProject& project, bool slipped) {
+            project.set(key, slipped ? slip : sound);
+            return QStringList();
+        };
+    };
+    const auto events = [](const QByteArray& slip, const QByteArray& sound) {
+        return [=](TestProject& project, bool slipped) {
+            project.write("events.csv", slipped ? slip : sound);
+            return QStringList{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=events.csv"};
+        };
+    };
+    const SlipCase cases[] = {
+        {"a word", set("model.settings.regenerationEnabled", "treu", "false"),
+         "key 'model.settings.regenerationEnabled': 'treu' is read as false; write true or false."},
+        {"a blank in front", set("system.settings.multithreading", " true", "false"),
+         "key 'system.settings.multithreading': ' true' is read as false; write true or false."},
+        {"capitals", set("output.tree.enabled", "TRUE", "false"),
+         "key 'output.tree.enabled': 'TRUE' is read as false; write true or false."},
+        {"a free parameter, which takes only true and 1", set("model.parameter.torus", "True", "false"),
+         "key 'model.parameter.torus': 'True' is read as false; write true or false."},
+        {"on the command line",
+         [](TestProject&, bool slipped) {
+             return QStringList{slipped ? "output.tree.enabled=yes" : "output.tree.enabled=false"};
+         },
+         "The command line, key 'output.tree.enabled': 'yes' is read as false; write true or false."},
+        {"in a time event, said before the first year",
+         events("year,model.settings.browsing.enabled\n2,yes\n", "year,model.settings.browsing.enabled\n2,false\n"),
+         "events.csv', line 2, column 'model.settings.browsing.enabled': 'yes' is read as false; write true or false."},
+        {"in a yes/no column of the species table",
+         [](TestProject& project, bool slipped) {
+             project.changeSpecies(slipped ? "update species set isConiferous = 'yes' where shortName = 'piab'"
+                                           : "update species set isConiferous = 0 where shortName = 'piab'");
+             return QStringList();
+         },
+         "species table 'species', species 'piab', column 'isConiferous': 'yes' is read as false; write true or "
+         "false."},
+        {"in each row of the environment, said once for the column",
+         [](TestProject& project, bool slipped) {
+             project.setWorld(300, 100);
+             const char* value = slipped ? "yes" : "false";
+             project.write(
+                 "sites.csv",
+                 QString("x,y,model.settings.waterUseSoilSaturation\n0,0,%1\n1,0,%1\n2,0,%1\n").arg(value).toUtf8());
+             return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                                "model.world.environmentFile=sites.csv"};
+         },
+         "column 'model.settings.waterUseSoilSaturation': 'yes' is read as false; write true or false."},
+        {"a time event of a key that is read only at the start",
+         [](TestProject& project, bool slipped) {
+             project.write("events.csv", "year,model.settings.epsilon\n2,1.8\n");
+             return slipped ? QStringList{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=events.csv"}
+                            : QStringList();
+         },
+         "events.csv', column 'model.settings.epsilon': the model reads this key only when it is created, so its "
+         "time events change nothing but what a script reads of it."},
+        {"a separator at the end of every line of the time events",
+         events("year,model.climate.co2concentration,\n2,450,\n", "year,model.climate.co2concentration\n2,450\n"), ""},
+        {"a separator at the end of the captions of the time events only",
+         events("year,model.climate.co2concentration,\n2,450\n", "year,model.climate.co2concentration\n2,450\n"), ""},
+        {"a separator at the end of every line of the environment",
+         [](TestProject& project, bool slipped) {
+             project.write("sites.csv",
+                           slipped ? "x,y,model.site.soilDepth,\n0,0,80,\n" : "x,y,model.site.soilDepth\n0,0,80\n");
+             return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                                "model.world.environmentFile=sites.csv"};
+         },
+         ""},
+    };
+    for (const auto& [name, prepare, line] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> tables[2];
+        for (const bool slipped : {false, true}) {
+            TestProject project;
+            project.setStand({{"piab", 50, 20, 30}}).enableOutputs({"stand", "landscape"});
+            project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+            const QStringList settings = prepare(project, slipped);
+            const Outcome run = zarvoc(QStringList{project.save(), "3"} + settings);
+            const std::string printed = run.output + run.errors;
+            ASSERT_EQ(run.exitCode, 0) << printed;
+            if (slipped && *line) {
+                EXPECT_EQ(occurrences(printed, line), 1) << printed;
+                EXPECT_EQ(occurrences(run.output, line), 1) << "on the console";
+            }
+            EXPECT_EQ(occurrences(printed, "read as false") + occurrences(printed, "reads this key"),
+                      slipped && *line ? 1 : 0)
+                << printed;
+            tables[slipped] = allTables(project.path("output/result.sqlite"));
+        }
+        EXPECT_FALSE(tables[0].empty());
+        EXPECT_EQ(tables[1], tables[0]);
+    }
+}
+
+// A value of the project file is named by its line and column, as an editor shows them.
+TEST(SlipsInSettings, InTheProjectFileAreNamedByTheirLineAndColumn)
+{
+    TestProject project;
+    project.setStand({{"piab", 50, 20, 30}}).enableOutputs({"stand", "tree"});
+    project.set({{"system.database.out", "result.sqlite"}, {"model.settings.mortalityEnabled", "yes"}});
+    const QString file = project.save();
+    const int line = lineOf(file, "<mortalityEnabled>");
+    const int column = int(Helper::loadFile(file).split('\n').at(line - 1).indexOf("<mortalityEnabled>")) +
+                       int(strlen("<mortalityEnabled>")); // the end of the start tag
+    const Outcome run = zarvoc({file, "1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr(QString("'%1', line %2, column %3, key 'model.settings.mortalityEnabled': 'yes' "
+                                              "is read as false; write true or false.")
+                                          .arg(file)
+                                          .arg(line)
+                                          .arg(column)
+                                          .toStdString()));
+
+    project.set({{"model.settings.mortalityEnabled", "false"}, {"output.tree.filter", "dbh>>30"}});
+    const QString broken = project.save();
+    const Outcome refused = zarvoc({broken, "1"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.output,
+                HasSubstr(QString("'%1', line %2, column ").arg(broken).arg(lineOf(broken, ">dbh")).toStdString()));
+    EXPECT_THAT(refused.output, HasSubstr(", key 'output.tree.filter': Expression::parse: Error in: dbh>>30 :"));
+
+    project.set({{"output.tree.filter", ""}, {"model.climate.precipitationShift", -0.5}});
+    const QString dry = project.save();
+    const Outcome shifted = zarvoc({dry, "1"});
+    EXPECT_EQ(shifted.exitCode, 1);
+    EXPECT_THAT(
+        shifted.output,
+        HasSubstr(QString("'%1', line %2, column ").arg(dry).arg(lineOf(dry, "<precipitationShift>")).toStdString()));
+    EXPECT_THAT(shifted.output, HasSubstr(", key 'model.climate.precipitationShift': -0.5 is no factor on "
+                                          "precipitation; it must be 0 or more."));
 }

@@ -9,6 +9,7 @@
 
 #include <tuple>
 
+using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
@@ -103,17 +104,18 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{file, "-5"}, "is an invalid number of years to run!"},
         {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
         {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
+        {{project.path("output"), "1"}, "output' is a folder, not a project file."},
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
         {{file, "1", "system.logging.logFile=/dev/full"}, "has lost messages to a failed write. Is the disk full?"},
         {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},
         {{file, "1", "system.database.out=no/such/folder.sqlite"}, "folder.sqlite"},
         {{file, "1", "output.stand.enabled=true", "onFinish=1"}, "cannot be written: No space left on device"},
         {{file, "1", "model.initialization.mode=snapshot", "model.initialization.file=damaged.sqlite"},
-         "file is not a database"},
+         "key 'model.initialization.file': '"},
         {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file=lost.js"},
          "lost.js' does not exist."},
         {{file, "1", "model.management.umoEnabled=true", "model.management.umo.file="},
-         "' is a directory; is its key empty?"},
+         "The command line, key 'model.management.umo.file': the key is empty, but it names the management script"},
         {{file, "5", "model.climate.tableName=cold", "onFinish=1"}, "An error occured while running the model."},
     };
     for (const auto& [arguments, message] : cases) {
@@ -123,6 +125,13 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
     }
     EXPECT_EQ(zarvoc({file, "0", "onFinish=Globals.startOutput('stand')"}).exitCode, 1);
+
+    // A file that is no XML is said once, with its line and column.
+    const QString broken = project.write("broken.xml", "<project>\n<model>\n</project>\n");
+    const Outcome run = zarvoc({broken, "1"});
+    EXPECT_EQ(occurrences(run.output + run.errors, "Error in xml-file"), 1) << run.output << run.errors;
+    EXPECT_THAT(run.output + run.errors, AllOf(HasSubstr("Error in xml-file!\nError applying xml line 3, col 10.\n"),
+                                               HasSubstr(QString("\nFile: '%1'").arg(broken).toStdString())));
 }
 
 TEST_F(Console, AKeyOrFileThatTheProjectLacksEndsTheRunBeforeItsFirstYear)

@@ -17,14 +17,6 @@ struct UnknownElement
     const char* line; ///< what the console must say once; empty where nothing may be said
 };
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 } // namespace
 
 // An element that nothing reads is said once, with the key that was probably meant, and the run goes on as if the
@@ -55,6 +47,9 @@ TEST(UnknownKeys, AreSaidOnceAndTheRunGoesOnAsWithoutThem)
         {"user.scenario", "warm", ""},
         {"model.settings.seedDispersal.seedBelt.species_0_0", "piab 1", ""},
         {"model.species.nitrogenResponseClasses.class_4_a", -0.03, ""},
+        // Only the names of the classes are free.
+        {"model.species.nitrogenResponseClasses.low_a", -0.03,
+         "model.species.nitrogenResponseClasses.low_a is not a key of the project file."},
         {"system.path.log", "", ""},
         {"output.stand.mode", "", ""},
     };
@@ -96,4 +91,16 @@ TEST(UnknownKeys, OnTheCommandLineAreSaidTheSameWay)
     EXPECT_THAT(absent.output + absent.errors, HasSubstr("The command line: model.world.widht is not a key of the "
                                                          "project file; did you mean model.world.width?"));
     EXPECT_THAT(absent.output, Not(HasSubstr("simulating year")));
+
+    // Said as typed, with the key meant where the parts after the slip are known below it.
+    const std::pair<const char*, const char*> typed[] = {
+        {"model.nosuch.key=1", "The command line: model.nosuch.key is not a key of the project file."},
+        {"model.climat.co2concentration=280", "The command line: model.climat.co2concentration is not a key of the "
+                                              "project file; did you mean model.climate.co2concentration?"},
+    };
+    for (const auto& [argument, line] : typed) {
+        const Outcome run = zarvoc({file, "1", argument});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(occurrences(run.output + run.errors, line), 1) << run.output << run.errors;
+    }
 }

@@ -13,27 +13,6 @@ using testing::Not;
 
 namespace {
 
-/// Every table of an output database but runinfo, each row with all its digits.
-std::vector<std::string> allTables(const QString& database)
-{
-    std::vector<std::string> text;
-    for (const QVariantList& name : querySqlite(
-             database, "select name from sqlite_master where type = 'table' and name <> 'runinfo' order by 1")) {
-        text.push_back(name.first().toString().toStdString());
-        for (const QVariantList& row : querySqlite(database, "select * from " + name.first().toString()))
-            text.push_back(exactly(row));
-    }
-    return text;
-}
-
-int linesWith(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 /// The managed example for two years, with some of its tables replaced by copies in a folder of the test's own.
 class UnreadInput : public testing::Test
 {
@@ -104,7 +83,7 @@ TEST_F(UnreadInput, RowsOfStandsThatTheGridLacksAreSaidOnceAndChangeNothing)
         const QString grid = exampleFile(slip.example, "gis/stands.asc");
         const std::string message =
             QString("'%1': ").arg(copy).toStdString() + QString(slip.lost).arg(grid).toStdString();
-        EXPECT_EQ(linesWith(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
+        EXPECT_EQ(occurrences(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
     }
 }
 
@@ -126,7 +105,7 @@ TEST_F(UnreadInput, RowsOfTheTableOfFilesByStandThatNameStandsThatTheGridLacksAr
         QString("'%1': 1 row names a stand that the stand grid '%2' does not have: 77; no trees are planted for them.")
             .arg(files.path("map.csv"), exampleFile("managed", "gis/stands.asc"))
             .toStdString();
-    EXPECT_EQ(linesWith(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
+    EXPECT_EQ(occurrences(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
 }
 
 TEST_F(UnreadInput, AStandOfTheGridThatTheManagementDoesNotNameGoesUnmanagedAndIsSaid)
@@ -136,12 +115,13 @@ TEST_F(UnreadInput, AStandOfTheGridThatTheManagementDoesNotNameGoesUnmanagedAndI
     });
     Outcome outcome;
     run("managed", {"model.management.umo.agentDataFile=" + copy}, outcome);
-    EXPECT_EQ(linesWith(outcome.output + outcome.errors,
-                        QString("The stand grid '%1' has 2 stands that the management's stand file '%2' does not name: "
-                                "22, 23; they go unmanaged.")
-                            .arg(exampleFile("managed", "gis/stands.asc"), copy)
-                            .toStdString()),
-              1);
+    EXPECT_EQ(
+        occurrences(outcome.output + outcome.errors,
+                    QString("The stand grid '%1' has 2 stands that the management's stand file '%2' does not name: "
+                            "22, 23; they go unmanaged.")
+                        .arg(exampleFile("managed", "gis/stands.asc"), copy)
+                        .toStdString()),
+        1);
 }
 
 TEST_F(UnreadInput, FieldsBeyondTheCaptionsAreSaidOnceWithTheFirstLine)
@@ -166,7 +146,7 @@ TEST_F(UnreadInput, FieldsBeyondTheCaptionsAreSaidOnceWithTheFirstLine)
                                         "'density'.")
                                     .arg(slipped)
                                     .toStdString();
-    EXPECT_EQ(linesWith(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
+    EXPECT_EQ(occurrences(outcome.output + outcome.errors, message), 1) << outcome.output << outcome.errors;
 }
 
 TEST(UnreadInputOfATreeList, TreesTallerThanAnyGrowsAreSaidOncePerList)
@@ -198,7 +178,7 @@ TEST(UnreadInputOfATreeList, TreesTallerThanAnyGrowsAreSaidOncePerList)
         const Outcome run =
             tryZarvoc(project.set("model.initialization.type", type).set("model.initialization.file", file), 1);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-        EXPECT_EQ(linesWith(run.output + run.errors, message), 1) << run.output << run.errors;
+        EXPECT_EQ(occurrences(run.output + run.errors, message), 1) << run.output << run.errors;
         EXPECT_THAT(run.output + run.errors, Not(HasSubstr("invalid value"))) << "no warning for each tree";
     }
 }
@@ -230,7 +210,7 @@ TEST(UnreadInputOfATreeList, RowsThatTheModeDoesNotReadAreSaidOnce)
         const Outcome run =
             tryZarvoc(project.set("model.initialization.mode", mode).set("model.initialization.file", file), 0);
         EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
-        EXPECT_EQ(linesWith(run.output + run.errors, message), 1) << run.output << run.errors;
+        EXPECT_EQ(occurrences(run.output + run.errors, message), 1) << run.output << run.errors;
         EXPECT_EQ(project.number("select count(*) from stand where year = 0 and count_ha > 0"), 0) << mode;
     }
 }

@@ -56,8 +56,43 @@ TEST_F(ProjectFile, ConvertsValues)
     EXPECT_EQ(xml.paramValue("blank", 4), 0);
     EXPECT_EQ(xml.paramValue("none", 4), 4);
     EXPECT_TRUE(xml.paramValueBool("on"));
-    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_EQ(log.text().trimmed().toStdString(),
+              QString("'%1', line 1, column 40, key 'padded': ' true' is read as false; write true or false.")
+                  .arg(fileName)
+                  .toStdString())
+        << "said once, where it stands, and only for the text that is no yes/no word";
     EXPECT_TRUE(xml.valueBool("none", true));
+}
+
+// Any other text is read as false as well, but it is said once, with its place.
+TEST_F(ProjectFile, SaysOnceAYesNoValueThatIsNoneOfTheSixWords)
+{
+    struct Case
+    {
+        const char* text;
+        bool value;      ///< of valueBool()
+        bool said;       ///< by valueBool()
+        bool paramValue; ///< of paramValueBool(), which trims the text and takes only "1" and "true" for true
+        bool paramSaid;  ///< by paramValueBool()
+    };
+    const Case cases[] = {
+        {"true", true, false, true, false},    {"True", true, false, false, true},   {"1", true, false, true, false},
+        {"false", false, false, false, false}, {"False", false, false, false, true}, {"0", false, false, false, false},
+        {"", false, false, false, false},      {"TRUE", false, true, false, true},   {"yes", false, true, false, true},
+        {"treu", false, true, false, true},    {" true", false, true, true, false},  {"2", false, true, false, true},
+    };
+    for (const auto& [text, value, said, paramValue, paramSaid] : cases) {
+        SCOPED_TRACE(text);
+        load(QString("<on>%1</on><model><parameter><on>%1</on></parameter></model>").arg(text));
+        log.clear();
+        EXPECT_EQ(xml.valueBool("on", !value), value);
+        EXPECT_EQ(xml.valueBool("on", !value), value);
+        EXPECT_EQ(log.text().count(QString("key 'on': '%1' is read as false; write true or false.").arg(text)),
+                  said ? 1 : 0);
+        log.clear();
+        EXPECT_EQ(xml.paramValueBool("on", !paramValue), paramValue);
+        EXPECT_EQ(log.text().count("key 'model.parameter.on'"), paramSaid ? 1 : 0);
+    }
 }
 
 TEST_F(ProjectFile, RefusesTextWhereANumberIsWantedWithTheFileAndTheKey)
@@ -134,7 +169,8 @@ TEST_F(ProjectFile, RefusesMissingAndMalformedFiles)
     EXPECT_EQ(raisedMessage([&] { xml.loadFromFile(fileName); }),
               QString("xmlfile does not exist or is empty! ('%1')").arg(fileName).toStdString());
     EXPECT_THAT(raisedMessage([&] { load(QString("<a>").repeated(200000)); }), HasSubstr("nested too deeply"));
-    EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }), HasSubstr("Error in xml-file!\nError applying xml line 2,"));
+    EXPECT_THAT(raisedMessage([&] { load("\n<a></b>"); }),
+                HasSubstr("Error in xml-file!\nError applying xml line 2, col 7.\n"));
     checkProjectFileKeys(fileName, [](const QString&) { return false; });
     EXPECT_TRUE(log.text().contains("does not exist or is not a valid XML file"));
 }
@@ -181,7 +217,9 @@ TEST_F(ProjectFile, NamesEachElementThatIsNoKeyOnceWithTheKeyThatWasProbablyMean
 TEST(UnknownKey, OfAKeyGivenFromOutsideTheFileIsTheFirstElementThatIsNoKey)
 {
     EXPECT_EQ(unknownKey("model.climate.co2Concentration")->likelyKey, "model.climate.co2concentration");
-    EXPECT_EQ(unknownKey("model.climat.co2concentration")->key, "model.climat");
+    EXPECT_EQ(unknownKey("model.climat.co2concentration")->key, "model.climat.co2concentration") << "as typed";
+    EXPECT_EQ(unknownKey("model.climat.co2concentration")->likelyKey, "model.climate.co2concentration");
+    EXPECT_EQ(unknownKey("model.nosuch.key")->message(), "model.nosuch.key is not a key of the project file.");
     EXPECT_EQ(unknownKey("output.stand.enabld")->likelyKey, "output.stand.enabled");
     for (const char* known : {"model.world.width", "model.species.phenology.type[1].tempMin", "user.mood",
                               "output.moth.enabled", "model.settings.seedDispersal.seedBelt.species_1_2"})

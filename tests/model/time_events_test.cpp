@@ -82,7 +82,7 @@ TEST(TimeEvents, AMalformedTableOrAKeyThatTheProjectLacksEndsTheCreation)
                 HasSubstr("events.csv' names the key 'user.missing', which the project file does not have."));
     EXPECT_THAT(useEvents(project, "year;script;user\n9;;1\n").tryCreate().toStdString(),
                 HasSubstr("names the key 'user', which holds other keys"));
-    // A separator at the end of the first line gives a column without a name.
-    EXPECT_THAT(useEvents(project, "year;user.mood;\n9;x;\n").tryCreate().toStdString(),
+    // A column without a name that is not the last is no trailing separator.
+    EXPECT_THAT(useEvents(project, "year;;user.mood\n9;x;\n").tryCreate().toStdString(),
                 HasSubstr("events.csv' names an empty key (in a table: a column without a name)."));
 }

@@ -82,6 +82,15 @@ inline void runZarvoc(const TestProject& project, int years)
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
 }
 
+/// How often `part` occurs in `text`, such as a line on the console.
+inline int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 inline void runExample(const QString& name, int years, const TestProject& results, const QStringList& overrides = {})
 {
     runProject("examples/" + name, years, results, overrides);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 /// Expects two queries to give the same rows, at least one. Numbers may differ by a relative `tolerance`.
 inline void expectSameRows(const TestProject& project, const QString& query, const QString& reference,
@@ -38,6 +39,19 @@ inline std::string exactly(const QVariantList& row)
         text += (value.type() == QVariant::Double ? QString::number(value.toDouble(), 'g', 17) : value.toString())
                     .toStdString() +
                 '|';
+    return text;
+}
+
+/// Every table of an output database but runinfo, each row with all its digits.
+inline std::vector<std::string> allTables(const QString& database)
+{
+    std::vector<std::string> text;
+    for (const QVariantList& name : querySqlite(
+             database, "select name from sqlite_master where type = 'table' and name <> 'runinfo' order by 1")) {
+        text.push_back(name.first().toString().toStdString());
+        for (const QVariantList& row : querySqlite(database, "select * from " + name.first().toString()))
+            text.push_back(exactly(row));
+    }
     return text;
 }
 

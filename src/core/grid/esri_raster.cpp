@@ -32,6 +32,18 @@ struct Header
     }
 };
 
+/// A raster has at least one row and one column, and its cells have a size.
+void requireHeaderValue(const QString& key, double value, const QString& place)
+{
+    if (key == "cellsize" && !(value > 0.0))
+        throw IException(QString("%1: %2 is no size of a cell; it must be above 0.").arg(place).arg(value));
+    if ((key == "ncols" || key == "nrows") && !(value >= 1.0))
+        throw IException(QString("%1: %2 is no number of %3; there must be 1 or more.")
+                             .arg(place)
+                             .arg(value)
+                             .arg(key == "ncols" ? "columns" : "rows"));
+}
+
 bool isHeaderKey(const QString& key)
 {
     return key == "ncols" || key == "nrows" || key == "xllcorner" || key == "yllcorner" || key == "cellsize" ||
@@ -122,8 +134,10 @@ std::optional<Header> Parser::readHeader()
         const QString value = text.section(' ', 1);
         if (isHeaderKey(key)) {
             const std::optional<double> number = finiteNumber(value);
+            const QString place = QString("%1, key '%2'").arg(line(), key);
             if (!number)
-                throw IException(notANumberMessage(QString("%1, key '%2'").arg(line(), key), value));
+                throw IException(notANumberMessage(place, value));
+            requireHeaderValue(key, *number, place);
             header.set(key, *number);
         } else if (!text.startsWith('#')) {
             // A header line is a key and a value; a line of other length that follows the size is the first row of
@@ -220,7 +234,10 @@ std::optional<EsriRaster> EsriRaster::read(const QString& fileName, const QStrin
     if (!header)
         throw IException(onlyHeaderMessage);
     if (!header->isValid())
-        throw IException(QString("GISGrid: invalid header in file %1.").arg(fileName));
+        throw IException(QString("GISGrid: invalid header in file %1: it must give ncols, nrows and cellsize, and "
+                                 "at most %2 cells.")
+                             .arg(fileName)
+                             .arg(std::numeric_limits<int>::max()));
 
     const double size = header->cellSize;
     const QRectF rect(header->west, header->south, header->cols * size, header->rows * size);

@@ -100,7 +100,7 @@ void StandLoader::processInit()
     else if (mode == "standgrid")
         loadStandTable(fileName);
     else if (mode == "snapshot")
-        loadSnapshot(fileName);
+        loadSnapshot();
     else
         throw IException(QString("%1: StandLoader::processInit: invalid initalization.mode! '%2' is none of single, "
                                  "unit, map, standgrid and snapshot.")
@@ -219,10 +219,12 @@ void StandLoader::loadStandTable(const QString& fileName)
     evaluateDebugTrees();
 }
 
-void StandLoader::loadSnapshot(const QString& fileName)
+void StandLoader::loadSnapshot()
 {
     m_model.setActivity("loading snapshot database");
-    Snapshot().loadSnapshot(GlobalSettings::instance().path(fileName));
+    const QString path = GlobalSettings::instance().requiredFile("model.initialization.file", "the model snapshot");
+    Snapshot::requireModelSnapshot(path, initPlace("file"));
+    Snapshot().loadSnapshot(path);
 }
 
 int StandLoader::loadInitFile(const QString& fileName, const QString& type, int standId, ResourceUnit* unit)

@@ -59,7 +59,8 @@ private:
     void loadEachUnit();
     void loadMappedStands(const QString& type);
     void loadStandTable(const QString& fileName);
-    void loadSnapshot(const QString& fileName);
+    /// The model snapshot that model.initialization.file names.
+    void loadSnapshot();
 
     int placeDistribution(const DistributionList& list, ResourceUnit* unit, int standId);
     void setupDensityGenerator();

@@ -112,6 +112,9 @@ private:
     void readSaplings();
 
     QString textVar(const char* column) const;
+    /// A yes/no column: true for 1, "true" and "True". Any text but those, 0, "false", "False" and an empty field is
+    /// read as false, and said on the console.
+    bool yesNoVar(const char* column) const;
     /// Parses the formula of the column into `formula`; one that cannot be parsed raises an IException that names the
     /// table, the species and the column.
     void parseVar(Expression& formula, const char* column) const;

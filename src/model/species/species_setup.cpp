@@ -41,8 +41,8 @@ void Species::setup()
     m_name = textVar("name");
     m_displayColor = '#' + textVar("displayColor");
     readStamps();
-    m_isConiferous = m_set.var("isConiferous").toBool();
-    m_isEvergreen = m_set.var("isEvergreen").toBool();
+    m_isConiferous = yesNoVar("isConiferous");
+    m_isEvergreen = yesNoVar("isEvergreen");
     readBiomass();
     readWood();
     readAgingAndMortality();
@@ -222,6 +222,15 @@ void Species::readSaplings()
 QString Species::textVar(const char* column) const
 {
     return m_set.var(column).toString();
+}
+
+bool Species::yesNoVar(const char* column) const
+{
+    const QString text = textVar(column);
+    const std::optional<bool> answer = yesNo(text);
+    if (!answer)
+        qWarning().noquote() << notAYesNoMessage(place(column), text);
+    return answer.value_or(false);
 }
 
 void Species::parseVar(Expression& formula, const char* column) const

@@ -11,6 +11,7 @@
 #include "output/snapshot/unit_map.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -97,6 +98,19 @@ bool Snapshot::createSnapshot(const QString& fileName)
         throw cannotWrite(fileName, withSystemError(cause.message().trimmed(), database));
     }
     return true;
+}
+
+void Snapshot::requireModelSnapshot(const QString& fileName, const QString& place)
+{
+    const QString trees = treeTable().name;
+    if (!QFileInfo(fileName).isFile())
+        throw IException(QString("%1: the model snapshot '%2' does not exist.").arg(place, fileName));
+    QSqlDatabase database = openDatabase(fileName, true);
+    const bool holdsTrees = database.tables().contains(trees);
+    database.close();
+    if (!holdsTrees)
+        throw IException(QString("%1: '%2' is no model snapshot: it is no SQLite database, or it has no table '%3'.")
+                             .arg(place, fileName, trees));
 }
 
 bool Snapshot::loadSnapshot(const QString& fileName)

@@ -21,6 +21,9 @@ public:
     // The whole landscape. A raster beside the database records where the resource units lay.
     bool createSnapshot(const QString& fileName);
     bool loadSnapshot(const QString& fileName);
+    /// Raises IException, beginning with `place`, unless the file is a database with the table of a model snapshot's
+    /// trees.
+    static void requireModelSnapshot(const QString& fileName, const QString& place);
 
     // Single stands. Their database stays open between calls; an empty file name stands for the open one.
     /// A negative `standId` only opens or creates the database.

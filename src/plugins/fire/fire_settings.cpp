@@ -1,6 +1,7 @@
 #include "plugins/fire/fire_settings.h"
 
 #include "core/constants.h"
+#include "core/input_number.h"
 #include "core/project_xml.h"
 
 FireSettings FireSettings::read(const ProjectXml& xml)
@@ -8,6 +9,8 @@ FireSettings FireSettings::read(const ProjectXml& xml)
     FireSettings settings;
     settings.windSpeedMin = xml.valueDouble(".wind.speedMin", 5.0);
     settings.windSpeedMax = xml.valueDouble(".wind.speedMax", 10.0);
+    requireNotNegative(settings.windSpeedMin, xml.placeOnLine(".wind.speedMin"), "wind speed", " m/s");
+    requireNotNegative(settings.windSpeedMax, xml.placeOnLine(".wind.speedMax"), "wind speed", " m/s");
     settings.windDirection = xml.valueDouble(".wind.direction", 270.0);
 
     settings.minimumFuel = xml.valueDouble(".minimumFuel", 0.05) * squareMetresPerHectare;

@@ -2,9 +2,11 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/input_number.h"
 #include "core/sql.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
+#include "model/time_events.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -45,16 +47,39 @@ bool hasAllColumns(const QSqlRecord& record)
                        [&](const auto& column) { return record.contains(column.name); });
 }
 
+/// The place of a key below modules.wind, also of one that the command line set.
+QString placeOf(const char* name)
+{
+    return GlobalSettings::instance().settings().placeOnLine(QString("modules.wind.") + name);
+}
+
+/// The storm of the project file, which its time events replace: they follow the same rules, so that a slip in
+/// either stops the run before its first year rather than blowing no storm in its year.
+void checkStorm(const ProjectXml& xml)
+{
+    for (const char* name : {"speed", "direction", "duration", "dayOfYear"})
+        if (const QString key = QString(".") + name; xml.hasNode(key))
+            TimeEvents::checkNumber("modules.wind" + key, xml.valueDouble(key), placeOf(name));
+}
+
 } // namespace
 
 WindSettings::WindSettings(const ProjectXml& xml)
 {
+    checkStorm(xml);
     directionVariation = toRadians(xml.valueDouble(".directionVariation"));
     gustModifier = xml.valueDouble(".gustModifier", 1.0);
+    requireNotNegative(gustModifier, placeOf("gustModifier"), "share by which gusts change the wind speed");
     edgeDetectionThreshold = xml.valueDouble(".edgeDetectionThreshold", 10.0);
     factorEdge = xml.valueDouble(".factorEdge", 5.0);
+    requireNotNegative(factorEdge, placeOf("factorEdge"), "factor on the load of an edge");
     additiveTopography = xml.value(".topexModifierType", "multiplicative") == "additive";
-    iterationsPerDuration = 1.0 / xml.valueDouble(".durationPerIteration", 10.0);
+    const double durationPerIteration = xml.valueDouble(".durationPerIteration", 10.0);
+    if (!(durationPerIteration > 0.0)) // it divides the storm's duration
+        throw IException(QString("%1: %2 is no duration of an iteration; it must be above 0.")
+                             .arg(placeOf("durationPerIteration"))
+                             .arg(durationPerIteration));
+    iterationsPerDuration = 1.0 / durationPerIteration;
     lriTransferFunction.setAndParse(xml.value(".LRITransferFunction", "max(min(3.733-6.467*LRI,3.41),0.5)"));
     edgeProbability.setAndParse(xml.value(".edgeProbability", "1"));
     edgeAgeBaseValue = xml.valueInt(".edgeAgeBaseValue", 10);

@@ -3,6 +3,7 @@
 #include "core/global_settings.h"
 #include "model/model_settings.h"
 #include "model/species/species.h"
+#include "model/time_events.h"
 #include "processes/production/species_response.h"
 
 #include <QDebug>
@@ -39,7 +40,10 @@ double utilizedRadiationFraction(const SpeciesResponse& responses)
 
 void ProductionCalculator::readFixedProduction()
 {
-    s_fixedGppPerYear = GlobalSettings::instance().settings().paramValue("gpp_per_year");
+    const ProjectXml& settings = GlobalSettings::instance().settings();
+    s_fixedGppPerYear = settings.paramValue("gpp_per_year");
+    TimeEvents::checkNumber("model.parameter.gpp_per_year", s_fixedGppPerYear,
+                            settings.placeOnLine("model.parameter.gpp_per_year"));
 }
 
 void ProductionCalculator::clear()

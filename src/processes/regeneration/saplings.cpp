@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "model/species/species.h"
 #include "model/species/species_set.h"
+#include "model/time_events.h"
 #include "model/unit/unit_species.h"
 #include "processes/regeneration/external_seeds.h"
 #include "processes/regeneration/grass_cover.h"
@@ -41,6 +42,7 @@ void Saplings::setup()
     const QString sprouting = "model.species.sprouting.adultSproutProbability";
     if (settingWords(settings.value(sprouting)).size() > 1)
         checkSpeciesIds(m_model, sprouting, 2, "sprouting");
+    updateBrowsing(); // read again each year; here, so that a pressure that no browsing has stops the set-up
 
     for (ResourceUnit* unit : m_model.units()) {
         for (int i = 0; i < saplingCellsPerUnit; ++i) {
@@ -132,7 +134,9 @@ void Saplings::updateBrowsing()
 {
     const ProjectXml& settings = GlobalSettings::instance().settings();
     const bool enabled = settings.valueBool("model.settings.browsing.enabled");
-    m_browsingPressure = enabled ? settings.valueDouble("model.settings.browsing.browsingPressure") : 0.0;
+    const QString key = "model.settings.browsing.browsingPressure";
+    m_browsingPressure = enabled ? settings.valueDouble(key) : 0.0;
+    TimeEvents::checkNumber(key, m_browsingPressure, settings.placeOnLine(key));
 }
 
 void Saplings::simplifiedGrassCover(ResourceUnit* unit)

@@ -23,14 +23,18 @@ SoilTexture SoilTexture::ofSite()
                               xml.valueDouble("model.site.pctClay")};
 
     constexpr double tolerance = 0.01; // per cent
-    if (std::abs(100.0 - (texture.sand + texture.silt + texture.clay)) > tolerance)
-        throw IException(QString("%1: Setup Watercycle: soil composition percentages do not sum up to 100. Sand: "
-                                 "%2, Silt: %3 Clay: %4")
-                             .arg(xml.place("model.site.pctSand"))
-                             .arg(texture.sand)
-                             .arg(texture.silt)
-                             .arg(texture.clay));
-    return texture;
+    if (std::abs(100.0 - (texture.sand + texture.silt + texture.clay)) <= tolerance)
+        return texture;
+    // A share that is not given is the likely fault; otherwise the first of the three names the place.
+    const QStringList keys{"model.site.pctSand", "model.site.pctSilt", "model.site.pctClay"};
+    const auto missing =
+        std::find_if(keys.begin(), keys.end(), [&](const QString& key) { return xml.value(key).isEmpty(); });
+    throw IException(QString("%1: Setup Watercycle: soil composition percentages do not sum up to 100. Sand: "
+                             "%2, Silt: %3 Clay: %4")
+                         .arg(xml.place(missing == keys.end() ? keys.front() : *missing))
+                         .arg(texture.sand)
+                         .arg(texture.silt)
+                         .arg(texture.clay));
 }
 
 RetentionCurve RetentionCurve::of(const SoilTexture& texture)

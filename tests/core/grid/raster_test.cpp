@@ -91,7 +91,10 @@ TEST_F(Raster, IsReadWhateverItsLayout)
 TEST_F(Raster, BadFilesAreRefusedWithTheirLineRowAndColumn)
 {
     const std::string file = "'" + path.toStdString() + "'";
-    const QString invalidHeader = QString("GISGrid: invalid header in file %1.").arg(path);
+    const QString invalidHeader =
+        QString("GISGrid: invalid header in file %1: it must give ncols, nrows and cellsize, and at most 2147483647 "
+                "cells.")
+            .arg(path);
     const QString header = "ncols 3\nnrows 2\ncellsize 1\n";
     const std::pair<QString, std::string> cases[] = {
         {"ncols 1\nXLLCENTER 5\n1", "GISGrid: invalid key xllcenter. (" + file + ", line 2)"},
@@ -113,8 +116,14 @@ TEST_F(Raster, BadFilesAreRefusedWithTheirLineRowAndColumn)
          "GISGrid: Unexpected End of File! " + file + " is too short for 46000 rows (nrows) of 46000 values (ncols)."},
         {"ncols 47000\nnrows 47000\ncellsize 1\n1", invalidHeader.toStdString()},
         {"ncols 1\ncellsize 1\n1", invalidHeader.toStdString()},
-        {"ncols -1\nnrows -1\ncellsize 1\n1", invalidHeader.toStdString()},
-        {"ncols 1\nnrows 1\ncellsize 0\n1", invalidHeader.toStdString()},
+        {"ncols -1\nnrows -1\ncellsize 1\n1",
+         file + ", line 1, key 'ncols': -1 is no number of columns; there must be 1 or more."},
+        {"ncols 1\nnrows 0.5\ncellsize 1\n1",
+         file + ", line 2, key 'nrows': 0.5 is no number of rows; there must be 1 or more."},
+        {"ncols 1\nnrows 1\ncellsize 0\n1",
+         file + ", line 3, key 'cellsize': 0 is no size of a cell; it must be above 0."},
+        {"ncols 1\nnrows 1\n# size\ncellsize -10\n1",
+         file + ", line 4, key 'cellsize': -10 is no size of a cell; it must be above 0."},
     };
     for (const auto& [text, message] : cases) {
         fileWith(text);

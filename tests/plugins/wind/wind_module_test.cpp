@@ -100,7 +100,7 @@ TEST_F(WindTest, FrozenSoilHoldsRootsThatWouldOtherwiseGiveWay)
         const char* mode;
         int day;
         int frozen;
-    } cases[] = {{"no", 10, 0}, {"yes", 200, 1}, {"auto", 10, 1}, {"auto", 200, 0}, {"auto", 565, 0}};
+    } cases[] = {{"no", 10, 0}, {"yes", 200, 1}, {"auto", 10, 1}, {"auto", 200, 0}, {"auto", 365, 0}};
     for (const auto& [mode, day, frozen] : cases) {
         project.set({{"modules.wind.soilFreezeMode", mode}, {"modules.wind.dayOfYear", day}}).create();
         project.run();

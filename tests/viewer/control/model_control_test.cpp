@@ -181,7 +181,7 @@ TEST_F(ModelControlTest, ABrokenProjectShowsOneMessageAndLeavesEarlierOutputsAlo
 
     form().initFileName->setText(project.write("broken.xml", "<project>"));
     press(form().actionReload);
-    EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!")));
+    EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!\n")));
     EXPECT_EQ(status(), "Error!");
     EXPECT_EQ(enabledActions(), "Create Model");
     EXPECT_EQ(project.number("select max(year) from tree"), 2);
