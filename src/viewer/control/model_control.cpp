@@ -161,7 +161,7 @@ void ModelControl::runOneYear()
     bool failed = false;
     drive([&] {
         failed = m_controller.runYear();
-        if (const auto commitError = Model::commitOutputs(); commitError && !failed)
+        if (const auto commitError = Model::commitOutputs(Model::CommitPoint::yearEnd).error; commitError && !failed)
             m_pendingError = commitError;
     });
     emit forestChanged();
