@@ -297,7 +297,9 @@ Model::CommitOutcome Model::commitOutputs(CommitPoint point)
     return {false, outputs.saveError()};
 }
 
-void Model::discardUnsavedOutputs()
+bool Model::discardUnsavedOutputs()
 {
-    GlobalSettings::instance().outputManager().discardUnsaved();
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    outputs.discardUnsaved();
+    return outputs.holdsWaitingYears();
 }

@@ -58,8 +58,9 @@ public:
     };
     /// Writes the pending rows of all outputs to their files.
     static CommitOutcome commitOutputs(CommitPoint point);
-    /// Rolls back the rows written since the last commit.
-    static void discardUnsavedOutputs();
+    /// Rolls back the rows written since the last commit. Gives whether whole years that wait for a reader are still
+    /// pending, which they are unless there were none or SQLite has lost them.
+    static bool discardUnsavedOutputs();
     /// The tables and files that prepareRun() has begun replace those of the run before only once the whole creation
     /// has succeeded: keepOutputs() commits them and raises IException if that fails; discardOutputs() leaves the
     /// earlier ones as they were.

@@ -165,10 +165,12 @@ std::optional<QString> ModelController::simulateYear()
     } catch (const IException& error) {
         // What a failed year has written stays out of the tables, which hold whole years only; the years before it
         // that wait for a reader go in before the run ends.
-        Model::discardUnsavedOutputs();
+        const bool keptWaitingYears = Model::discardUnsavedOutputs();
         failure = yearFailure(error.message(), simulatedYear);
         qCritical().noquote() << *failure;
-        if (m_writtenYear > m_committedYear)
+        if (!keptWaitingYears)
+            m_writtenYear = m_committedYear;
+        else
             commitYears(m_writtenYear, true);
         qWarning().noquote() << capitalised(tablesHeld()) + '.';
     }

@@ -69,6 +69,8 @@ public:
     /// files alike; whole years that wait for a reader stay. If there were any, the outputs take no more rows: later
     /// years would hide the gap.
     void discardUnsaved();
+    /// Whether whole years wait for a reader to be committed.
+    bool holdsWaitingYears() const { return m_transactionOpen && m_wholeYearsMarked; }
     /// Why the latest save() failed.
     const QString& saveError() const { return m_saveError; }
     /// Ends a model: saves what is pending, closes and disables the standard outputs and deletes all others.
