@@ -32,6 +32,12 @@ bool isStillNamed(int descriptor, const QByteArray& name)
            opened.st_ino == named.st_ino;
 }
 
+bool isSymbolicLink(const QByteArray& name)
+{
+    struct stat link = {};
+    return lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 /// The file opened for writing, made if it is not there; `created` tells whether this call made it. -1, with errno,
 /// when it cannot be opened.
 int openOrCreate(const QByteArray& name, bool& created)
@@ -42,7 +48,11 @@ int openOrCreate(const QByteArray& name, bool& created)
         if (descriptor >= 0 || errno != ENOENT)
             return descriptor;
         // The permissions that SQLite gives a database that it makes.
-        const int made = open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        constexpr mode_t permissions = 0644;
+        int made = open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        // O_EXCL refuses every symbolic link, also one to a file that is not there yet, which is made through it.
+        if (made < 0 && errno == EEXIST && isSymbolicLink(name))
+            made = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, permissions);
         if (made >= 0 || errno != EEXIST) {
             created = made >= 0;
             return made;

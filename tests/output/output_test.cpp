@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -195,6 +196,17 @@ TEST_F(OutputTest, DestroyingTheModelCommitsPendingRows)
         project.destroy();
         EXPECT_EQ(committedRows(), 1);
     }
+}
+
+TEST_F(OutputTest, ADatabaseNamedByASymbolicLinkToAFileNotYetThereIsMadeThroughTheLink)
+{
+    const QString target = project.path("output/kept elsewhere.db");
+    ASSERT_TRUE(QFile::link(target, databaseFile));
+    create("");
+    manager.execute("plots");
+    project.destroy();
+    EXPECT_EQ(querySqlite(target, "select count(*) from plots")[0][0].toInt(), 1);
+    EXPECT_TRUE(QFileInfo(databaseFile).isSymLink());
 }
 
 TEST_F(OutputTest, NoStatementOutlivesTheModelSoThatTheDatabaseCanClose)
