@@ -60,6 +60,11 @@ bool redirectLogToFile(const QString& fileName)
     return true;
 }
 
+int logFileDescriptor()
+{
+    return logFile ? logFile->handle() : -1;
+}
+
 bool logHasLostMessages()
 {
     const std::lock_guard lock(logMutex);

@@ -10,5 +10,8 @@ void printToConsole(const QString& text);
 /// the file cannot be opened.
 bool redirectLogToFile(const QString& fileName);
 
+/// The descriptor of the log file, which stays open until the process ends; -1 before it is set up.
+int logFileDescriptor();
+
 /// Whether a message could not be written to the log file, which was said once on standard output.
 bool logHasLostMessages();

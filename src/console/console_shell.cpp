@@ -117,6 +117,8 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     ModelController controller;
     GlobalSettings::instance().setModelController(&controller);
     connect(&controller, &ModelController::year, this, &ConsoleShell::runYear);
+    connect(&controller, &ModelController::committed, this, &StopSignals::setCommittedYear);
+    StopSignals::setYearUnderWay(0); // the initial state, which the tables hold as year 0
 
     controller.setFileName(projectFile);
     if (reportError(controller))
@@ -131,6 +133,7 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
         GlobalSettings::instance().outputManager().close(); // lets go of the output database
         return false;
     }
+    StopSignals::setLogFile(logFileDescriptor());
 
     qDebug() << rule;
     qDebug() << "***********     Zarvo console session     ********";
@@ -144,8 +147,9 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (reportError(controller))
         return false;
     runJavascript("onCreate");
-    if (stoppedBySignal())
-        return true;
+    StopSignals::setYearUnderWay(years > 0 ? 1 : 0);
+    if (StopSignals::stopsBefore(1))
+        return stoppedBySignal();
 
     logHeading(QString("*** running model for %1 years").arg(years));
     controller.run(years + 1);
@@ -154,7 +158,9 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (stoppedBySignal())
         return true;
     runJavascript("onFinish");
-    if (!GlobalSettings::instance().outputManager().save()) // what the trigger has written
+    // what the trigger has written
+    if (GlobalSettings::instance().outputManager().save(OutputManager::SaveMode::untilCommitted) ==
+        OutputManager::SaveOutcome::failed)
         return false;
     if (logHasLostMessages()) // the results are complete, but not the account of how they came about
         return false;
@@ -219,9 +225,9 @@ bool ConsoleShell::stoppedBySignal()
     if (m_stopSignal) {
         const ModelController* controller = GlobalSettings::instance().controller();
         printToConsole("\n");
-        qWarning().noquote() << QString("Stopped by %1 in year %2: %3.")
+        qWarning().noquote() << QString("Stopped by %1 after year %2: %3.")
                                     .arg(StopSignals::name(m_stopSignal))
-                                    .arg(controller->currentYear())
+                                    .arg(controller->committedYear())
                                     .arg(controller->tablesHeld());
     }
     return m_stopSignal != 0;
@@ -229,10 +235,14 @@ bool ConsoleShell::stoppedBySignal()
 
 void ConsoleShell::runYear(int year)
 {
-    // The year has been committed; the run stops before the next one begins.
-    if (StopSignals::received())
-        GlobalSettings::instance().controller()->cancel();
-    printToConsole(QString("\r%1: simulating year %2 %3          ")
-                       .arg(QTime::currentTime().toString("hh:mm:ss"), QString::number(year - 1),
-                            GlobalSettings::instance().controller()->timeString()));
+    ModelController* controller = GlobalSettings::instance().controller();
+    // After the last year, the run stops after that one.
+    StopSignals::setYearUnderWay(year < controller->stopYear() ? year : year - 1);
+    // The year has been written; the run stops before the next one begins, unless the signal came after this was
+    // set and the console has named that one.
+    if (StopSignals::stopsBefore(year))
+        controller->cancel();
+    printToConsole(
+        QString("\r%1: simulating year %2 %3          ")
+            .arg(QTime::currentTime().toString("hh:mm:ss"), QString::number(year - 1), controller->timeString()));
 }

@@ -1,22 +1,85 @@
 #include "console/stop_signals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
-std::atomic<int> receivedSignal{0};
+std::atomic<int> firstSignal{0};    ///< taken by the first handler, even where two threads get one each
+std::atomic<int> receivedSignal{0}; ///< set once the year after which the run stops is known
+std::atomic<int> stopYear{0};
+std::atomic<int> logDescriptor{-1};
+std::atomic<int> yearUnderWay{0};
+std::atomic<int> committedYear{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only a lock-free atomic");
 
-/// Only what is safe in a signal handler: an atomic, write() and _exit().
+/// A line put together without allocating, as a signal handler must.
+class Line
+{
+public:
+    Line& operator<<(const char* text)
+    {
+        const std::size_t length = std::min(std::strlen(text), sizeof m_text - m_length);
+        std::memcpy(m_text + m_length, text, length);
+        m_length += length;
+        return *this;
+    }
+
+    Line& operator<<(int number)
+    {
+        char digits[12];
+        std::size_t count = 0;
+        unsigned rest = number < 0 ? 0U - unsigned(number) : unsigned(number);
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+        if (number < 0)
+            *this << "-";
+        while (count > 0 && m_length < sizeof m_text)
+            m_text[m_length++] = digits[--count];
+        return *this;
+    }
+
+    /// On the console, after the progress line, and in the log file.
+    void write() const
+    {
+        [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
+        written = ::write(STDOUT_FILENO, m_text, m_length);
+        if (const int log = logDescriptor.load(); log >= 0)
+            written = ::write(log, m_text, m_length);
+    }
+
+private:
+    char m_text[200] = {};
+    std::size_t m_length = 0;
+};
+
+/// Only what is safe in a signal handler: atomics, write() and _exit().
 extern "C" void onStopSignal(int signal)
 {
     int none = 0;
-    if (receivedSignal.compare_exchange_strong(none, signal))
+    if (firstSignal.compare_exchange_strong(none, signal)) {
+        stopYear = yearUnderWay.load();
+        receivedSignal = signal;
+        (Line() << "Stopping after year " << stopYear.load() << " (a second "
+                << (signal == SIGINT ? "Ctrl-C" : StopSignals::name(signal)) << " ends the run at once) ...\n")
+            .write();
         return;
-    constexpr char message[] = "\nEnded at once by a second signal: the tables hold the years committed before.\n";
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, message, sizeof message - 1);
+    }
+    // The words of ModelController::tablesHeld(), which cannot be called here.
+    Line line;
+    line << "Ended at once by a second signal: the tables hold ";
+    if (const int year = committedYear.load(); year < 0)
+        line << "no year";
+    else if (year == 0)
+        line << "year 0";
+    else
+        line << "years 0 to " << year;
+    (line << ".\n").write();
     _exit(StopSignals::exitCode(signal));
 }
 
@@ -39,6 +102,11 @@ int received()
     return receivedSignal.load();
 }
 
+bool stopsBefore(int year)
+{
+    return receivedSignal.load() != 0 && stopYear.load() < year;
+}
+
 const char* name(int signal)
 {
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
@@ -47,6 +115,21 @@ const char* name(int signal)
 int exitCode(int signal)
 {
     return 128 + signal;
+}
+
+void setLogFile(int descriptor)
+{
+    logDescriptor = descriptor;
+}
+
+void setYearUnderWay(int year)
+{
+    yearUnderWay = year;
+}
+
+void setCommittedYear(int year)
+{
+    committedYear = year;
 }
 
 } // namespace StopSignals

@@ -91,8 +91,8 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
         throw IException("Error setting up database connection: file " + fileName + " does not exist!");
 
     database.setDatabaseName(fileName);
-    // A writer waits for readers (sqlite3, a notebook) to end their reads before each commit: Qt's default of five
-    // seconds would let one longer query stop a run that commits its tables at the end of every year.
+    // A writer waits for readers (sqlite3, a notebook) to end their reads before it commits: Qt's default of five
+    // seconds would let one longer query fail a snapshot. The output database has a wait of its own (OutputManager).
     database.setConnectOptions(readOnly ? "QSQLITE_OPEN_READONLY" : "QSQLITE_BUSY_TIMEOUT=60000");
     errno = 0;
     if (!database.open()) {

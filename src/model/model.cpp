@@ -28,7 +28,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -247,8 +246,7 @@ void Model::setupOutputs()
     hub.outputManager().checkEnabledOutputs(); // before the output database is touched
     const QString timestamp = QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     const QString path = outputDatabasePath(timestamp);
-    const bool isNewFile = !QFileInfo::exists(path);
-    hub.outputManager().lockDatabase(path);
+    const bool isNewFile = hub.outputManager().lockDatabase(path);
     hub.setupDatabaseConnection("out", path, false);
     hub.outputManager().beginSetup(isNewFile ? path : QString());
     writeRunInfo(hub.outputDatabase(), timestamp);
@@ -284,13 +282,24 @@ void Model::discardOutputs()
     GlobalSettings::instance().outputManager().discardSetup();
 }
 
-std::optional<QString> Model::commitOutputs()
+Model::CommitOutcome Model::commitOutputs(CommitPoint point)
 {
     OutputManager& outputs = GlobalSettings::instance().outputManager();
-    return outputs.save() ? std::nullopt : std::optional(outputs.saveError());
+    using Mode = OutputManager::SaveMode;
+    switch (outputs.save(point == CommitPoint::runEnd ? Mode::untilCommitted : Mode::yearEnd)) {
+    case OutputManager::SaveOutcome::committed:
+        return {};
+    case OutputManager::SaveOutcome::pending:
+        return {true, std::nullopt};
+    case OutputManager::SaveOutcome::failed:
+        break;
+    }
+    return {false, outputs.saveError()};
 }
 
-void Model::discardUnsavedOutputs()
+bool Model::discardUnsavedOutputs()
 {
-    GlobalSettings::instance().outputManager().discardUnsaved();
+    OutputManager& outputs = GlobalSettings::instance().outputManager();
+    outputs.discardUnsaved();
+    return outputs.holdsWaitingYears();
 }

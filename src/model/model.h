@@ -48,10 +48,19 @@ public:
 
     /// The output database that the settings name, in the output folder, with `timestamp` for "$date$".
     static QString outputDatabasePath(const QString& timestamp);
-    /// Writes the pending rows of all outputs to their files. Gives the reason when that fails.
-    static std::optional<QString> commitOutputs();
-    /// Rolls back the rows written since the last commit.
-    static void discardUnsavedOutputs();
+    /// Where the outputs' rows are committed: between two years, where they may wait for a reader of the output
+    /// database that is in the middle of a read, or at the end of a run, which waits for it.
+    enum class CommitPoint { yearEnd, runEnd };
+    struct CommitOutcome
+    {
+        bool waitsForReader = false;  ///< the rows are kept for a later commit
+        std::optional<QString> error; ///< why the rows could not be written
+    };
+    /// Writes the pending rows of all outputs to their files.
+    static CommitOutcome commitOutputs(CommitPoint point);
+    /// Rolls back the rows written since the last commit. Gives whether whole years that wait for a reader are still
+    /// pending, which they are unless there were none or SQLite has lost them.
+    static bool discardUnsavedOutputs();
     /// The tables and files that prepareRun() has begun replace those of the run before only once the whole creation
     /// has succeeded: keepOutputs() commits them and raises IException if that fails; discardOutputs() leaves the
     /// earlier ones as they were.

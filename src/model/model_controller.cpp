@@ -119,7 +119,8 @@ void ModelController::createModel()
     DebugTimer::clearAllTimers();
     m_lastScriptFile.clear();
     m_clearedDebugFileSizes.clear();
-    m_committedYear = -1;
+    m_committedYear = m_writtenYear = -1;
+    m_saidReaderKeepsRows = false;
 
     m_model = std::make_unique<Model>();
     auto disableModel = qScopeGuard([this] {
@@ -131,7 +132,8 @@ void ModelController::createModel()
     m_model->prepareRun();
     hub.executeJSFunction("onAfterCreate");
     Model::keepOutputs();
-    m_committedYear = 0;
+    m_writtenYear = m_committedYear = 0;
+    emit committed(0);
     disableModel.dismiss();
 }
 

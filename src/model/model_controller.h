@@ -53,6 +53,8 @@ public:
     int currentYear() const;
     /// What the output tables hold after the years committed so far, such as "the tables hold years 0 to 70".
     QString tablesHeld() const;
+    /// The last year whose rows are all committed; -1 before the set-up is kept.
+    int committedYear() const { return m_committedYear; }
     int stopYear() const { return m_stopYear; }
     /// The time that the run has taken, and an estimate of the time it still needs.
     QString timeString() const;
@@ -95,6 +97,8 @@ signals:
     void finished(QString errorMessage);
     /// A year of a run is over; `year` is the next one to simulate.
     void year(int year);
+    /// The rows of every year up to `lastYear` have been committed.
+    void committed(int lastYear);
     void bufferLogs(bool do_buffer);
     void stateChanged();
 
@@ -126,6 +130,9 @@ private:
     std::optional<QString> simulateYear();
     void takeBreak();
     void stop(QString errorMessage = {});
+    /// Commits the outputs' rows, which end with the year `lastYear`; at the end of a run it waits for a reader of the
+    /// output database, between years it lets them wait for a later commit. Gives the reason when that fails.
+    std::optional<QString> commitYears(int lastYear, bool isRunEnd);
 
     /// The message of a failure in `year` (by default the current one): `message`, after the year.
     QString yearFailure(const QString& message, std::optional<int> year = {}) const;
@@ -152,6 +159,8 @@ private:
     bool m_cancelled = false;
     int m_stopYear = 0;
     int m_committedYear = -1; ///< the last year whose rows are all in the tables; -1 before the set-up is kept
+    int m_writtenYear = -1;   ///< the last year whose rows are all written, committed or waiting for a reader
+    bool m_saidReaderKeepsRows = false;
     QElapsedTimer m_sinceRunStart;
     QElapsedTimer m_sinceLastBreak;
 

@@ -58,7 +58,7 @@ bool ModelController::pause()
     m_paused = !m_paused;
     if (m_paused) {
         if (!isBusy())
-            Model::commitOutputs();
+            commitYears(m_writtenYear, false);
         emit bufferLogs(false);
     }
     emit stateChanged();
@@ -126,7 +126,7 @@ void ModelController::runNextYear()
     if (m_cancelled && m_running)
         stop();
     else if (m_paused)
-        Model::commitOutputs();
+        commitYears(m_writtenYear, false);
 }
 
 bool ModelController::runYear()
@@ -158,16 +158,20 @@ std::optional<QString> ModelController::simulateYear()
         GlobalSettings::instance().executeJSFunction("onYearBegin");
         m_model->runYear();
         // Each finished year reaches the files, so that a run that is stopped or killed keeps it.
-        if (const auto commitError = Model::commitOutputs())
+        if (const auto commitError = commitYears(simulatedYear, false))
             throw IException(*commitError);
-        m_committedYear = simulatedYear;
         m_dynamicOutput.addRow(*m_model, currentYear());
         saveDebugOutputs(false);
     } catch (const IException& error) {
-        // What a failed year has written stays out of the tables, which hold whole years only.
-        Model::discardUnsavedOutputs();
+        // What a failed year has written stays out of the tables, which hold whole years only; the years before it
+        // that wait for a reader go in before the run ends.
+        const bool keptWaitingYears = Model::discardUnsavedOutputs();
         failure = yearFailure(error.message(), simulatedYear);
         qCritical().noquote() << *failure;
+        if (!keptWaitingYears)
+            m_writtenYear = m_committedYear;
+        else
+            commitYears(m_writtenYear, true);
         qWarning().noquote() << capitalised(tablesHeld()) + '.';
     }
     m_hasError = failure.has_value();
@@ -183,10 +187,29 @@ void ModelController::takeBreak()
         qDebug() << "--- little break ---- (after " << m_sinceLastBreak.restart() << "ms).";
 }
 
+std::optional<QString> ModelController::commitYears(int lastYear, bool isRunEnd)
+{
+    const Model::CommitOutcome outcome =
+        Model::commitOutputs(isRunEnd ? Model::CommitPoint::runEnd : Model::CommitPoint::yearEnd);
+    if (outcome.error)
+        return outcome.error;
+    m_writtenYear = lastYear;
+    if (!outcome.waitsForReader) {
+        m_committedYear = lastYear;
+        emit committed(lastYear);
+    } else if (!std::exchange(m_saidReaderKeepsRows, true)) {
+        qWarning().noquote() << QString("A reader of the output database '%1' is in the middle of a read: year %2 "
+                                        "waits, and is committed at the end of a later year, once the read has ended.")
+                                    .arg(GlobalSettings::instance().outputDatabase().databaseName())
+                                    .arg(lastYear);
+    }
+    return std::nullopt;
+}
+
 void ModelController::stop(QString errorMessage)
 {
     if (m_running) {
-        if (const auto commitError = Model::commitOutputs(); commitError && errorMessage.isEmpty()) {
+        if (const auto commitError = commitYears(m_writtenYear, true); commitError && errorMessage.isEmpty()) {
             errorMessage = *commitError;
             setError(errorMessage);
         }

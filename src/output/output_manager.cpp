@@ -10,13 +10,25 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QScopedValueRollback>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
 namespace {
 
 constexpr char lostRowsMessage[] = "The output database has lost rows to a failed write. Is the disk full?";
+/// The savepoint after the rows of the whole years that wait for a reader.
+constexpr char wholeYears[] = "whole_years";
+
+/// Whether the last statement on the connection was refused a lock that another connection holds.
+bool isBusy(const QSqlDatabase& database)
+{
+    return database.isValid() && database.isOpen() &&
+           (sqlite3_errcode(sqliteConnection(database)) & 0xff) == SQLITE_BUSY;
+}
 
 auto hasTableName(const QString& tableName)
 {
@@ -85,24 +97,24 @@ void OutputManager::setup()
     }
 }
 
-void OutputManager::lockDatabase(const QString& databaseFile)
+bool OutputManager::lockDatabase(const QString& databaseFile)
 {
-    // A lock file beside the database, rather than SQLite's own locks: those are let go at every commit, and a second
-    // run could slip in between two years of the first. Readers are not kept out; they see the years committed.
-    const QString lockFile = databaseFile + ".lock";
-    if (m_databaseLock.isLocked() && m_databaseLock.fileName() == lockFile)
-        return;
-    if (!m_databaseLock.tryLock(lockFile))
+    // A hold of its own rather than SQLite's locks: those are let go at every commit, and a second run could slip in
+    // between two years of the first. Readers are not kept out; they see the years committed.
+    if (!m_databaseLock.holds(databaseFile) && !m_databaseLock.tryLock(databaseFile))
         throw IException(QString("Another run writes to the output database '%1'. Wait until it has ended, or give "
                                  "this run another file (system.database.out).")
                              .arg(databaseFile));
+    return m_databaseLock.hasCreatedFile();
 }
 
 void OutputManager::beginSetup(const QString& newDatabaseFile)
 {
-    m_transactionOpen = m_transactionLost = m_yearDiscarded = false; // nothing is pending on a connection just opened
+    // Nothing is pending on a connection just opened.
+    m_transactionOpen = m_transactionLost = m_yearDiscarded = m_wholeYearsMarked = m_readerReadsOn = false;
     m_settingUp = true;
     m_newDatabaseFile = newDatabaseFile;
+    sqlite3_busy_handler(sqliteConnection(GlobalSettings::instance().outputDatabase()), retryWhileRead, this);
     startTransaction();
     if (!m_transactionOpen)
         throw IException(QString("Cannot begin a transaction on the output database: %1")
@@ -120,7 +132,7 @@ void OutputManager::keepSetup()
     m_saveError.clear();
     if (m_transactionLost)
         reportSaveError(lostRowsMessage);
-    endTransaction();
+    endTransaction(SaveMode::untilCommitted);
     if (!m_saveError.isEmpty())
         throw IException(m_saveError); // still setting up, so that the files are discarded
     m_settingUp = false;
@@ -174,13 +186,13 @@ bool OutputManager::execute(const QString& tableName)
     return true;
 }
 
-bool OutputManager::save()
+OutputManager::SaveOutcome OutputManager::save(SaveMode mode)
 {
     m_saveError.clear();
     if (m_transactionLost)
         reportSaveError(lostRowsMessage);
-    if (!m_settingUp) // the rows of a set-up wait until it is kept
-        endTransaction();
+    // The rows of a set-up wait until it is kept.
+    const SaveOutcome outcome = m_settingUp ? SaveOutcome::committed : endTransaction(mode);
     for (const auto& output : m_outputs) {
         try {
             output->flush();
@@ -188,27 +200,36 @@ bool OutputManager::save()
             reportSaveError(error.message());
         }
     }
-    return m_saveError.isEmpty();
+    return m_saveError.isEmpty() ? outcome : SaveOutcome::failed;
 }
 
 void OutputManager::discardUnsaved()
 {
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
-    // After some failures SQLite has rolled back already, and the rollback fails without harm.
-    if (m_transactionOpen && database.isValid())
-        database.rollback();
-    m_yearDiscarded = m_yearDiscarded || m_transactionOpen || m_transactionLost;
-    m_transactionOpen = m_transactionLost = false;
+    const bool hadRows = m_transactionOpen || m_transactionLost;
+    // Whole years that wait for a reader stay pending, to be committed at the end of the run.
+    const bool keptWholeYears = m_transactionOpen && m_wholeYearsMarked && database.isValid() &&
+                                runSqlStatement(QString("rollback to %1").arg(wholeYears), database);
+    if (!keptWholeYears) {
+        // After some failures SQLite has rolled back already, and the rollback fails without harm.
+        if (m_transactionOpen && database.isValid())
+            database.rollback();
+        m_transactionOpen = m_wholeYearsMarked = false;
+    }
+    m_yearDiscarded = m_yearDiscarded || hadRows;
+    m_transactionLost = false;
     for (const auto& output : m_outputs)
         output->discardUnsaved();
 }
 
 void OutputManager::close()
 {
-    discardSetup();
-    endTransaction();
-    m_transactionOpen = m_transactionLost = false;
-    m_databaseLock.release();
+    if (m_settingUp)
+        discardSetup();
+    endTransaction(SaveMode::untilCommitted);
+    if (m_transactionOpen) // a commit that failed, with its reason said
+        GlobalSettings::instance().outputDatabase().rollback();
+    m_transactionOpen = m_transactionLost = m_wholeYearsMarked = false;
     qDebug() << "outputs closed";
     for (const auto& output : m_outputs) {
         output->close();
@@ -218,17 +239,21 @@ void OutputManager::close()
         if (!m_standardTables.contains(table))
             removeOutput(table);
     }
+    // Only now that no transaction holds SQLite's locks: letting go of the hold closes a descriptor of the file, which
+    // drops every lock that the process has taken on it.
+    m_databaseLock.release();
 }
 
 void OutputManager::startTransaction()
 {
+    // A transaction that holds whole years for a reader may still be open after a year that failed.
+    if (m_yearDiscarded)
+        throw IException("The rows of a year that failed have been rolled back, so the tables can take no later year. "
+                         "Create the model anew.");
     if (m_transactionOpen)
         return;
     if (m_transactionLost)
         throw IException(lostRowsMessage);
-    if (m_yearDiscarded)
-        throw IException("The rows of a year that failed have been rolled back, so the tables can take no later year. "
-                         "Create the model anew.");
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     if (database.isValid() && database.transaction()) {
         qDebug() << "opening transaction";
@@ -242,24 +267,70 @@ void OutputManager::checkForLostTransaction()
     if (!m_transactionOpen || !database.transaction()) // only where none is pending can another begin
         return;
     database.rollback();
-    m_transactionOpen = false;
+    m_transactionOpen = m_wholeYearsMarked = false;
     m_transactionLost = true;
 }
 
-void OutputManager::endTransaction()
+OutputManager::SaveOutcome OutputManager::endTransaction(SaveMode mode)
 {
     if (!m_transactionOpen)
-        return;
+        return SaveOutcome::committed;
     QSqlDatabase database = GlobalSettings::instance().outputDatabase();
-    if (!database.isValid() || !database.commit()) {
-        reportSaveError(withSystemError(QString("The outputs could not be committed to the database '%1': %2")
-                                            .arg(database.databaseName(), database.lastError().text()),
-                                        database));
-        checkForLostTransaction();
-        return;
+    bool committed = database.isValid() && database.commit();
+    if (!committed && isBusy(database) && mode == SaveMode::untilCommitted) {
+        qWarning().noquote() << QString("The run waits for a reader of the output database '%1' to end its read: the "
+                                        "rows not yet committed are written once it has.")
+                                    .arg(database.databaseName());
+        const QScopedValueRollback waiting(m_waitForReaders, true);
+        do
+            committed = database.commit();
+        while (!committed && isBusy(database));
     }
-    m_transactionOpen = false;
-    qDebug() << "database transaction commited";
+    if (committed) {
+        m_transactionOpen = m_wholeYearsMarked = m_readerReadsOn = false;
+        qDebug() << "database transaction commited";
+        return SaveOutcome::committed;
+    }
+    if (isBusy(database)) {
+        // The transaction is still open, with every row; SQLite keeps new readers out until it is committed.
+        if (mode == SaveMode::yearEnd)
+            markWholeYears();
+        return SaveOutcome::pending;
+    }
+    reportSaveError(withSystemError(QString("The outputs could not be committed to the database '%1': %2")
+                                        .arg(database.databaseName(), database.lastError().text()),
+                                    database));
+    checkForLostTransaction();
+    return SaveOutcome::failed;
+}
+
+void OutputManager::markWholeYears()
+{
+    const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
+    if (m_wholeYearsMarked)
+        runSqlStatement(QString("release %1").arg(wholeYears), database);
+    m_wholeYearsMarked = runSqlStatement(QString("savepoint %1").arg(wholeYears), database);
+}
+
+int OutputManager::retryWhileRead(void* manager, int attempt)
+{
+    // Long enough for a query; a reader that keeps its read open longer is not waited for again until a commit has
+    // succeeded. Meanwhile SQLite keeps in memory what it would otherwise write to the file before the commit.
+    constexpr qint64 readerWait = 2000; // ms
+    constexpr int pause = 10;           // ms
+    OutputManager& self = *static_cast<OutputManager*>(manager);
+    if (!self.m_waitForReaders) {
+        if (self.m_readerReadsOn)
+            return 0;
+        if (attempt == 0) {
+            self.m_busySince.start();
+        } else if (self.m_busySince.elapsed() >= readerWait) {
+            self.m_readerReadsOn = true;
+            return 0;
+        }
+    }
+    sqlite3_sleep(pause);
+    return 1;
 }
 
 void OutputManager::reportSaveError(const QString& text)

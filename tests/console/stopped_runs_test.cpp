@@ -4,18 +4,20 @@
 #include "support/run_example.h"
 #include "support/test_project.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using testing::HasSubstr;
 
@@ -117,16 +119,17 @@ protected:
     TestProject project;
 };
 
-/// The year in which the console says that the run stopped, after checking that the tables hold the years before.
-int stoppedInYear(const std::string& output, const std::string& signal)
+/// The year after which the console says that the run stopped, after checking that the tables hold it and those
+/// before.
+int stoppedAfterYear(const std::string& output, const std::string& signal)
 {
     std::smatch match;
-    const std::regex line("Stopped by " + signal + " in year ([0-9]+): the tables hold years 0 to ([0-9]+)\\.\n");
+    const std::regex line("Stopped by " + signal + " after year ([0-9]+): the tables hold years 0 to ([0-9]+)\\.\n");
     if (!std::regex_search(output, match, line)) {
         ADD_FAILURE() << output;
         return -1;
     }
-    EXPECT_EQ(std::stoi(match[2]), std::stoi(match[1]) - 1);
+    EXPECT_EQ(match[2], match[1]);
     return std::stoi(match[1]);
 }
 
@@ -148,12 +151,12 @@ TEST_F(StoppedRun, SigintAndSigtermStopAtTheEndOfAYear)
         zarvoc.send(signal);
         EXPECT_EQ(zarvoc.finish(), exitCode);
 
-        const int year = stoppedInYear(zarvoc.output(), name);
-        EXPECT_GE(year, 3);
+        const int lastYear = stoppedAfterYear(zarvoc.output(), name);
+        EXPECT_GE(lastYear, 2);
         EXPECT_THAT(zarvoc.output(), HasSubstr("Sum:")); // the timers, as at any end of a run
         EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("model run finished")));
-        EXPECT_EQ(project.read("temp/destroyed.txt"), "y" + QByteArray::number(year));
-        EXPECT_EQ(expectWholeYears(), year - 1);
+        EXPECT_EQ(project.read("temp/destroyed.txt"), "y" + QByteArray::number(lastYear + 1));
+        EXPECT_EQ(expectWholeYears(), lastYear);
     }
 }
 
@@ -169,9 +172,33 @@ TEST_F(StoppedRun, ASecondSigintEndsTheProgramAtOnce)
     ASSERT_TRUE(zarvoc.waitFor("the tables hold years 0 to ")) << zarvoc.output();
     zarvoc.send(SIGINT);
     EXPECT_EQ(zarvoc.finish(), 130);
-    EXPECT_THAT(zarvoc.output(), HasSubstr("Ended at once by a second signal"));
     project.setScript("function onBeforeDestroy() {}");
-    EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGINT") - 1);
+    const int lastYear = stoppedAfterYear(zarvoc.output(), "SIGINT");
+    const std::string ended =
+        "\nEnded at once by a second signal: the tables hold years 0 to " + std::to_string(lastYear) + ".\n";
+    EXPECT_THAT(zarvoc.output(), HasSubstr(ended));
+    EXPECT_THAT(project.read("log/log.txt").toStdString(), HasSubstr(ended));
+    EXPECT_EQ(expectWholeYears(), lastYear);
+}
+
+TEST_F(StoppedRun, TheFirstSignalIsAnsweredAtOnceWithTheYearAfterWhichTheRunStops)
+{
+    project.setScript("function onYearBegin() { if (Globals.year == 3) Globals.wait(3000); }");
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    zarvoc.send(SIGINT);
+    const std::string stopping = "\nStopping after year 3 (a second Ctrl-C ends the run at once) ...\n";
+    ASSERT_TRUE(zarvoc.waitFor(stopping)) << zarvoc.output();
+    EXPECT_FALSE(zarvoc.waitForFinished(500)); // still in the year
+
+    EXPECT_EQ(zarvoc.finish(), 130);
+    const std::string stopped = "Stopped by SIGINT after year 3: the tables hold years 0 to 3.\n";
+    EXPECT_THAT(zarvoc.output(), HasSubstr(stopped));
+    const std::string log = project.read("log/log.txt").toStdString();
+    EXPECT_THAT(log, HasSubstr(stopping));
+    EXPECT_THAT(log, HasSubstr(stopped));
+    EXPECT_EQ(expectWholeYears(), 3);
 }
 
 TEST_F(StoppedRun, AKilledRunLeavesEveryYearThatItHasFinished)
@@ -232,52 +259,121 @@ TEST_F(StoppedRun, ACsvFileThatMayGrowNoMoreKeepsTheLinesOfTheYearsBeforeByteFor
     EXPECT_TRUE(kept == project.read("output/tree.csv"));
 }
 
-TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedWhileReadersMayRead)
+TEST_F(StoppedRun, ASecondRunOnTheSameOutputIsRefusedByWhateverNameItReachesTheFileWhileReadersMayRead)
 {
-    ConsoleProcess first;
-    start(first);
-    ASSERT_TRUE(first.waitFor("simulating year 2 ")) << first.output();
     const QString database = project.path("output/result.sqlite");
-    EXPECT_GE(querySqlite(database, "select count(*) from stand").at(0).at(0).toInt(), 3);
+    const std::pair<const char*, std::function<bool(const QString&)>> cases[] = {
+        {"result.sqlite", [](const QString&) { return true; }},
+        {"symbolic.sqlite", [&](const QString& name) { return QFile::link(database, name); }},
+        {"hard.sqlite", [&](const QString& name) { return ::link(database.toLocal8Bit(), name.toLocal8Bit()) == 0; }},
+    };
+    for (const auto& [name, makeLink] : cases) {
+        SCOPED_TRACE(name);
+        ConsoleProcess first;
+        start(first);
+        ASSERT_TRUE(first.waitFor("simulating year 2 ")) << first.output();
+        EXPECT_GE(querySqlite(database, "select count(*) from stand").at(0).at(0).toInt(), 3);
+        const QString link = project.path(QString("output/") + name);
+        ASSERT_TRUE(makeLink(link));
 
-    // with the same log file, which stays the first run's
-    const Outcome second = tryZarvoc(project, 5);
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_THAT(second.errors, HasSubstr("Another run writes to the output database '" + database.toStdString()));
+        // with the same log file, which stays the first run's
+        const Outcome second = tryZarvoc(project, 5, {QString("system.database.out=") + name});
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_THAT(second.errors, HasSubstr("Another run writes to the output database '" + link.toStdString()));
 
-    first.send(SIGTERM);
-    EXPECT_EQ(first.finish(), 143);
-    const QByteArray log = project.read("log/log.txt");
-    EXPECT_TRUE(log.startsWith('*') && !log.contains('\0') && !log.contains("Another run")) << log.left(200).data();
-    EXPECT_EQ(expectWholeYears(), stoppedInYear(first.output(), "SIGTERM") - 1);
-    EXPECT_FALSE(QFile::exists(database + ".lock"));
+        first.send(SIGTERM);
+        EXPECT_EQ(first.finish(), 143);
+        const QByteArray log = project.read("log/log.txt");
+        EXPECT_TRUE(log.startsWith('*') && !log.contains('\0') && !log.contains("Another run")) << log.left(200).data();
+        EXPECT_EQ(expectWholeYears(), stoppedAfterYear(first.output(), "SIGTERM"));
+        EXPECT_EQ(QDir(project.path("output")).entryList(QDir::Files | QDir::System).filter("result"),
+                  QStringList("result.sqlite"));
+        if (link != database)
+            QFile::remove(link);
+    }
 }
 
-TEST_F(StoppedRun, AReaderThatKeepsItsReadOpenHoldsUpTheCommitsButStopsNothing)
+/// A reader of the output database in the middle of a read, as sqlite3 or a notebook may leave one open.
+class OpenRead
 {
-    ConsoleProcess zarvoc;
-    start(zarvoc);
-    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
-    int yearRead = 0;
+public:
+    explicit OpenRead(const QString& database)
     {
         QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
-        reader.setDatabaseName(project.path("output/result.sqlite"));
-        ASSERT_TRUE(reader.open());
-        ASSERT_TRUE(reader.transaction());
-        QSqlQuery query(reader);
-        ASSERT_TRUE(query.exec("select max(year) from stand") && query.next());
-        yearRead = query.value(0).toInt();
-        // Longer than SQLite lets a writer wait unless told otherwise.
-        QThread::sleep(6);
-        query.finish();
-        reader.rollback();
+        reader.setDatabaseName(database);
+        EXPECT_TRUE(reader.open() && reader.transaction());
+        m_query = QSqlQuery(reader);
+        EXPECT_TRUE(m_query.exec("select max(year) from stand") && m_query.next());
+        m_yearRead = m_query.value(0).toInt();
     }
-    QSqlDatabase::removeDatabase("reader");
 
-    ASSERT_TRUE(zarvoc.waitFor(QString("simulating year %1 ").arg(yearRead + 3).toStdString())) << zarvoc.output();
-    zarvoc.send(SIGTERM);
-    EXPECT_EQ(zarvoc.finish(), 143);
-    EXPECT_EQ(expectWholeYears(), stoppedInYear(zarvoc.output(), "SIGTERM") - 1);
+    ~OpenRead()
+    {
+        m_query = QSqlQuery();
+        QSqlDatabase::database("reader").rollback();
+        QSqlDatabase::removeDatabase("reader");
+    }
+
+    /// The last year in the tables as the read began, which it sees as long as it lasts.
+    int yearRead() const { return m_yearRead; }
+    int yearSeen()
+    {
+        EXPECT_TRUE(m_query.exec("select max(year) from stand") && m_query.next());
+        return m_query.value(0).toInt();
+    }
+
+private:
+    QSqlQuery m_query;
+    int m_yearRead = -1;
+};
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+constexpr char readerKeepsRows[] = "A reader of the output database";
+constexpr char runWaitsForReader[] = "The run waits for a reader of the output database";
+
+TEST_F(StoppedRun, AReaderThatReadsOnPastTheLastYearHoldsUpTheCommitsButStopsNothing)
+{
+    ConsoleProcess zarvoc;
+    start(zarvoc, "200");
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    {
+        OpenRead read(project.path("output/result.sqlite"));
+        // A while longer than the writer waits for a reader at the end of a year, then the years go on.
+        ASSERT_TRUE(zarvoc.waitFor(readerKeepsRows)) << zarvoc.output();
+        ASSERT_TRUE(zarvoc.waitFor(runWaitsForReader)) << zarvoc.output();
+        EXPECT_FALSE(zarvoc.waitForFinished(1000));
+        EXPECT_EQ(read.yearSeen(), read.yearRead());
+    }
+    EXPECT_EQ(zarvoc.finish(), 0) << zarvoc.output();
+    EXPECT_EQ(count(zarvoc.output(), readerKeepsRows), 1U);
+    EXPECT_EQ(count(zarvoc.output(), runWaitsForReader), 1U);
+    EXPECT_EQ(expectWholeYears(), 200);
+}
+
+TEST_F(StoppedRun, AYearThatFailsWhileAReaderHoldsUpTheCommitsTakesBackOnlyItsOwnRows)
+{
+    // "blocked" is a file, so nothing can be written below it.
+    project.write("blocked", "a file where a folder was meant");
+    project.setScript(
+        "function onYearEnd() { if (Globals.year == 150) Globals.gridToFile('height', 'blocked/h.asc'); }");
+    ConsoleProcess zarvoc;
+    start(zarvoc, "200");
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    {
+        OpenRead read(project.path("output/result.sqlite"));
+        ASSERT_TRUE(zarvoc.waitFor("Error in year 150: ")) << zarvoc.output();
+        ASSERT_TRUE(zarvoc.waitFor(runWaitsForReader)) << zarvoc.output();
+    }
+    EXPECT_EQ(zarvoc.finish(), 1) << zarvoc.output();
+    EXPECT_THAT(zarvoc.output(), HasSubstr("The tables hold years 0 to 149.\n"));
+    EXPECT_EQ(expectWholeYears(), 149);
 }
 
 TEST_F(StoppedRun, ARasterOrSnapshotThatCannotBeWrittenStopsTheRunAndKeepsTheYearsBefore)

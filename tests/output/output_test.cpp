@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -135,7 +136,7 @@ TEST_F(OutputTest, FileModeWritesCsv)
     plots->write({3, 0.1, "a b"});
     plots->write({4, 1e6, ""});
     plots->write({5, 0.1f, "ö"});
-    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::committed);
     EXPECT_EQ(project.read("output/plots.csv"), "number;stems;owner\n3;0.1;a b\n4;1e+06;\n5;0.10000000149011612;ö\n");
     EXPECT_EQ(project.number("select count(*) from sqlite_master where name = 'plots'"), 0);
 
@@ -197,6 +198,17 @@ TEST_F(OutputTest, DestroyingTheModelCommitsPendingRows)
     }
 }
 
+TEST_F(OutputTest, ADatabaseNamedByASymbolicLinkToAFileNotYetThereIsMadeThroughTheLink)
+{
+    const QString target = project.path("output/kept elsewhere.db");
+    ASSERT_TRUE(QFile::link(target, databaseFile));
+    create("");
+    manager.execute("plots");
+    project.destroy();
+    EXPECT_EQ(querySqlite(target, "select count(*) from plots")[0][0].toInt(), 1);
+    EXPECT_TRUE(QFileInfo(databaseFile).isSymLink());
+}
+
 TEST_F(OutputTest, NoStatementOutlivesTheModelSoThatTheDatabaseCanClose)
 {
     // SQLite refuses to close a connection on which a statement is still prepared, and keeps its file open.
@@ -233,10 +245,9 @@ TEST_F(OutputTest, NextProjectInheritsNeitherAddedOutputsNorTheFileMode)
     EXPECT_EQ(manager.tableNames().size(), 21);
 }
 
-TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
+TEST_F(OutputTest, ACommitThatAReaderHoldsUpKeepsItsRowsForTheNextSave)
 {
     create("");
-    QSqlQuery(GlobalSettings::instance().outputDatabase()).exec("pragma busy_timeout = 0");
     {
         QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
         reader.setDatabaseName(databaseFile);
@@ -244,24 +255,17 @@ TEST_F(OutputTest, FailedCommitIsReportedAndCanBeRetried)
         QSqlQuery(reader).exec("select * from runinfo");
 
         manager.execute("plots");
-        EXPECT_FALSE(manager.save());
-        EXPECT_TRUE(manager.saveError().contains("database is locked"));
+        EXPECT_EQ(manager.save(OutputManager::SaveMode::yearEnd), OutputManager::SaveOutcome::pending);
+        manager.execute("plots");
+        EXPECT_EQ(manager.save(OutputManager::SaveMode::yearEnd), OutputManager::SaveOutcome::pending);
+        EXPECT_TRUE(manager.saveError().isEmpty());
     }
     QSqlDatabase::removeDatabase("reader");
-    EXPECT_TRUE(manager.save());
-    EXPECT_EQ(committedRows(), 1);
-
-    // A year whose commit fails is an error of the run, and its rows are dropped.
-    QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
-    reader.setDatabaseName(databaseFile);
-    ASSERT_TRUE(reader.open() && reader.transaction());
-    QSqlQuery(reader).exec("select * from runinfo");
+    // Until the commit is through, SQLite lets no new reader in.
+    EXPECT_THROW(committedRows(), std::exception);
     manager.execute("plots");
-    EXPECT_TRUE(project.tryRun(1).contains("database is locked"));
-    reader.close();
-    reader = {};
-    QSqlDatabase::removeDatabase("reader");
-    EXPECT_EQ(committedRows(), 1);
+    EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::committed);
+    EXPECT_EQ(committedRows(), 3);
 }
 
 TEST_F(OutputTest, NothingIsWrittenAfterRowsWereLostEvenIfTheErrorWasOnlyLogged)
@@ -274,7 +278,7 @@ TEST_F(OutputTest, NothingIsWrittenAfterRowsWereLostEvenIfTheErrorWasOnlyLogged)
     EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }), testing::HasSubstr("disk is full"));
 
     EXPECT_THAT(raisedMessage([&] { plots->write({1, 0.0, ""}); }), testing::HasSubstr("has lost rows"));
-    EXPECT_FALSE(manager.save());
+    EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::failed);
     EXPECT_EQ(committedRows(), 0);
 }
 
@@ -298,12 +302,12 @@ TEST_F(OutputTest, RowsOfAFailedYearAreDroppedFromTablesAndFilesAndNoLaterRowHid
         SCOPED_TRACE(mode);
         create(mode);
         plots->write({3, 0.1, "kept"});
-        ASSERT_TRUE(manager.save());
+        ASSERT_EQ(manager.save(), OutputManager::SaveOutcome::committed);
         const QByteArray saved = contents();
         manager.execute("plots");
         manager.execute("plots");
         manager.discardUnsaved();
-        EXPECT_TRUE(manager.save());
+        EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::committed);
         EXPECT_EQ(contents(), saved);
         EXPECT_THAT(raisedMessage([&] { manager.execute("plots"); }), testing::HasSubstr("can take no later year"));
     }
@@ -317,7 +321,7 @@ TEST_F(OutputTest, UnwritableFileIsAnError)
     ASSERT_TRUE(QFile::link("/dev/full", file));
     create("file");
     manager.execute("plots");
-    EXPECT_FALSE(manager.save());
+    EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::failed);
     EXPECT_EQ(manager.saveError(), unwritable);
     EXPECT_EQ(raisedMessage([&] { manager.execute("plots"); }), unwritable.toStdString());
 

@@ -164,7 +164,7 @@ void ModelControl::runOneYear()
     m_scriptErrorsAtRunStart = ScriptErrors::counts();
     drive([&] {
         failed = m_controller.runYear();
-        if (const auto commitError = Model::commitOutputs(); commitError && !failed)
+        if (const auto commitError = Model::commitOutputs(Model::CommitPoint::yearEnd).error; commitError && !failed)
             m_pendingError = commitError;
     });
     emit forestChanged();
