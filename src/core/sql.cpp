@@ -3,6 +3,7 @@
 #include "core/exception.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,7 +79,12 @@ QString systemError(const QSqlDatabase& database)
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return {};
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
-    const int error = connection ? sqlite3_system_errno(connection) : 0;
+    int error = connection ? sqlite3_system_errno(connection) : 0;
+    if (!error && !database.databaseName().isEmpty() && database.databaseName() != ":memory:") {
+        struct stat status;
+        if (stat(QFile::encodeName(database.databaseName()).constData(), &status) != 0)
+            error = errno;
+    }
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
@@ -84,6 +92,12 @@ QString withSystemError(const QString& message, const QSqlDatabase& database)
 {
     const QString reason = systemError(database);
     return reason.isEmpty() ? message : message + " (" + reason + ")";
+}
+
+bool removeDatabaseFile(const QString& fileName)
+{
+    QFile::remove(fileName + "-journal");
+    return QFile::remove(fileName) || !QFile::exists(fileName);
 }
 
 sqlite3* sqliteConnection(const QSqlDatabase& database)
