@@ -389,3 +389,15 @@ TEST_F(StoppedRun, AScriptsFileThatCannotBeWrittenIsThrownIntoTheScriptWhichMayC
         }
     }
 }
+
+TEST_F(StoppedRun, AnOutputFolderThatIsRemovedDuringTheRunIsSaidToBeGone)
+{
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+    EXPECT_EQ(zarvoc.finish(), 1);
+    // whether a row or the commit of the year meets the gap
+    EXPECT_THAT(zarvoc.output(), testing::ContainsRegex("result\\.sqlite'[^\n]*No such file or directory"));
+    EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("''")));
+}
