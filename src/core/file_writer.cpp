@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +71,8 @@ void FileWriter::open(Mode mode)
             fail(m_file.errorString());
         return;
     }
+    if (info.exists() && !info.isWritable()) // a file that is kept from being written is not replaced either
+        return fail(systemReason(EACCES));
     m_file.setFileName(newFileName(target));
     if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_target = target;
@@ -100,6 +103,28 @@ void FileWriter::write(std::string_view bytes)
 
 void FileWriter::writeText(const QString& text)
 {
+    const auto size = static_cast<std::size_t>(text.size());
+    if (size < bufferSize && !failed() && !m_closed) {
+        if (m_buffer.size() + size > bufferSize) {
+            push(m_buffer.data(), qint64(m_buffer.size()));
+            m_buffer.clear();
+        }
+        // Numbers and most names are ASCII, whose UTF-8 is the same bytes: they are copied as they are, in one pass
+        // that also finds whether they all are.
+        const std::size_t start = m_buffer.size();
+        m_buffer.resize(start + size);
+        const QChar* characters = text.constData();
+        char* bytes = m_buffer.data() + start;
+        char16_t seen = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const char16_t character = characters[i].unicode();
+            seen |= character;
+            bytes[i] = char(character);
+        }
+        if (seen < 0x80)
+            return;
+        m_buffer.resize(start);
+    }
     const QByteArray bytes = text.toUtf8();
     write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }

@@ -234,13 +234,13 @@ void Output::saveDatabase()
 
 void Output::saveFile()
 {
-    QString line;
+    m_line.resize(0); // which keeps its memory for the next row
     for (std::size_t i = 0; i < m_row.size(); ++i) {
-        line += m_row[i].toString();
-        line += i + 1 < m_row.size() ? ';' : '\n';
+        m_line += m_row[i].toString();
+        m_line += i + 1 < m_row.size() ? ';' : '\n';
     }
     checkFile();
-    m_writer->writeText(line);
+    m_writer->writeText(m_line);
     checkFile();
 }
 

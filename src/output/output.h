@@ -113,6 +113,7 @@ private:
 
     std::unique_ptr<SqliteStatement> m_inserter;
     QString m_fileName; ///< of the CSV file
+    QString m_line;     ///< of the CSV file, being put together
     std::unique_ptr<FileWriter> m_writer;
     bool m_replacing = false; ///< whether the CSV file is written beside an earlier one, while a set-up may still fail
 };
