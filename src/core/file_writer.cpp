@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -157,17 +156,8 @@ bool FileWriter::flush()
 void FileWriter::discardUnflushed()
 {
     m_buffer.clear();
-    discardAfter(m_kept);
-}
-
-void FileWriter::discardAfter(qint64 size)
-{
-    if (!m_rows || !m_cuttable || m_closed || !m_file.isOpen())
-        return;
-    m_buffer.clear();
-    if (m_size > size && m_file.resize(size))
-        m_size = size;
-    m_kept = std::min(m_kept, m_size);
+    if (m_rows && m_cuttable && !m_closed && m_file.isOpen() && m_size > m_kept && m_file.resize(m_kept))
+        m_size = m_kept;
 }
 
 QString FileWriter::commit()

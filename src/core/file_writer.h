@@ -42,8 +42,6 @@ public:
     bool flush();
     /// Of a file of rows: drops what was written since the last flush() that succeeded, from the file too.
     void discardUnflushed();
-    /// Of a file of rows: cuts the file back to its first `size` bytes, if it holds more, and keeps these.
-    void discardAfter(qint64 size);
     /// Flushes and closes the file; a whole file then takes the place of the earlier one. The reason of a failure,
     /// empty when all of it arrived.
     QString commit();

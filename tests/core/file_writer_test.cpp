@@ -107,9 +107,10 @@ TEST_F(FileWriterTest, RowsThatAreDroppedLeaveTheFile)
     writer.write("kept\n");
     writer.flush();
     writer.write("dropped\n");
-    writer.flush();
+    writer.discardUnflushed(); // while still collected
     writer.write("also dropped\n");
-    writer.discardAfter(5);
+    writer.write(std::string(100'000, 'x')); // which reaches the file at once
+    writer.discardUnflushed();
     writer.write("after\n");
     EXPECT_EQ(writer.commit(), "");
     EXPECT_EQ(Helper::loadFile(file("rows.csv")), "kept\nafter\n");
