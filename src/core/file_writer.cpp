@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,8 +57,10 @@ void FileWriter::open(Mode mode)
     // Unbuffered: each write reaches the system at once, which tells how much of it arrived.
     if (m_rows) {
         m_file.setFileName(target);
-        const QIODevice::OpenMode truncate = mode == NewRows ? QIODevice::Truncate : QIODevice::OpenMode();
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered | truncate))
+        QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        if (!info.exists() || info.isFile()) // a device or a pipe has no end to add to
+            openMode |= mode == NewRows ? QIODevice::Append | QIODevice::Truncate : QIODevice::Append;
+        if (!m_file.open(openMode))
             return fail(m_file.errorString());
         m_cuttable = QFileInfo(target).isFile();
         m_size = m_kept = m_cuttable ? m_file.size() : 0;
@@ -147,6 +150,9 @@ bool FileWriter::flush()
     if (!failed() && !m_closed) {
         push(m_buffer.data(), qint64(m_buffer.size()));
         m_buffer.clear();
+        // Rows that reach a file which has gone arrive without a word from the system, and are lost all the same.
+        if (m_size > m_kept && isRemoved())
+            fail(systemReason(ENOENT));
     }
     if (!failed())
         m_kept = m_size;
@@ -156,8 +162,12 @@ bool FileWriter::flush()
 void FileWriter::discardUnflushed()
 {
     m_buffer.clear();
-    if (m_rows && m_cuttable && !m_closed && m_file.isOpen() && m_size > m_kept && m_file.resize(m_kept))
+    if (!m_rows || m_closed || !m_file.isOpen())
+        return;
+    if (m_cuttable && m_size > m_kept && m_file.resize(m_kept))
         m_size = m_kept;
+    if (m_size == m_kept || !m_cuttable)
+        m_reason.clear();
 }
 
 QString FileWriter::commit()
@@ -198,6 +208,12 @@ void FileWriter::fail(const QString& reason)
     // A file of rows keeps its whole rows.
     if (m_rows && m_cuttable && m_file.isOpen() && m_size > m_kept && m_file.resize(m_kept))
         m_size = m_kept;
+}
+
+bool FileWriter::isRemoved() const
+{
+    struct stat status;
+    return m_cuttable && m_file.isOpen() && fstat(m_file.handle(), &status) == 0 && status.st_nlink == 0;
 }
 
 void FileWriter::abandon()

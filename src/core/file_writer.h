@@ -12,8 +12,10 @@
 ///   file's place only when all of it has arrived. Until then, and after a failure, the file stays as it was. A
 ///   device or a pipe in the file's place is written directly.
 /// - A file of rows (a table, a log) is cut back, when a write fails, to what it held after the last flush() that
-///   succeeded, which ends with a whole row.
-/// After a failure the writer writes nothing more. Bytes are collected and handed to the system in large pieces.
+///   succeeded, which ends with a whole row. A file that has been removed, or whose folder has, since it was opened
+///   fails at the flush after a write with "No such file or directory", for what goes to it is lost.
+/// After a failure the writer writes nothing more, until discardUnflushed() lets a file of rows try again. Bytes are
+/// collected and handed to the system in large pieces.
 class FileWriter
 {
 public:
@@ -40,7 +42,8 @@ public:
     /// Hands what was written to the file. Of a file of rows, what it holds now is kept should a later write fail.
     /// False on failure.
     bool flush();
-    /// Of a file of rows: drops what was written since the last flush() that succeeded, from the file too.
+    /// Of a file of rows: drops what was written since the last flush() that succeeded, from the file too. A failure of
+    /// a write is forgotten, and the next rows try again.
     void discardUnflushed();
     /// Flushes and closes the file; a whole file then takes the place of the earlier one. The reason of a failure,
     /// empty when all of it arrived.
@@ -52,6 +55,8 @@ private:
     void open(Mode mode);
     void push(const char* data, qint64 size);
     void fail(const QString& reason);
+    /// Whether the open file of rows is no longer under any name.
+    bool isRemoved() const;
     /// Removes a whole file's new file, which leaves the earlier one as it was.
     void abandon();
 

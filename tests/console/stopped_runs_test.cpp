@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <tuple>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -390,14 +392,49 @@ TEST_F(StoppedRun, AScriptsFileThatCannotBeWrittenIsThrownIntoTheScriptWhichMayC
     }
 }
 
+/// Checks that the console names the failure of a write where the year fails, and not again as the run ends.
+void expectToldWhenItHappened(const std::string& output, const QRegularExpression& failure)
+{
+    const QString console = QString::fromStdString(output);
+    const int end = console.indexOf("The tables hold");
+    ASSERT_GT(end, 0) << output;
+    EXPECT_TRUE(console.left(end).contains(failure)) << output;
+    EXPECT_FALSE(console.mid(end).contains(failure)) << output;
+}
+
 TEST_F(StoppedRun, AnOutputFolderThatIsRemovedDuringTheRunIsSaidToBeGone)
 {
-    ConsoleProcess zarvoc;
-    start(zarvoc);
-    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
-    ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+    // The tables in the database, or in files, which the system lets the run write on after they have gone.
+    for (const char* mode : {"", "file"}) {
+        SCOPED_TRACE(mode);
+        project.set({{"output.stand.mode", mode}, {"output.tree.mode", mode}});
+        QDir().mkpath(project.path("output"));
+        ConsoleProcess zarvoc;
+        start(zarvoc, "2000"); // a run that misses the gap ends all the same
+        ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+        ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+        EXPECT_EQ(zarvoc.finish(), 1);
+        // whether a row or the commit of the year meets the gap
+        for (const char* file : *mode ? std::vector{"stand.csv", "tree.csv"} : std::vector{"result.sqlite"})
+            expectToldWhenItHappened(zarvoc.output(),
+                                     QRegularExpression(QString("%1'[^\n]*No such file or directory").arg(file)));
+        EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("''")));
+    }
+}
+
+TEST_F(StoppedRun, ATableFileThatMayGrowNoMoreIsLeftWithWholeRows)
+{
+    project.set("output.tree.mode", "file");
+    ConsoleProcess zarvoc(20'000);
+    start(zarvoc, "1000");
     EXPECT_EQ(zarvoc.finish(), 1);
-    // whether a row or the commit of the year meets the gap
-    EXPECT_THAT(zarvoc.output(), testing::ContainsRegex("result\\.sqlite'[^\n]*No such file or directory"));
-    EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("''")));
+    expectToldWhenItHappened(zarvoc.output(),
+                             QRegularExpression(QRegularExpression::escape(
+                                 QString("The file '%1' for output 'Tree Output' cannot be written: File too large")
+                                     .arg(project.path("output/tree.csv")))));
+
+    const QList<QByteArray> lines = project.read("output/tree.csv").split('\n');
+    EXPECT_EQ(lines.last(), "");
+    for (const QByteArray& line : lines.mid(1, lines.size() - 2))
+        EXPECT_EQ(line.count(';'), lines.first().count(';')) << line.data();
 }
