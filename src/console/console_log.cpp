@@ -53,7 +53,7 @@ bool redirectLogToFile(const QString& fileName)
 {
     auto file = std::make_unique<FileWriter>(fileName, FileWriter::NewRows);
     if (file->failed()) {
-        qDebug() << "cannot open logfile" << fileName;
+        qDebug() << "cannot open logfile" << fileName << "-" << qPrintable(file->reason());
         return false;
     }
     qDebug() << "Log output is redirected to logfile" << fileName;

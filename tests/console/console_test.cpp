@@ -104,6 +104,7 @@ TEST_F(Console, EveryFailureGivesExitCode1)
         {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
         {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},
+        {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "folder.txt\" - No such file or directory"},
         {{file, "1", "system.logging.logFile=/dev/full"},
          "could not be written: No space left on device. The run goes on without it"},
         {{file, "1", "model.world.width=150"}, "need to be multiple of 100"},

@@ -81,7 +81,7 @@ void MessageLog::setupFileLogging()
         if (reason.isEmpty())
             qDebug() << "Log output is redirected to logfile" << fileName;
         else
-            qDebug() << "cannot open logfile" << fileName << reason;
+            qDebug() << "cannot open logfile" << fileName << "-" << qPrintable(reason);
     });
 }
 
