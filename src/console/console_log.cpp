@@ -24,9 +24,9 @@ void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     logFile->writeText(text + '\n');
     if (!logFile->flush() && !hasLostMessages) {
         hasLostMessages = true;
-        printToConsole(QString("The log file '%1' could not be written: %2. The run goes on without it, and ends with "
-                               "exit code 1.\n")
-                           .arg(logFile->fileName(), logFile->reason()));
+        printToConsole(QString("%1The log file '%2' could not be written: %3. The run goes on without it, and ends "
+                               "with exit code 1.\n")
+                           .arg(lineIsOpen ? "\n" : "", logFile->fileName(), logFile->reason()));
     }
 
     // A warning or an error is not to be read as the end of the progress line.
