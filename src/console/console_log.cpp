@@ -1,7 +1,8 @@
 #include "console/console_log.h"
 
+#include "core/file_writer.h"
+
 #include <QDebug>
-#include <QFile>
 #include <QTime>
 
 #include <atomic>
@@ -12,7 +13,7 @@
 namespace {
 
 // Never freed: messages may still arrive while the process is ending.
-QFile* logFile = nullptr;
+FileWriter* logFile = nullptr;
 bool hasLostMessages = false;
 std::mutex logMutex;
 std::atomic<bool> lineIsOpen = false; ///< the last text printed, such as the progress of a run, has no line end yet
@@ -20,11 +21,12 @@ std::atomic<bool> lineIsOpen = false; ///< the last text printed, such as the pr
 void consoleMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     const std::lock_guard lock(logMutex);
-    const QByteArray line = text.toUtf8() + '\n';
-    if (logFile->write(line) != line.size() && !hasLostMessages) {
+    logFile->writeText(text + '\n');
+    if (!logFile->flush() && !hasLostMessages) {
         hasLostMessages = true;
-        printToConsole(QString("The log file %1 has lost messages to a failed write. Is the disk full?\n")
-                           .arg(logFile->fileName()));
+        printToConsole(QString("%1The log file '%2' could not be written: %3. The run goes on without it, and ends "
+                               "with exit code 1.\n")
+                           .arg(lineIsOpen ? "\n" : "", logFile->fileName(), logFile->reason()));
     }
 
     // A warning or an error is not to be read as the end of the progress line.
@@ -49,9 +51,9 @@ void printToConsole(const QString& text)
 
 bool redirectLogToFile(const QString& fileName)
 {
-    auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qDebug() << "cannot open logfile" << fileName;
+    auto file = std::make_unique<FileWriter>(fileName, FileWriter::NewRows);
+    if (file->failed()) {
+        qDebug() << "cannot open logfile" << fileName << "-" << qPrintable(file->reason());
         return false;
     }
     qDebug() << "Log output is redirected to logfile" << fileName;

@@ -313,18 +313,16 @@ void CSVFile::setValue(int row, int column, const QVariant& value)
 
 void CSVFile::saveFile(const QString& fileName) const
 {
-    FileWriter file(fileName, QIODevice::WriteOnly | QIODevice::Text);
-    if (!file.isOpen()) {
-        qDebug() << "CSVFile::saveFile: could not create file" + fileName;
-        return;
-    }
-    if (m_captions)
-        file.writeText(m_columnNames.join(m_separator) + '\n');
-    for (const std::string_view line : m_lines) {
-        file.write(line);
-        file.write("\n");
-    }
-    file.finish();
+    guarded([&] {
+        FileWriter file(fileName);
+        if (m_captions)
+            file.writeText(m_columnNames.join(m_separator) + '\n');
+        for (const std::string_view line : m_lines) {
+            file.write(line);
+            file.write("\n");
+        }
+        writingForScript("CSVFile.saveFile", [&] { file.commitOrRaise(); });
+    });
 }
 
 bool CSVFile::checkIndex(const char* complaint, int row, int column) const

@@ -1,11 +1,11 @@
 #include "core/file_lock.h"
 
 #include "core/exception.h"
+#include "core/helper.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +16,6 @@ namespace {
 /// bytes at 1 GiB that SQLite locks itself. A lock on a byte that nobody reads or writes hinders no reader, also where
 /// a file server enforces its byte locks.
 constexpr off_t heldByte = off_t(1) << 62;
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 /// Whether the descriptor still stands for the file of that name. A process that releases its hold may remove the
 /// file, and one that opened it just before then holds a file that no one else can find.
@@ -76,7 +71,7 @@ bool FileLock::tryLock(const QString& fileName)
         const int descriptor = openOrCreate(name, created);
         if (descriptor < 0)
             throw IException(QString("Cannot open the output database '%1' to keep other runs from it: %2")
-                                 .arg(fileName, systemReason(errno)));
+                                 .arg(fileName, Helper::systemReason(errno)));
         struct flock byte = {};
         byte.l_type = F_WRLCK;
         byte.l_whence = SEEK_SET;
@@ -88,7 +83,7 @@ bool FileLock::tryLock(const QString& fileName)
             if (reason == EAGAIN || reason == EACCES)
                 return false;
             throw IException(QString("Cannot lock the output database '%1' to keep other runs from it: %2")
-                                 .arg(fileName, systemReason(reason)));
+                                 .arg(fileName, Helper::systemReason(reason)));
         }
         if (isStillNamed(descriptor, name)) {
             m_descriptor = descriptor;

@@ -1,28 +1,75 @@
 #pragma once
 
 #include <QFile>
+#include <QString>
 
+#include <string>
 #include <string_view>
 
-/// Writes a file piece by piece and tells at the end whether all of it arrived.
+/// The one way in which the program writes a file. A write that fails keeps the system's reason, such as "File too
+/// large", "No space left on device" or "No such file or directory", and leaves no torn file under the file's name:
+/// - A whole file (a raster, a text, a table written at one go) is written to a new file beside it, which takes the
+///   file's place only when all of it has arrived. Until then, and after a failure, the file stays as it was. A
+///   device or a pipe in the file's place is written directly.
+/// - A file of rows (a table, a log) is cut back, when a write fails, to what it held after the last flush() that
+///   succeeded, which ends with a whole row. A file that has been removed, or whose folder has, since it was opened
+///   fails at the flush after a write with "No such file or directory", for what goes to it is lost.
+/// After a failure the writer writes nothing more, until discardUnflushed() lets a file of rows try again. Bytes are
+/// collected and handed to the system in large pieces.
 class FileWriter
 {
 public:
-    explicit FileWriter(const QString& fileName, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+    enum Mode {
+        WholeFile, ///< replaces the file at commit()
+        NewRows,   ///< empties the file, then adds rows
+        MoreRows,  ///< adds rows after those that the file holds
+    };
 
-    bool isOpen() const { return m_file.isOpen(); }
+    explicit FileWriter(const QString& fileName, Mode mode = WholeFile);
+    /// Closes the file. A whole file that was not committed leaves the earlier one as it was.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
 
-    // After a failure these do nothing.
+    const QString& fileName() const { return m_fileName; }
+    bool failed() const { return !m_reason.isEmpty(); }
+    /// The system's reason of the first failure; empty while all is well.
+    const QString& reason() const { return m_reason; }
+    /// The system's descriptor of the file, for a signal handler's last write(2); -1 when it is not open.
+    int handle() const { return m_file.handle(); }
+
     void write(std::string_view bytes);
     void writeText(const QString& text); ///< as UTF-8
 
-    /// Flushes and closes the file. The system's reason, such as "No space left on device", when the file could not
-    /// be opened, or a piece, the flush or the close failed; empty when all of it arrived.
-    QString close();
-    /// Like close(), but false, with a warning in the log, on failure.
-    bool finish();
+    /// Hands what was written to the file. Of a file of rows, what it holds now is kept should a later write fail.
+    /// False on failure.
+    bool flush();
+    /// Of a file of rows: drops what was written since the last flush() that succeeded, from the file too. A failure of
+    /// a write is forgotten, and the next rows try again.
+    void discardUnflushed();
+    /// Flushes and closes the file; a whole file then takes the place of the earlier one. The reason of a failure,
+    /// empty when all of it arrived.
+    QString commit();
+    /// The same, but raises WriteError on failure: "The <kind> '<file name>' could not be written: <reason>".
+    void commitOrRaise(const char* kind = "file");
 
 private:
-    QFile m_file;
-    bool m_intact;
+    void open(Mode mode);
+    void push(const char* data, qint64 size);
+    void fail(const QString& reason);
+    /// Whether the open file of rows is no longer under any name.
+    bool isRemoved() const;
+    /// Removes a whole file's new file, which leaves the earlier one as it was.
+    void abandon();
+
+    QString m_fileName;
+    bool m_rows;
+    QFile m_file;            ///< the new file beside a whole file, or the file itself
+    QString m_target;        ///< the file that a whole file's new file replaces; empty when written directly
+    bool m_cuttable = false; ///< whether the file can be cut back: a regular file of rows
+    bool m_closed = false;
+    std::string m_buffer;
+    qint64 m_size = 0; ///< what the file holds
+    qint64 m_kept = 0; ///< what is kept should a write fail
+    QString m_reason;
 };

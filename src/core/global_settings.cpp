@@ -1,6 +1,7 @@
 #include "core/global_settings.h"
 
 #include "core/exception.h"
+#include "core/helper.h"
 #include "output/output_manager.h"
 #include "scripting/script_global.h"
 
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 GlobalSettings::GlobalSettings() = default;
 GlobalSettings::~GlobalSettings() = default;
@@ -99,7 +99,7 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
         // SQLite tells only that it could not open the file; the system says why, such as "Not a directory".
         const int reason = errno;
         throw IException(QString("Error in setting up the database connection <%2> connection to file %1.%3\n")
-                             .arg(fileName, name, reason ? QString(" ") + std::strerror(reason) : QString()));
+                             .arg(fileName, name, reason ? " " + Helper::systemReason(reason) : QString()));
     }
     if (!readOnly) {
         // Not waiting for the disk is a risk only if the machine fails. The journal has to be a file, though: a killed

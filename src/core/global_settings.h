@@ -93,7 +93,8 @@ public:
     /// The rows filed under `id` (-1: all) of the kinds in `flag` (-1: all), by ascending row id.
     std::vector<const DebugRow*> debugLists(int id, int flag) const;
     /// The rows of one kind as lines of text by descending row id, captions first. They go into the file if one is
-    /// named and can be opened (without captions when appending), else they are returned.
+    /// named (without captions when appending), else they are returned. Raises WriteError, naming the file and the
+    /// system's reason, when the file cannot be written.
     QStringList debugDataTable(int flag, const QString& separator, const QString& fileName = {},
                                bool append = false) const;
     /// Captions and values of all rows of a tree (by its id) or a resource unit (by its negated index).

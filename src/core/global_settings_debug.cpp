@@ -2,6 +2,7 @@
 
 #include "core/global_settings.h"
 
+#include "core/exception.h"
 #include "core/file_writer.h"
 
 #include <QDebug>
@@ -22,18 +23,20 @@ QString joined(const DebugRow& row, const QString& separator)
     return texts.join(separator);
 }
 
-/// False, with the system's reason in the log, when the file cannot be opened or not all of it could be written.
-bool writeRows(const std::vector<const DebugRow*>& rows, const QString& captions, const QString& separator,
+/// Raises WriteError, naming the file and the system's reason, when not all of it could be written. Appended rows that
+/// did not all arrive are taken back; a file written anew then stays as it was.
+void writeRows(const std::vector<const DebugRow*>& rows, const QString& captions, const QString& separator,
                const QString& fileName, bool append)
 {
-    FileWriter file(fileName, QIODevice::Text | (append ? QIODevice::Append : QIODevice::WriteOnly));
-    if (!file.isOpen())
-        return file.finish();
+    FileWriter file(fileName, append ? FileWriter::MoreRows : FileWriter::WholeFile);
     if (!append)
         file.writeText(captions + '\n');
-    for (const DebugRow* row : rows)
+    for (const DebugRow* row : rows) {
+        if (file.failed())
+            break;
         file.writeText(joined(*row, separator) + '\n');
-    return file.finish();
+    }
+    file.commitOrRaise("debug file");
 }
 
 } // namespace
@@ -88,8 +91,10 @@ QStringList GlobalSettings::debugDataTable(int flag, const QString& separator, c
     std::reverse(rows.begin(), rows.end());
 
     const QString captions = debugListCaptions(flag).join(separator);
-    if (!fileName.isEmpty() && writeRows(rows, captions, separator, fileName, append))
+    if (!fileName.isEmpty()) {
+        writeRows(rows, captions, separator, fileName, append);
         return {};
+    }
 
     QStringList lines{captions};
     for (const DebugRow* row : rows)

@@ -1,11 +1,20 @@
 #include "core/helper.h"
 
+#include "core/exception.h"
 #include "core/file_writer.h"
 #include "core/parallel_runner.h"
 #include "core/viewer_interface.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QTextStream>
+
+#include <cstring>
+
+QString Helper::systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString Helper::loadTextFile(const QString& fileName)
 {
@@ -20,11 +29,22 @@ QByteArray Helper::loadFile(const QString& fileName)
     return !fileName.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Helper::saveToTextFile(const QString& fileName, const QString& text)
+void Helper::writeTextFile(const QString& fileName, const QString& text)
 {
     FileWriter file(fileName);
     file.writeText(text);
-    return file.finish();
+    file.commitOrRaise();
+}
+
+bool Helper::saveToTextFile(const QString& fileName, const QString& text)
+{
+    try {
+        writeTextFile(fileName, text);
+        return true;
+    } catch (const WriteError& error) {
+        qWarning().noquote() << error.message();
+        return false;
+    }
 }
 
 void Helper::msg(const QString& message)

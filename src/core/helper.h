@@ -11,8 +11,12 @@ public:
     static QString loadTextFile(const QString& fileName);
     /// Empty when the file cannot be opened.
     static QByteArray loadFile(const QString& fileName);
-    /// Replaces the file. A failure is logged as a warning and gives false.
+    /// Replaces the file, or leaves it as it was and raises WriteError, naming the file and the system's reason.
+    static void writeTextFile(const QString& fileName, const QString& text);
+    /// The same, but a failure is logged as a warning and gives false.
     static bool saveToTextFile(const QString& fileName, const QString& text);
+    /// The system's words for an error number (errno), such as "File too large".
+    static QString systemReason(int error);
 
     /// Shows a message box in the viewer and nothing in the console program. The message of a parallel task waits
     /// until its phase is over.

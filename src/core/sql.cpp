@@ -1,8 +1,10 @@
 #include "core/sql.h"
 
 #include "core/exception.h"
+#include "core/helper.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,7 +14,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,14 +79,25 @@ QString systemError(const QSqlDatabase& database)
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return {};
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
-    const int error = connection ? sqlite3_system_errno(connection) : 0;
-    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    int error = connection ? sqlite3_system_errno(connection) : 0;
+    if (!error && !database.databaseName().isEmpty() && database.databaseName() != ":memory:") {
+        struct stat status;
+        if (stat(QFile::encodeName(database.databaseName()).constData(), &status) != 0)
+            error = errno;
+    }
+    return error ? Helper::systemReason(error) : QString();
 }
 
 QString withSystemError(const QString& message, const QSqlDatabase& database)
 {
     const QString reason = systemError(database);
     return reason.isEmpty() ? message : message + " (" + reason + ")";
+}
+
+bool removeDatabaseFile(const QString& fileName)
+{
+    QFile::remove(fileName + "-journal");
+    return QFile::remove(fileName) || !QFile::exists(fileName);
 }
 
 sqlite3* sqliteConnection(const QSqlDatabase& database)

@@ -40,10 +40,15 @@ private:
 sqlite3* sqliteConnection(const QSqlDatabase& database);
 
 /// What the system said of the last failed read or write on an SQLite connection, such as "File too large" when
-/// SQLite itself reports only an I/O error; empty when it said nothing.
+/// SQLite itself reports only an I/O error, or "No such file or directory" when the database file has gone with its
+/// folder, where SQLite speaks of a read-only database; empty when it said nothing.
 QString systemError(const QSqlDatabase& database);
 /// `message`, followed by that reason in parentheses where the system gave one.
 QString withSystemError(const QString& message, const QSqlDatabase& database);
+
+/// Removes a closed database file and the journal that SQLite may have left beside it after a failed write. False
+/// when the file stays.
+bool removeDatabaseFile(const QString& fileName);
 
 /// A statement prepared once through SQLite's own interface, on a connection that Qt opened, and run again and again
 /// with values bound by position and by type. It costs a fraction of a QSqlQuery, which makes a QVariant of every

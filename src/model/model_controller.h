@@ -119,6 +119,7 @@ public slots:
     /// Stops the run, but never in the middle of a year.
     void cancel();
     void repaint();
+    /// Raises WriteError when a file cannot be written.
     void saveDebugOutputJs(bool do_clear);
     /// One step of a run: a year, or the stop.
     void runloop();
@@ -139,12 +140,12 @@ private:
     void setError(const QString& message);
     void announceFinished(QString errorMessage);
 
-    /// Raises IException when a file cannot be written.
+    /// Raises WriteError when a file cannot be written.
     void saveDebugOutputs(bool isFinal);
     /// Writes the debug rows to files whose names begin with `prefix`; with `clear` they are dropped afterwards.
-    /// Returns the files that could not be written.
-    QStringList writeDebugOutputs(const QString& prefix, bool clear);
-    bool writeDebugFile(int flag, const QString& fileName);
+    /// Raises WriteError when a file cannot be written.
+    void writeDebugOutputs(const QString& prefix, bool clear);
+    void writeDebugFile(int flag, const QString& fileName);
 
     std::unique_ptr<Model> m_model;
     QString m_projectFileName;

@@ -246,12 +246,21 @@ void ModelController::saveDebugOutputs(bool isFinal)
     const bool clearAfterwards = hub.settings().paramValueBool("debug_clear", true);
     const QString prefix = debugFilePrefix();
 
-    QStringList unwritten;
-    if (isFinal && !Helper::saveToTextFile(prefix + "dynamic.csv", dynamicOutput()))
-        unwritten << prefix + "dynamic.csv";
-    unwritten << writeDebugOutputs(prefix, clearAfterwards);
-    if (!unwritten.isEmpty())
-        throw IException(QString("The debug rows could not be written to '%1'.").arg(unwritten.join("', '")));
+    // One file that cannot be written keeps none of the others from being written.
+    QString failures;
+    try {
+        writeDebugOutputs(prefix, clearAfterwards);
+    } catch (const WriteError& error) {
+        failures = error.message();
+    }
+    try {
+        if (isFinal)
+            Helper::writeTextFile(prefix + "dynamic.csv", dynamicOutput());
+    } catch (const WriteError& error) {
+        failures += (failures.isEmpty() ? "" : "\n") + error.message();
+    }
+    if (!failures.isEmpty())
+        throw WriteError(failures);
     if (GlobalSettings::logLevelDebug())
         qDebug() << "saved debug outputs to" << prefix;
 }
@@ -263,43 +272,46 @@ void ModelController::saveDebugOutputJs(bool do_clear)
 
 /// Each file holds all rows of the run: those that an earlier save has cleared, then those held now. So a file starts
 /// anew unless such a save has written to it, and what a save without clearing added after that is written again.
-/// When a file cannot be written, all rows are kept, so that the next save writes them again.
-QStringList ModelController::writeDebugOutputs(const QString& prefix, bool clear)
+/// When a file cannot be written, all rows are kept, so that the next save writes them again, and WriteError names
+/// every such file with the system's reason.
+void ModelController::writeDebugOutputs(const QString& prefix, bool clear)
 {
     std::map<int, qint64> writtenSizes;
-    QStringList unwritten;
+    QStringList failures;
     for (const DebugOutputKind& kind : debugOutputKinds()) {
         if (GlobalSettings::instance().debugLists(-1, kind.flag).empty())
             continue;
         const QString fileName = prefix + kind.fileName;
-        if (writeDebugFile(kind.flag, fileName)) {
+        try {
+            writeDebugFile(kind.flag, fileName);
             writtenSizes[kind.flag] = QFileInfo(fileName).size();
-        } else {
-            qWarning().noquote() << QString("The debug rows could not be written to '%1'.").arg(fileName);
-            unwritten << fileName;
+        } catch (const WriteError& error) {
+            failures << error.message();
         }
     }
-    if (!clear || !unwritten.isEmpty())
-        return unwritten;
+    if (!failures.isEmpty())
+        throw WriteError(failures.join('\n'));
+    if (!clear)
+        return;
     for (const auto& [flag, size] : writtenSizes)
         m_clearedDebugFileSizes[flag] = size;
     GlobalSettings::instance().clearDebugLists();
-    return unwritten;
 }
 
 /// Writes the rows held of one kind after those that clearing saves have written to the file. A file that has been
-/// removed or shortened since then starts anew. False when the file could not be written: then the next save decides
-/// again, so that a file put back in the meantime keeps its rows.
-bool ModelController::writeDebugFile(int flag, const QString& fileName)
+/// removed or shortened since then starts anew. When the file cannot be written, the next save decides again, so that
+/// a file put back in the meantime keeps its rows.
+void ModelController::writeDebugFile(int flag, const QString& fileName)
 {
     const auto cleared = m_clearedDebugFileSizes.find(flag);
     const QFileInfo file(fileName);
     const bool append = cleared != m_clearedDebugFileSizes.end() && file.isFile() && file.size() >= cleared->second;
-    if (append && !QFile::resize(fileName, cleared->second))
-        return false;
-    if (!GlobalSettings::instance().debugDataTable(flag, ";", fileName, append).isEmpty())
-        return false;
+    if (append) {
+        QFile rows(fileName);
+        if (!rows.resize(cleared->second))
+            throw WriteError(QString("The debug file '%1' could not be written: %2").arg(fileName, rows.errorString()));
+    }
+    GlobalSettings::instance().debugDataTable(flag, ";", fileName, append);
     if (!append)
         m_clearedDebugFileSizes.erase(flag);
-    return true;
 }

@@ -1,12 +1,12 @@
 #include "output/output.h"
 
 #include "core/exception.h"
+#include "core/file_writer.h"
 #include "core/global_settings.h"
 #include "core/parallel_runner.h"
 #include "core/sql.h"
 #include "output/output_manager.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
@@ -49,14 +49,16 @@ QString insertStatement(const QString& table, const std::vector<OutputColumn>& c
 
 IException creationError(const QSqlError& error, const QString& statement)
 {
-    return IException(QString("Error creating output: %1 \n Statement: %2").arg(error.text(), statement));
+    return IException(
+        withSystemError(QString("Error creating output: %1 \n Statement: %2").arg(error.text(), statement),
+                        GlobalSettings::instance().outputDatabase()));
 }
 
 IException savingError(const QSqlError& error)
 {
     const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
     const QString reason = systemError(database);
-    return IException(QString("Error during saving of output tables: '%1'' (native code: '%2', driver: '%3') in the "
+    return IException(QString("Error during saving of output tables: '%1' (native code: '%2', driver: '%3') in the "
                               "output database '%4'%5")
                           .arg(error.text(), error.nativeErrorCode(), error.driverText(), database.databaseName(),
                                reason.isEmpty() ? QString() : ": " + reason));
@@ -149,44 +151,36 @@ void Output::openDatabase()
 void Output::openFile()
 {
     GlobalSettings& hub = GlobalSettings::instance();
-    m_file.setFileName(hub.path(m_tableName + ".csv", "output"));
-    // During a set-up that may still fail, the lines go to a new file beside the earlier one. A device or a pipe in
-    // the file's place is written as it is.
-    const QFileInfo target(m_file.fileName());
-    QFileDevice* device = &m_file;
-    if (hub.outputManager().isSettingUp() && (!target.exists() || target.isFile())) {
-        m_newFile = std::make_unique<QSaveFile>(m_file.fileName());
-        m_newFile->setDirectWriteFallback(true); // a folder that takes no new file, as before
-        device = m_newFile.get();
+    m_fileName = hub.path(m_tableName + ".csv", "output");
+    // During a set-up that may still fail, the lines go to a new file that replaces the earlier one once the set-up is
+    // kept. A device or a pipe in the file's place is written as it is.
+    const QFileInfo target(m_fileName);
+    m_replacing = hub.outputManager().isSettingUp() && (!target.exists() || target.isFile());
+    m_writer = std::make_unique<FileWriter>(m_fileName, m_replacing ? FileWriter::WholeFile : FileWriter::NewRows);
+    if (m_writer->failed()) {
+        const QString reason = m_writer->reason();
+        m_writer.reset();
+        m_replacing = false;
+        throw IException(
+            QString("The file '%1' for output '%2' cannot be opened! (%3)").arg(m_fileName, m_name, reason));
     }
-    if (!device->open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_newFile.reset();
-        throw IException(QString("The file '%1' for output '%2' cannot be opened!").arg(m_file.fileName(), m_name));
-    }
-    m_flushedSize = -1;
-    writeTo(device);
-    m_stream << joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) << '\n';
+    m_writer->writeText(joinColumns(m_columns, ';', [](const OutputColumn& column) { return column.name; }) + '\n');
+    if (!m_replacing) // so that the caption line stays should the year fail; a failure is told at the first row
+        m_writer->flush();
 }
 
 void Output::keepFile()
 {
-    if (!m_newFile)
+    if (!m_replacing)
         return;
-    m_stream.flush();
-    const bool written = m_stream.status() == QTextStream::Ok && m_newFile->commit();
-    m_stream.setDevice(nullptr);
-    m_newFile.reset();
-    if (!written || !m_file.open(QIODevice::Append | QIODevice::Text))
-        throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
-    m_flushedSize = m_file.size();
-    writeTo(&m_file);
-}
-
-void Output::writeTo(QIODevice* device)
-{
-    m_stream.setDevice(device); // which resets the encoding
-    m_stream.resetStatus();
-    m_stream.setCodec("UTF-8");
+    m_replacing = false;
+    const QString reason = m_writer->commit();
+    m_writer.reset();
+    if (reason.isEmpty())
+        m_writer = std::make_unique<FileWriter>(m_fileName, FileWriter::MoreRows);
+    if (!reason.isEmpty() || m_writer->failed())
+        throw IException(QString("The file '%1' for output '%2' cannot be written: %3")
+                             .arg(m_fileName, m_name, reason.isEmpty() ? m_writer->reason() : reason));
 }
 
 void Output::writeRow()
@@ -240,63 +234,37 @@ void Output::saveDatabase()
 
 void Output::saveFile()
 {
+    m_line.resize(0); // which keeps its memory for the next row
+    for (std::size_t i = 0; i < m_row.size(); ++i) {
+        m_line += m_row[i].toString();
+        m_line += i + 1 < m_row.size() ? ';' : '\n';
+    }
     checkFile();
-    for (std::size_t i = 0; i < m_row.size(); ++i)
-        m_stream << m_row[i].toString() << (i + 1 < m_row.size() ? ';' : '\n');
+    m_writer->writeText(m_line);
     checkFile();
 }
 
-void Output::checkFile()
+void Output::checkFile() const
 {
-    QIODevice* device = m_stream.device();
-    if (!device)
-        throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_file.fileName(), m_name));
-    if (m_stream.status() != QTextStream::Ok) {
-        // A write that the system has cut short (a file that may grow no more, a full disk) leaves no reason behind.
-        // One byte more gets it; it goes with the lines of the failed year.
-        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->error() == QFileDevice::NoError) {
-            file->write("\n", 1);
-            file->flush();
-        }
-        throw IException(QString("The file '%1' for output '%2' cannot be written: %3")
-                             .arg(m_file.fileName(), m_name, device->errorString()));
-    }
+    if (!m_writer)
+        throw IException(QString("The file '%1' for output '%2' cannot be written!").arg(m_fileName, m_name));
+    if (m_writer->failed())
+        throw IException(
+            QString("The file '%1' for output '%2' cannot be written: %3").arg(m_fileName, m_name, m_writer->reason()));
 }
 
 void Output::flush()
 {
-    if (!m_stream.device())
+    if (!m_writer)
         return;
-    m_stream.flush();
+    m_writer->flush();
     checkFile();
-    if (m_stream.device() == &m_file)
-        m_flushedSize = m_file.size();
 }
 
 void Output::discardUnsaved()
 {
-    if (m_stream.device() != &m_file || m_flushedSize < 0)
-        return;
-    if (!QFileInfo(m_file.fileName()).isFile()) { // a device or a pipe takes back nothing
-        m_stream.flush();
-        m_stream.resetStatus();
-        return;
-    }
-    // After a failed write the text stream keeps what it could not write, and would hand it to the next device: it
-    // goes to a sink. What the file's own buffer holds goes with its handle, and the file is cut back by its name, so
-    // that no byte of the failed year reaches it later.
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
-    m_stream.setDevice(&sink);
-    m_stream.resetStatus();
-    m_stream.flush();
-    m_stream.setDevice(nullptr);
-    m_file.close();
-    if (!QFile::resize(m_file.fileName(), m_flushedSize))
-        qWarning().noquote()
-            << QString("The lines of the failed year could not be removed from '%1'.").arg(m_file.fileName());
-    if (m_file.open(QIODevice::Append | QIODevice::Text))
-        writeTo(&m_file);
+    if (m_writer && !m_replacing)
+        m_writer->discardUnflushed();
 }
 
 void Output::close()
@@ -306,14 +274,12 @@ void Output::close()
     m_open = false;
     if (m_mode != OutDatabase && m_mode != OutFile)
         qWarning() << "Output::close with invalid mode";
-    try {
-        flush();
-    } catch (const IException& error) {
-        qWarning().noquote() << error.message();
-    }
-    m_stream.setDevice(nullptr);
-    m_newFile.reset(); // uncommitted, it removes what it has written
-    m_file.close();
+    // A file whose failure has been told already says nothing more.
+    if (m_writer && !m_replacing && !m_writer->failed() && !m_writer->commit().isEmpty())
+        qWarning().noquote() << QString("The file '%1' for output '%2' cannot be written: %3")
+                                    .arg(m_fileName, m_name, m_writer->reason());
+    m_writer.reset(); // uncommitted, a new file is removed, which leaves the earlier one
+    m_replacing = false;
     m_inserter.reset();
 }
 

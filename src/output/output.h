@@ -3,15 +3,13 @@
 #include "output/output_column.h"
 #include "output/output_value.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
-#include <QTextStream>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+class FileWriter;
 class SqliteStatement;
 
 enum OutputMode { OutDatabase = 0, OutFile = 1 };
@@ -59,7 +57,7 @@ public:
     /// Drops the lines of the CSV file written since the last flush().
     void discardUnsaved();
     /// Whether the CSV file is written during a set-up, to replace an earlier one once that is kept.
-    bool replacesFile() const { return m_newFile != nullptr; }
+    bool replacesFile() const { return m_replacing; }
     /// Lets such a file replace the earlier one, and goes on writing to it. Throws if that fails.
     void keepFile();
     /// Closes the table or file. A CSV file that was to replace an earlier one is removed, leaving that one.
@@ -99,9 +97,8 @@ private:
     void openFile();
     void saveDatabase();
     void saveFile();
-    void checkFile();
-    /// Lets the text stream write to the CSV file in UTF-8.
-    void writeTo(QIODevice* device);
+    /// Throws if the CSV file could not be written.
+    void checkFile() const;
 
     OutputMode m_mode = OutDatabase;
     bool m_open = false;
@@ -115,9 +112,8 @@ private:
     std::size_t m_columnIndex = 0;
 
     std::unique_ptr<SqliteStatement> m_inserter;
-    QFile m_file;
-    /// The CSV file while a set-up may still fail; m_file names the file that it is to replace.
-    std::unique_ptr<QSaveFile> m_newFile;
-    qint64 m_flushedSize = -1; ///< of m_file after the last flush(), -1 when its lines may not be dropped
-    QTextStream m_stream;
+    QString m_fileName; ///< of the CSV file
+    QString m_line;     ///< of the CSV file, being put together
+    std::unique_ptr<FileWriter> m_writer;
+    bool m_replacing = false; ///< whether the CSV file is written beside an earlier one, while a set-up may still fail
 };

@@ -157,9 +157,7 @@ void OutputManager::discardSetup()
         output->close();
     if (!m_newDatabaseFile.isEmpty()) {
         database.close();
-        // A journal that SQLite could not delete after a failed write would be left behind with it.
-        QFile::remove(m_newDatabaseFile + "-journal");
-        if (!QFile::remove(m_newDatabaseFile))
+        if (!removeDatabaseFile(m_newDatabaseFile))
             qWarning().noquote() << "The output database of the failed set-up could not be removed:"
                                  << m_newDatabaseFile;
         m_newDatabaseFile.clear();

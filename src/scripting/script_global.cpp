@@ -101,7 +101,7 @@ QString ScriptGlobal::loadTextFile(const QString& fileName) const
 
 void ScriptGlobal::saveTextFile(const QString& fileName, const QString& content) const
 {
-    Helper::saveToTextFile(fileName, content);
+    guarded([&] { writingForScript("Globals.saveTextFile", [&] { Helper::writeTextFile(fileName, content); }); });
 }
 
 bool ScriptGlobal::fileExists(const QString& fileName) const

@@ -126,7 +126,7 @@ bool ScriptGlobal::saveDebugOutputs(bool do_clear)
         ModelController* controller = GlobalSettings::instance().controller();
         if (!controller)
             return false;
-        controller->saveDebugOutputJs(do_clear);
+        writingForScript("Globals.saveDebugOutputs", [&] { controller->saveDebugOutputJs(do_clear); });
         qDebug() << "saved debug outputs.... clear:" << int(do_clear);
         return true;
     });

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdlib>
+
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
     completeForm();
@@ -117,7 +119,9 @@ void MainWindow::scheduleBatchRun(const QStringList& arguments)
     constexpr int delay = 3000; // ms
     QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
         m_batchMode = true;
-        automaticRun(*this, m_control, m_project.projectFile(), years, [this](int exitCode) { m_exitCode = exitCode; });
+        // As in zarvoc, a log that lost messages leaves the account of the run incomplete.
+        automaticRun(*this, m_control, m_project.projectFile(), years,
+                     [this](int exitCode) { m_exitCode = m_log.hasLostMessages() ? EXIT_FAILURE : exitCode; });
     });
 }
 

@@ -4,20 +4,25 @@
 #include "support/run_example.h"
 #include "support/test_project.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -84,9 +89,9 @@ protected:
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
     }
 
-    void start(ConsoleProcess& zarvoc, const QString& years = manyYears) const
+    void start(ConsoleProcess& zarvoc, const QString& years = manyYears, const QStringList& settings = {}) const
     {
-        zarvoc.start(ZARVOC_PATH, {project.save(), years});
+        zarvoc.start(ZARVOC_PATH, QStringList{project.save(), years} + settings);
     }
 
     /// The rows of every table up to `lastYear`, in `database` of the output folder.
@@ -405,4 +410,126 @@ TEST_F(StoppedRun, ARasterOrSnapshotThatCannotBeWrittenStopsTheRunAndKeepsTheYea
         EXPECT_THAT(run.output, testing::Not(HasSubstr("caught")));
         EXPECT_EQ(expectWholeYears(), 1);
     }
+}
+
+TEST_F(StoppedRun, ADebugFileOrRasterThatMayGrowNoMoreIsNamedOnceAndLeftWithWholeRowsOrAsItWas)
+{
+    // The water cycle's debug rows take some 70 kB a year, the light grid 41 kB; the tables stay below the limits.
+    project.set("system.settings.debugOutputAutoSave", true);
+    project.write("output/lif.asc", "earlier\n");
+    const QString debugFile = project.path("temp/debug_water_cycle.csv");
+    const QString raster = project.path("output/lif.asc");
+    const std::tuple<QStringList, QString, rlim_t> cases[] = {
+        {{"onCreate=Globals.startOutput('debug_waterCycle')"}, debugFile, 160'000},
+        {{"onCreate=Globals.gridToFile('lif', 'output/lif.asc')"}, raster, 30'000},
+    };
+    for (const auto& [settings, file, limit] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        QFile::remove(project.path("output/result.sqlite"));
+        ConsoleProcess zarvoc(limit);
+        start(zarvoc, "10", settings);
+        EXPECT_EQ(zarvoc.finish(), 1);
+        const QString failure = QString("'%1' could not be written: File too large").arg(file);
+        EXPECT_EQ(QString::fromStdString(zarvoc.output()).count(failure), 1) << zarvoc.output();
+        EXPECT_EQ(QString::fromStdString(zarvoc.output()).count("could not be written"), 1);
+        // Nothing is left beside the files.
+        for (const char* folder : {"temp", "output"})
+            for (const QString& name : QDir(project.path(folder)).entryList(QDir::Files))
+                EXPECT_FALSE(name.contains(".part")) << name.toStdString();
+    }
+    EXPECT_EQ(project.read("output/lif.asc"), "earlier\n");
+
+    // The rows of the years before the failed save, each whole and each of them once.
+    const QList<QByteArray> lines = project.read("temp/debug_water_cycle.csv").split('\n');
+    ASSERT_GT(lines.size(), 366);
+    EXPECT_EQ(lines.last(), ""); // the file ends with a line end
+    const int fields = lines.first().count(';');
+    std::map<int, int> daysOfYear;
+    for (const QByteArray& line : lines.mid(1, lines.size() - 2)) {
+        EXPECT_EQ(line.count(';'), fields) << line.data();
+        ++daysOfYear[line.split(';').at(2).toInt()];
+    }
+    for (const auto& [year, days] : daysOfYear)
+        EXPECT_EQ(days, QDate::isLeapYear(1990 + year) ? 366 : 365) << year;
+}
+
+TEST_F(StoppedRun, AScriptsFileThatCannotBeWrittenIsThrownIntoTheScriptWhichMayCatchIt)
+{
+    // "blocked" is a file, so nothing can be written below it, whoever runs the test.
+    project.write("blocked", "a file where a folder was meant");
+    const QString blocked = project.path("blocked");
+    const std::pair<const char*, QString> cases[] = {
+        {"Globals.saveTextFile(Globals.path('blocked/notes.txt'), 'text')",
+         "Globals.saveTextFile: The file '" + blocked + "/notes.txt' could not be written: Not a directory"},
+        {"Factory.newDBHDistribution().saveToTextFile('blocked/dbh.csv')",
+         "DBHDistribution.saveToTextFile: The file '" + blocked + "/dbh.csv' could not be written: Not a directory"},
+    };
+    for (const auto& [call, message] : cases) {
+        SCOPED_TRACE(call);
+        for (const bool caught : {true, false}) {
+            QFile::remove(project.path("caught.txt"));
+            const QString statement =
+                caught ? QString("try { %1; } catch (e) { Globals.saveTextFile(Globals.path('caught.txt'), '' + e); }")
+                             .arg(call)
+                       : QString("%1;").arg(call);
+            project.setScript(
+                QString("function onYearEnd() {\n    if (Globals.year == 2) %1\n}").arg(statement).toUtf8());
+            const Outcome run = tryZarvoc(project, 4);
+            // Uncaught, the error is shown with its place, the year goes on and the run ends with exit code 1.
+            EXPECT_EQ(run.exitCode, caught ? 0 : 1) << run.output;
+            if (caught)
+                EXPECT_EQ(project.read("caught.txt"), "Error: " + message.toUtf8());
+            else
+                EXPECT_THAT(run.output, HasSubstr("(year 2): Error: " + message.toStdString()));
+            const Rows years = querySqlite(project.path("output/result.sqlite"), "select max(year) from stand");
+            EXPECT_EQ(years.at(0).at(0).toInt(), 4);
+        }
+    }
+}
+
+/// Checks that the console names the failure of a write where the year fails, and not again as the run ends.
+void expectToldWhenItHappened(const std::string& output, const QRegularExpression& failure)
+{
+    const QString console = QString::fromStdString(output);
+    const int end = console.indexOf("The tables hold");
+    ASSERT_GT(end, 0) << output;
+    EXPECT_TRUE(console.left(end).contains(failure)) << output;
+    EXPECT_FALSE(console.mid(end).contains(failure)) << output;
+}
+
+TEST_F(StoppedRun, AnOutputFolderThatIsRemovedDuringTheRunIsSaidToBeGone)
+{
+    // The tables in the database, or in files, which the system lets the run write on after they have gone.
+    for (const char* mode : {"", "file"}) {
+        SCOPED_TRACE(mode);
+        project.set({{"output.stand.mode", mode}, {"output.tree.mode", mode}});
+        QDir().mkpath(project.path("output"));
+        ConsoleProcess zarvoc;
+        start(zarvoc, "2000"); // a run that misses the gap ends all the same
+        ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+        ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+        EXPECT_EQ(zarvoc.finish(), 1);
+        // whether a row or the commit of the year meets the gap
+        for (const char* file : *mode ? std::vector{"stand.csv", "tree.csv"} : std::vector{"result.sqlite"})
+            expectToldWhenItHappened(zarvoc.output(),
+                                     QRegularExpression(QString("%1'[^\n]*No such file or directory").arg(file)));
+        EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("''")));
+    }
+}
+
+TEST_F(StoppedRun, ATableFileThatMayGrowNoMoreIsLeftWithWholeRows)
+{
+    project.set("output.tree.mode", "file");
+    ConsoleProcess zarvoc(20'000);
+    start(zarvoc, "1000");
+    EXPECT_EQ(zarvoc.finish(), 1);
+    expectToldWhenItHappened(zarvoc.output(),
+                             QRegularExpression(QRegularExpression::escape(
+                                 QString("The file '%1' for output 'Tree Output' cannot be written: File too large")
+                                     .arg(project.path("output/tree.csv")))));
+
+    const QList<QByteArray> lines = project.read("output/tree.csv").split('\n');
+    EXPECT_EQ(lines.last(), "");
+    for (const QByteArray& line : lines.mid(1, lines.size() - 2))
+        EXPECT_EQ(line.count(';'), lines.first().count(';')) << line.data();
 }

@@ -174,8 +174,9 @@ TEST_F(Hub, DebugTablesListRowsByDescendingIdAndThenByAge)
     hub.debugDataTable(DebugStandGpp, ";", file("gpp.csv"), true);
     EXPECT_EQ(Helper::loadTextFile(file("gpp.csv")), captions + rows + rows);
 
-    EXPECT_EQ(hub.debugDataTable(DebugStandGpp, ";", file("no/gpp.csv"), true).join('\n') + '\n', captions + rows);
-    EXPECT_TRUE(log.text().contains("Cannot write file '" + file("no/gpp.csv") + "': ")); // and the system's reason
+    EXPECT_EQ(raisedMessage([&] { hub.debugDataTable(DebugStandGpp, ";", file("no/gpp.csv"), true); }),
+              "The debug file '" + file("no/gpp.csv").toStdString() +
+                  "' could not be written: No such file or directory");
 }
 
 TEST_F(Hub, DebugRowsThatParallelTasksFileUnderOneIdKeepTheOrderOfTheTasks)

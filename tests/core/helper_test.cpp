@@ -22,7 +22,7 @@ TEST(Helper, AFailedWriteIsNoSuccess)
     const LogCapture log;
     EXPECT_FALSE(Helper::saveToTextFile("/no/such/folder/file", "text"));
     EXPECT_FALSE(Helper::saveToTextFile("/dev/full", "text"));
-    EXPECT_EQ(log.text().count("Cannot write file"), 2);
+    EXPECT_EQ(log.text().count("could not be written"), 2);
 }
 
 TEST(IException, AddsLinesToItsMessageAndKeepsWhatFixed)

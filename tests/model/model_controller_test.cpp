@@ -270,10 +270,11 @@ TEST_F(ModelControllerTest, DebugRowsThatCannotBeWrittenAreKeptForTheNextSave)
     create();
     GlobalSettings::instance().setDebugOutput(DebugPerformance, true);
     controller.run(3);
-    EXPECT_THAT(project.log().toStdString(),
-                HasSubstr("The debug rows could not be written to '" + file.toStdString() + "'."));
-    // and why, as the system says
-    EXPECT_THAT(project.log().toStdString(), HasSubstr("Cannot write file '" + file.toStdString() + "': "));
+    // once, and why, as the system says
+    EXPECT_EQ(project.log().count("could not be written"), 1);
+    EXPECT_THAT(project.log().toStdString(), HasSubstr("Error in year 1: The debug file '" + file.toStdString() +
+                                                       "' could not be written: Is a "
+                                                       "directory"));
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     controller.run(4);
@@ -297,7 +298,8 @@ TEST_F(ModelControllerTest, ADebugFilePutBackAfterFailedSavesLosesNoRow)
     afterYear(2, [&] { ASSERT_TRUE(QDir(file).removeRecursively() && QFile::rename(aside, file)); });
     controller.run(5);
     // The failed save has stopped the run after year 2, whose rows stay in the tables and in memory.
-    EXPECT_THAT(finishes, ElementsAre(HasSubstr("Error in year 2: The debug rows could not be written")));
+    EXPECT_THAT(finishes, ElementsAre(HasSubstr("Error in year 2: The debug file '" + file.toStdString() +
+                                                "' could not be written")));
     EXPECT_EQ(committedYear(), 2);
     controller.run(5);
 

@@ -320,14 +320,13 @@ TEST_F(OutputTest, UnwritableFileIsAnError)
         QString("The file '%1' for output 'Sample plots' cannot be written: No space left on device").arg(file);
     ASSERT_TRUE(QFile::link("/dev/full", file));
     create("file");
-    manager.execute("plots");
+    EXPECT_EQ(raisedMessage([&] { manager.execute("plots"); }), unwritable.toStdString());
     EXPECT_EQ(manager.save(), OutputManager::SaveOutcome::failed);
     EXPECT_EQ(manager.saveError(), unwritable);
-    EXPECT_EQ(raisedMessage([&] { manager.execute("plots"); }), unwritable.toStdString());
 
     project.clearLog();
     project.destroy();
-    EXPECT_TRUE(project.log().contains(unwritable));
+    EXPECT_FALSE(project.log().contains(unwritable)); // said once is enough
 
     QFile::remove(file);
     project.write("output/plots.csv/in the way", "");

@@ -89,11 +89,9 @@ void GridText::appendInteger(std::string& text, long long value)
 void saveEsriAscii(const QString& fileName, const GridText& grid)
 {
     FileWriter file(fileName);
-    if (file.isOpen())
+    if (!file.failed())
         writeEsriAscii(grid, [&](const std::string& part) { file.write(part); });
-    const QString reason = file.close();
-    if (!reason.isEmpty())
-        throw WriteError(QString("The raster '%1' could not be written: %2").arg(fileName, reason));
+    file.commitOrRaise("raster");
 }
 
 QString gridToEsriAscii(const GridText& grid)

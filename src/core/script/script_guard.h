@@ -16,6 +16,18 @@ public:
     using IException::IException;
 };
 
+/// Runs what a script's call writes: a file that cannot be written is thrown into the script, which may catch it, as
+/// "<call>: " and the message of the WriteError, which names the file and the system's reason.
+template <class Body>
+auto writingForScript(const char* call, Body&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (const WriteError& error) {
+        throw ScriptCallError(QString("%1: %2").arg(call, error.message()));
+    }
+}
+
 /// Runs the body of a slot, property or constructor that scripts can reach:
 ///
 ///     int Management::load(const QString& filter) { return guarded([&] { return loadTrees(filter); }); }

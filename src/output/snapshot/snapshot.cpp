@@ -2,6 +2,7 @@
 
 #include "core/debug_timer.h"
 #include "core/exception.h"
+#include "core/file_writer.h"
 #include "core/global_settings.h"
 #include "core/sql.h"
 #include "model/model.h"
@@ -12,7 +13,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -47,12 +47,13 @@ void createTables(const QSqlDatabase& database)
 /// The raster replaces an earlier one only once the database has been committed, so the two always belong together.
 void commitWithRaster(SqlTransaction& transaction, const QString& fileName, const Model& model)
 {
-    QSaveFile raster(unitRasterFileName(fileName));
-    if (!raster.open(QIODevice::WriteOnly) || raster.write(unitRasterText(model).toUtf8()) < 0 || !raster.flush())
-        throw cannotWrite(raster.fileName(), raster.errorString());
+    FileWriter raster(unitRasterFileName(fileName));
+    raster.writeText(unitRasterText(model));
+    if (!raster.flush())
+        throw cannotWrite(raster.fileName(), raster.reason());
     transaction.commit();
-    if (!raster.commit())
-        throw cannotWrite(raster.fileName(), raster.errorString());
+    if (const QString reason = raster.commit(); !reason.isEmpty())
+        throw cannotWrite(raster.fileName(), reason);
     qDebug() << "saved grid to " << raster.fileName();
 }
 
@@ -81,6 +82,7 @@ Snapshot::Snapshot() : m_model(currentModel()) {}
 
 bool Snapshot::createSnapshot(const QString& fileName)
 {
+    const bool isNew = !QFileInfo::exists(fileName);
     QSqlDatabase database;
     const auto closer = qScopeGuard([&database] { database.close(); });
     try {
@@ -92,10 +94,17 @@ bool Snapshot::createSnapshot(const QString& fileName)
         saveSnags(database, m_model.units());
         saveSaplings(database, m_model);
         commitWithRaster(transaction, fileName, m_model);
-    } catch (const WriteError&) {
-        throw;
     } catch (const IException& cause) {
-        throw cannotWrite(fileName, withSystemError(cause.message().trimmed(), database));
+        // The transaction has taken back what it wrote, so an earlier snapshot stays as it was.
+        const QString message =
+            dynamic_cast<const WriteError*>(&cause)
+                ? cause.message()
+                : cannotWrite(fileName, withSystemError(cause.message().trimmed(), database)).message();
+        if (isNew) {
+            database.close();
+            removeDatabaseFile(fileName);
+        }
+        throw WriteError(message);
     }
     return true;
 }

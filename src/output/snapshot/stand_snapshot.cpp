@@ -2,6 +2,7 @@
 
 #include "core/debug_timer.h"
 #include "core/exception.h"
+#include "core/global_settings.h"
 #include "core/grid/gis_grid.h"
 #include "core/sql.h"
 #include "model/landscape/map_grid.h"
@@ -16,6 +17,7 @@
 #include "processes/regeneration/saplings.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <optional>
 #include <utility>
@@ -155,15 +157,23 @@ bool Snapshot::saveStandSnapshot(int standId, const MapGrid* standGrid, const QS
 {
     const DebugTimer timer("saveStandSnapshot");
     std::optional<StandDatabase> database;
-    // Whatever fails in writing the file is raised as a WriteError that names it.
-    const auto writing = [&fileName](const auto& body) {
+    // Whatever fails in writing the file is raised as a WriteError that names it. The transaction has taken back what
+    // it wrote, so an earlier file stays as it was, and a file that the save was to create is removed.
+    const bool isNew = !fileName.isEmpty() && !QFileInfo::exists(GlobalSettings::instance().path(fileName));
+    const auto writing = [&](const auto& body) {
         try {
             body();
         } catch (const IException& cause) {
-            const QSqlDatabase connection = StandDatabase::current();
+            QSqlDatabase connection = StandDatabase::current();
             const QString file = connection.isOpen() ? connection.databaseName() : fileName;
-            throw WriteError(QString("Snapshot::saveStandSnapshot: cannot write '%1': %2")
-                                 .arg(file, withSystemError(cause.message().trimmed(), connection)));
+            const WriteError error(QString("Snapshot::saveStandSnapshot: cannot write '%1': %2")
+                                       .arg(file, withSystemError(cause.message().trimmed(), connection)));
+            if (isNew) {
+                database.reset();
+                connection.close();
+                removeDatabaseFile(file);
+            }
+            throw error;
         }
     };
     writing([&] { database.emplace(StandDatabase::forSaving(fileName)); });

@@ -1,5 +1,6 @@
 #include "output/tables/kavuri_out.h"
 
+#include "core/file_writer.h"
 #include "core/global_settings.h"
 #include "model/model.h"
 #include "model/species/species.h"
@@ -9,7 +10,6 @@
 #include "processes/regeneration/saplings.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -25,22 +25,61 @@ auto sumOverUnits(double StandAggregates::*count)
     };
 }
 
-/// Returns the number of lines.
-int writeTreeLines(QTextStream& out, const Model& model)
+/// Text that goes to the file in pieces, with the number format of a text stream.
+class PdbText
+{
+public:
+    explicit PdbText(FileWriter& file) : m_file(file), m_stream(&m_text) { m_stream.setCodec("UTF-8"); }
+    ~PdbText() { pass(); }
+
+    template <class Value>
+    PdbText& operator<<(const Value& value)
+    {
+        m_stream << value;
+        return *this;
+    }
+    /// After each line.
+    void endLine()
+    {
+        constexpr int pieceSize = 32 * 1024;
+        m_stream << '\n';
+        if (m_text.size() > pieceSize)
+            pass();
+    }
+
+private:
+    void pass()
+    {
+        m_stream.flush();
+        m_file.writeText(m_text);
+        m_text.clear();
+        m_stream.seek(0);
+    }
+
+    FileWriter& m_file;
+    QString m_text;
+    QTextStream m_stream;
+};
+
+/// Without `out`, only counts the lines.
+int writeTreeLines(PdbText* out, const Model& model)
 {
     int lines = 0;
     LandscapeTreeIterator trees(model);
     while (const Tree* tree = trees.next()) {
-        const QPointF position = tree->position();
-        out << tree->id << ' ' << tree->species->id() << ' ' << position.x() << ' ' << position.y() << ' '
-            << tree->height << ' ' << tree->crownRadius() << ' ' << tree->dbh << ' ' << int(tree->isDead()) << '\n';
         ++lines;
+        if (!out)
+            continue;
+        const QPointF position = tree->position();
+        *out << tree->id << ' ' << tree->species->id() << ' ' << position.x() << ' ' << position.y() << ' '
+             << tree->height << ' ' << tree->crownRadius() << ' ' << tree->dbh << ' ' << int(tree->isDead());
+        out->endLine();
     }
     return lines;
 }
 
-/// Returns the number of lines.
-int writeSaplingLines(QTextStream& out, const Model& model)
+/// Without `out`, only counts the lines.
+int writeSaplingLines(PdbText* out, const Model& model)
 {
     constexpr double smallestDbh = 0.1; // cm
     int lines = 0;
@@ -48,33 +87,25 @@ int writeSaplingLines(QTextStream& out, const Model& model)
         for (const LivingCohort& cohort : livingCohorts(*unit)) {
             if (cohort.dbh < smallestDbh)
                 continue;
-            const QPointF position = model.saplings()->coordOfCell(unit, cohort.cellIndex);
-            out << position.x() << ' ' << position.y() << ' ' << cohort.species->id() << ' ' << cohort.dbh << ' '
-                << cohort.height << ' ' << cohort.stems << '\n';
             ++lines;
+            if (!out)
+                continue;
+            const QPointF position = model.saplings()->coordOfCell(unit, cohort.cellIndex);
+            *out << position.x() << ' ' << position.y() << ' ' << cohort.species->id() << ' ' << cohort.dbh << ' '
+                 << cohort.height << ' ' << cohort.stems;
+            out->endLine();
         }
     }
     return lines;
 }
 
-/// Writes a section that begins with its number of lines. That number is known only afterwards, so it goes over the
-/// start of a line of blanks.
-bool writeSection(QTextStream& out, const Model& model, int (*writeLines)(QTextStream&, const Model&))
+/// Writes a section that begins with its number of lines, in a line of blanks, so that the lines are counted first.
+void writeSection(PdbText& out, const Model& model, int (*writeLines)(PdbText*, const Model&))
 {
     constexpr int countWidth = 10;
-    const auto flushedPosition = [&out] {
-        out.flush();
-        return out.device()->pos();
-    };
-
-    const qint64 start = flushedPosition();
-    out << QString(countWidth, ' ') << '\n';
-    const int lines = writeLines(out, model);
-    const qint64 end = flushedPosition();
-    if (!out.seek(start))
-        return false;
-    out << lines;
-    return out.seek(end) && out.status() == QTextStream::Ok;
+    out << QString::number(writeLines(nullptr, model)).leftJustified(countWidth, ' ');
+    out.endLine();
+    writeLines(&out, model);
 }
 
 } // namespace
@@ -114,26 +145,20 @@ void KavuriOut::exec()
     GlobalSettings& global = GlobalSettings::instance();
     const QString fileName = QString(m_fileNamePattern).replace('$', QString::number(global.currentYear()));
     const QString path = global.path(fileName, "home");
-    if (!writePDBFile(path, global.currentYear()))
-        return;
+    writePDBFile(path, global.currentYear());
     write(*global.model(), fileName);
     qDebug() << "Saved PDB file" << path;
 }
 
-bool KavuriOut::writePDBFile(const QString& fileName, int year)
+void KavuriOut::writePDBFile(const QString& fileName, int year)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qWarning() << "writePDBFile: Error opening file" << fileName;
-        return false;
-    }
     const Model& model = *GlobalSettings::instance().model();
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "2.0\n" << year << '\n';
-    if (!writeSection(out, model, writeTreeLines) || !writeSection(out, model, writeSaplingLines)) {
-        qWarning() << "writePDBFile: Error writing file" << fileName << file.errorString();
-        return false;
+    FileWriter file(fileName);
+    {
+        PdbText out(file);
+        out << "2.0\n" << year << '\n';
+        writeSection(out, model, writeTreeLines);
+        writeSection(out, model, writeSaplingLines);
     }
-    return true;
+    file.commitOrRaise();
 }

@@ -15,8 +15,8 @@ public:
     void exec() override;
 
 private:
-    /// False if the file could not be written.
-    static bool writePDBFile(const QString& fileName, int year);
+    /// Raises WriteError if the file could not be written.
+    static void writePDBFile(const QString& fileName, int year);
 
     YearCondition m_condition;
     QString m_fileNamePattern; ///< "$" stands for the year

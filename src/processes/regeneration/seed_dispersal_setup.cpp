@@ -120,7 +120,7 @@ FloatGrid SeedDispersal::speciesKernel(const DispersalCurve& curve, double radiu
 void SeedDispersal::dumpKernels() const
 {
     const auto dump = [this](const QString& fileName, const FloatGrid& kernel) {
-        Helper::saveToTextFile(fileName.arg(*m_dumpDirectory, m_species->id()), gridToString(kernel));
+        Helper::writeTextFile(fileName.arg(*m_dumpDirectory, m_species->id()), gridToString(kernel));
     };
     // Seed years and other years differ in fecundity only.
     dump("%1/seedkernelYes_%2.csv", m_kernel);

@@ -18,11 +18,13 @@
 
 namespace {
 
-void saveTable(const QString& fileName, const QStringList& lines, const char* successMessage)
+void saveTable(const char* call, const QString& fileName, const QStringList& lines, const char* successMessage)
 {
-    const QString path = GlobalSettings::instance().path(fileName);
-    if (Helper::saveToTextFile(path, lines.join('\n')))
+    guarded([&] {
+        const QString path = GlobalSettings::instance().path(fileName);
+        writingForScript(call, [&] { Helper::writeTextFile(path, lines.join('\n')); });
         qDebug() << successMessage << path;
+    });
 }
 
 } // namespace
@@ -125,7 +127,7 @@ void DBHDistribution::saveToTextFile(const QString& filename) const
         for (const double value : m_landscape[row])
             lines.last() += ';' + QString::number(value);
     }
-    saveTable(filename, lines, "saved dbh distribution to text file");
+    saveTable("DBHDistribution.saveToTextFile", filename, lines, "saved dbh distribution to text file");
 }
 
 void DBHDistribution::saveStandInfo(const QString& filename) const
@@ -138,5 +140,5 @@ void DBHDistribution::saveStandInfo(const QString& filename) const
                      .arg(stand.basalArea)
                      .arg(stand.volume)
                      .arg(stand.stems);
-    saveTable(filename, lines, "saved stand information to text file");
+    saveTable("DBHDistribution.saveStandInfo", filename, lines, "saved stand information to text file");
 }

@@ -1,5 +1,6 @@
 #include "viewer/control/batch_mode.h"
 
+#include "core/file_writer.h"
 #include "core/script/script_errors.h"
 #include "viewer/control/model_control.h"
 #include "viewer/dialogs.h"
@@ -7,21 +8,26 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QWidget>
 
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
+bool batchLogFailed = false; ///< in the batch under way
+
 void batchLog(const QString& line)
 {
-    QFile file(QCoreApplication::applicationDirPath() + "/batchlog.txt");
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(line.toUtf8() + '\n');
+    FileWriter file(QCoreApplication::applicationDirPath() + "/batchlog.txt", FileWriter::MoreRows);
+    file.writeText(line + '\n');
+    if (const QString reason = file.commit(); !reason.isEmpty() && !std::exchange(batchLogFailed, true))
+        qCritical().noquote() << QString("The batch log '%1' could not be written: %2. The batch goes on without it, "
+                                         "and ends with exit code 1.")
+                                     .arg(file.fileName(), reason);
 }
 
 QString now()
@@ -57,7 +63,7 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
     qDebug() << "Finished automated model run: " << errorMessage;
     qDebug() << rule;
     window.close();
-    finished(errorMessage.isEmpty() && !metScriptErrors ? EXIT_SUCCESS : EXIT_FAILURE);
+    finished(errorMessage.isEmpty() && !metScriptErrors && !batchLogFailed ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 } // namespace
@@ -66,6 +72,7 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
                   const std::function<void(int exitCode)>& finished)
 {
     window.setWindowTitle("Zarvo viewer --- batch mode");
+    batchLogFailed = false;
     setUnattended(true);
     // The run or the failed creation ends while the model is still in use; the batch shuts down once it is free.
     auto ended = std::make_shared<std::optional<QString>>();

@@ -1,5 +1,6 @@
 #include "viewer/log/message_log.h"
 
+#include "core/file_writer.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/log_file.h"
@@ -63,30 +64,36 @@ void MessageLog::setupFileLogging()
 {
     dumpMessages();
     std::unique_lock lock(m_mutex);
-    m_file.close();
+    m_file.reset();
     lock.unlock();
 
     if (GlobalSettings::instance().settings().value("system.logging.logTarget", "console") != "file")
         return;
     const QString fileName = projectLogFileName();
 
+    auto file = std::make_unique<FileWriter>(fileName, FileWriter::NewRows);
+    const QString reason = file->reason();
     lock.lock();
-    m_file.setFileName(fileName);
-    const bool opened = m_file.open(QIODevice::WriteOnly);
+    if (!file->failed())
+        m_file = std::move(file);
     lock.unlock();
-    forcePane(
-        [&] { qDebug() << (opened ? "Log output is redirected to logfile" : "cannot open logfile") << fileName; });
+    forcePane([&] {
+        if (reason.isEmpty())
+            qDebug() << "Log output is redirected to logfile" << fileName;
+        else
+            qDebug() << "cannot open logfile" << fileName << "-" << qPrintable(reason);
+    });
 }
 
 void MessageLog::dumpMessages()
 {
     const QScopedValueRollback writing(isWritingLog, true);
     std::unique_lock lock(m_mutex);
+    if (m_file && !m_forcePane)
+        writeBufferToFile();
     if (m_buffer.isEmpty())
         return;
-    if (m_file.isOpen() && !m_forcePane) {
-        writeBufferToFile();
-    } else if (onInterfaceThread()) {
+    if (onInterfaceThread()) {
         const QStringList messages = std::exchange(m_buffer, {});
         m_dumpRequested = false;
         lock.unlock();
@@ -165,17 +172,28 @@ QString MessageLog::writeFatalLog()
     const QScopedValueRollback writing(isWritingLog, true);
     const QString fileName = GlobalSettings::instance().path("fatallog.txt", "log");
     Helper::saveToTextFile(fileName, (QStringList(m_pane.fullText()) + m_buffer).join('\n'));
-    if (m_file.isOpen())
+    if (m_file)
         writeBufferToFile();
     return fileName;
 }
 
 void MessageLog::writeBufferToFile()
 {
-    for (const QString& message : std::exchange(m_buffer, {}))
-        m_file.write(message.toUtf8() + '\n');
-    m_file.flush();
+    const QStringList messages = std::exchange(m_buffer, {});
+    for (const QString& message : messages)
+        m_file->writeText(message + '\n');
     m_dumpRequested = false;
+    if (m_file->flush())
+        return;
+    // The file has been cut back to the messages before these, which the pane shows instead, as all that follow.
+    const QString failure = QString("The log file '%1' could not be written: %2. The run goes on, and its messages go "
+                                    "to the log pane.")
+                                .arg(m_file->fileName(), m_file->reason());
+    echo(labelOf(QtCriticalMsg), failure);
+    m_file.reset();
+    m_hasLostMessages = true;
+    m_buffer = messages;
+    m_buffer << QString("%1: %2").arg(labelOf(QtCriticalMsg), failure);
 }
 
 bool MessageLog::onInterfaceThread() const

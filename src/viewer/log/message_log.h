@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QFile>
 #include <QObject>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
+class FileWriter;
 class LogPane;
 
 /// Receives every message of the process, from any thread, and writes them in batches to the log pane or to the
@@ -29,6 +30,8 @@ public:
     void dumpMessages();
     /// Sends the messages of `action` to the pane, even if there is a log file.
     void forcePane(const std::function<void()>& action);
+    /// Whether the log file failed, after which its messages went to the pane.
+    bool hasLostMessages() const { return m_hasLostMessages; }
 
 private:
     static void viewerMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
@@ -38,6 +41,7 @@ private:
     void reportFatalMessage(const QString& message);
     /// Returns the name of the file. Takes no lock.
     QString writeFatalLog();
+    /// Hands the messages to the pane instead when the file cannot be written, and says so once.
     void writeBufferToFile();
     bool onInterfaceThread() const;
 
@@ -50,7 +54,8 @@ private:
 
     std::mutex m_mutex; ///< guards what follows
     QStringList m_buffer;
-    QFile m_file;
+    std::unique_ptr<FileWriter> m_file; ///< none while messages go to the pane
+    std::atomic<bool> m_hasLostMessages = false;
     bool m_dumpRequested = false; ///< the interface thread has been asked to empty the buffer
 
     static inline MessageLog* s_instance = nullptr;

@@ -236,5 +236,6 @@ TEST_F(SnapshotTest, AFileThatMayGrowNoMoreIsAWriteErrorWithTheSystemsReason)
                         testing::AllOf(HasSubstr("cannot write '" + file("limited").toStdString() + "': "),
                                        HasSubstr("(File too large)")));
         }
+        EXPECT_FALSE(QFile::exists(file("limited"))); // a snapshot that was to be made is not there at all
     }
 }

@@ -79,15 +79,16 @@ TEST_F(SaplingTablesTest, VisualisationFileListsTreesAndCohorts)
               (Rows{{0, 2, 0, "output/pdb_0.pdb"}, {1, 2, 6, "output/pdb_1.pdb"}}));
 }
 
-TEST(KavuriOut, FileThatCannotBeWrittenGetsNoRow)
+TEST(KavuriOut, AFileThatCannotBeWrittenStopsTheYearWithoutItsRow)
 {
     TestProject project;
     project.enableOutputs({"kavuri"}).set("output.kavuri.fileName", "$/$.pdb");
+    project.write("0/other", "");
     project.write("1/1.pdb", "last run's longer content, which must not shine through");
     project.write("2/other", "");
     ASSERT_TRUE(QFile::link("/dev/full", project.path("2/2.pdb")));
-    project.run(2);
-    EXPECT_THAT(project.numbers("select year from kavuri"), ElementsAre(1));
+    EXPECT_EQ(project.tryRun(2), QString("Error in year 2: The file '%1' could not be written: No space left on device")
+                                     .arg(project.path("2/2.pdb")));
+    EXPECT_THAT(project.numbers("select year from kavuri"), ElementsAre(0, 1));
     EXPECT_EQ(project.read("1/1.pdb"), "2.0\n1\n0         \n0         \n");
-    EXPECT_EQ(project.log().count("writePDBFile: Error"), 2);
 }

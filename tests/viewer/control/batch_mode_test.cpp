@@ -198,3 +198,25 @@ TEST_F(BatchMode, WritesTheScriptErrorsOfTheRunToItsLogAndEndsWithExitCode1)
     EXPECT_THAT(lines.back(), HasSubstr("Finished!!! shutting down..."));
     EXPECT_TRUE(project.rows("select * from stand") == withoutTheError);
 }
+
+// Nobody watches a batch, so its exit code tells that the account of the run is incomplete; the results are complete.
+TEST_F(BatchMode, ALogThatCannotBeWrittenIsNamedOnceAndEndsItWithExitCode1)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    project.enableOutputs({"stand"});
+    const std::pair<std::vector<std::pair<QString, QVariant>>, QString> cases[] = {
+        {{}, "The batch log '" + project.path("batchlog.txt") + "'"},
+        {{{"system.logging.logTarget", "file"}, {"system.logging.logFile", "/dev/full"}}, "The log file '/dev/full'"},
+    };
+    for (const auto& [settings, file] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        QFile::remove(project.path("batchlog.txt"));
+        if (settings.empty()) {
+            ASSERT_TRUE(QFile::link("/dev/full", project.path("batchlog.txt")));
+        }
+        EXPECT_EQ(execute(project.path("zarvo"), {"run", "2", project.set(settings).save()}), 1);
+        const QString failure = file + " could not be written: No space left on device.";
+        EXPECT_EQ(QString::fromStdString(errors).count(failure), 1) << errors;
+        EXPECT_EQ(project.number("select max(year) from stand"), 2);
+    }
+}
