@@ -135,6 +135,9 @@ TEST(DryxHost, AFaultInEveryCellFailsTheYearOnceAndStopsLaterAgents)
          "7 Javascript error in event onCalculate: no"},
         {"x: everywhere(), y: harm([{target: 'tree', fractionOfTrees: 'index/100'}])",
          "DryxImpact: invalid 'fractionOfTrees': 1.01 in item 1 (likewise in 298 more cells)"},
+        // Cell 10 is the first of the second unit's cells, cell 20 in the first unit.
+        {"x: everywhere(), y: harm([{target: 'tree', fractionOfTrees: 'if(index=10 or index=20, 1+index/100, 0)'}])",
+         "DryxImpact: invalid 'fractionOfTrees': 1.1 in item 1 (likewise in 1 more cells)"},
         {"x: everywhere(), y: new DryxBiomass({hostBiomass: () => NaN, mortality: 0})", "host biomass is NaN! Expr:"},
         {"x: everywhere(), y: new DryxBiomass({hostBiomass: 1, mortality: 0, onCalculate: () => NaN})",
          "agent biomass (return of onCalculate) is NaN!"},

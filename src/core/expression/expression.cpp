@@ -153,7 +153,10 @@ bool Expression::parseOnce(const ExpressionWrapper* wrapper, Names names) const
     } catch (const IException& error) {
         m_lastError = QString("Expression::parse: Error in: %1 : %2").arg(expression(), error.message());
     }
-    const QString message = m_lastError;
+    // Other threads may parse this formula again, and replace the error, while this one reports it. So the message
+    // leaves the lock in characters of its own: Qt lets go of shared characters out of the thread sanitizer's sight,
+    // which would take the free by whichever thread is last for a race.
+    const QString message(m_lastError.constData(), m_lastError.size());
     lock.unlock(); // the viewer repaints, and so may parse, while its message box is open
     if (!m_catchExceptions)
         throw IException(message);

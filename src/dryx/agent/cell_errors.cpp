@@ -9,12 +9,23 @@ namespace DRYX {
 void CellErrors::add(int cellIndex, const QString& message)
 {
     static const QRegularExpression number(R"(-?\d+(\.\d+)?)");
-    const std::lock_guard lock(m_mutex);
-    Error& error = m_errors[QString(message).remove(number)];
-    if (error.count++ == 0 || cellIndex < error.firstCell) {
-        error.firstCell = cellIndex;
-        error.message = message;
+    merge(QString(message).remove(number), Error{cellIndex, message, 1});
+}
+
+void CellErrors::add(const CellErrors& others)
+{
+    for (const auto& [pattern, error] : others.m_errors)
+        merge(pattern, error);
+}
+
+void CellErrors::merge(const QString& pattern, const Error& error)
+{
+    Error& sum = m_errors[pattern];
+    if (sum.count == 0 || error.firstCell < sum.firstCell) {
+        sum.firstCell = error.firstCell;
+        sum.message = error.message;
     }
+    sum.count += error.count;
 }
 
 void CellErrors::reportTo(DryxHost& host) const

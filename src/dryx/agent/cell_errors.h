@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <map>
-#include <mutex>
 
 namespace DRYX {
 
@@ -11,11 +10,15 @@ class DryxHost;
 
 /// The errors of a pass over an agent's cells. One faulty formula fails in every cell, so messages that differ only in
 /// their numbers are reported once, for the first of these cells.
+///
+/// A list belongs to one thread: each parallel task keeps its own, and the model's thread adds them up in task order.
+/// So no string crosses to another thread while the tasks run.
 class CellErrors
 {
 public:
-    /// Any thread may call this.
     void add(int cellIndex, const QString& message);
+    /// Takes in the errors of another pass over other cells, as if this one had met them.
+    void add(const CellErrors& others);
     void reportTo(DryxHost& host) const;
 
 private:
@@ -26,7 +29,8 @@ private:
         int count = 0;
     };
 
-    std::mutex m_mutex;
+    void merge(const QString& pattern, const Error& error);
+
     std::map<QString, Error> m_errors; ///< by the message without its numbers
 };
 

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <vector>
 
 namespace DRYX {
 
@@ -52,12 +53,15 @@ void DryxAgent::runCells()
                     runCell(cell, lists, errors);
             });
         } else {
+            std::vector<CellErrors> errorsOfGroups(m_groups.size());
             ParallelRunner::forEach(m_groups.size(), [&](std::size_t group) {
                 m_host->listsPool().lend([&](CellLists& lists) {
                     for (DryxCell* cell : m_groups[group].cells)
-                        runCell(*cell, lists, errors);
+                        runCell(*cell, lists, errorsOfGroups[group]);
                 });
             });
+            for (const CellErrors& ofGroup : errorsOfGroups)
+                errors.add(ofGroup);
         }
         for (const auto& item : m_items)
             item->afterCells();
