@@ -8,7 +8,8 @@ namespace DRYX {
 
 void CellErrors::add(int cellIndex, const QString& message)
 {
-    static const QRegularExpression number(R"(-?\d+(\.\d+)?)");
+    // One per thread: the tasks of a phase add their errors at the same time.
+    thread_local const QRegularExpression number(R"(-?\d+(\.\d+)?)");
     merge(QString(message).remove(number), Error{cellIndex, message, 1});
 }
 
