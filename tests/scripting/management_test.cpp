@@ -128,6 +128,10 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.treeObject(1e12)", "management.treeObject: the index of the tree is 1000000000000; give a whole number"},
         {"m.percentile(Infinity)", "management.percentile: the percentile is Infinity; give a number"},
         {"m.loadResourceUnit(NaN)", "management.loadResourceUnit: the index of the resource unit is NaN"},
+        // JavaScript reads null as 0, which names the first unit.
+        {"m.loadResourceUnit(null)",
+         "management.loadResourceUnit: the index of the resource unit is null; give a whole number"},
+        {"m.kill('1', null)", "management.kill: the probability of removal is null; give a number from 0 to 1"},
         {"m.killSaplingsResourceUnit(null)",
          "management.killSaplingsResourceUnit: the index of the resource unit is null; give a whole number"},
         {"m.killSaplingsResourceUnit(2)",
@@ -142,6 +146,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.removeStem = NaN",
          "management.removeStem: the share of the biomass that leaves the site is NaN; give a number from 0 to 1"},
         {"m.removeBranch = -0.5", "management.removeBranch: the share of the biomass that leaves the site is -0.5"},
+        {"m.removeBranch = null",
+         "management.removeBranch: the share of the biomass that leaves the site is null; give a number from 0 to 1"},
         {"m.removeSoilCarbon(Map, 1, 1.5, 1, 1, 1)",
          "management.removeSoilCarbon: the share of the standing dead wood is 1.5; give a number from 0 to 1"},
         {"m.slashSnags(Map, 1, -1)", "management.slashSnags: the share of the standing dead wood is -1"},
@@ -156,6 +162,7 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.killSaplings(undefined, 1)", "management.killSaplings: the first argument is no map"},
         {"m.removeSoilCarbon(Map, 7, 1, 1, 1, 1)", "management.removeSoilCarbon: the map '"},
         {"m.slashSnags(1, 1, 1)", "management.slashSnags: the first argument is no map"},
+        {"m.killSaplings('Map', 1)", "management.killSaplings: the first argument is no map"},
     };
     project.set("model.settings.carbonCycleEnabled", true).create();
     const ResourceUnit& unit = *project.model().ru(0);

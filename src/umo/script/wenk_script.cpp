@@ -65,19 +65,19 @@ FMSTP* WenkScript::findProgramme(const QString& name) const
     return m_engine ? m_engine->stp(name) : nullptr;
 }
 
-FMStand* WenkScript::namedStand(const ScriptCall& call, double id) const
+FMStand* WenkScript::namedStand(const ScriptCall& call, const QJSValue& id) const
 {
-    const int standId = call.wholeNumber(id, "the stand id");
+    const int standId = call.wholeNumberAsRead(id, "the stand id");
     FMStand* stand = findStand(standId);
     if (!stand && m_engine)
         call.warn(QString("no stand has the id %1").arg(standId));
     return stand;
 }
 
-bool WenkScript::isValidStand(double stand_id) const
+bool WenkScript::isValidStand(const QJSValue& stand_id) const
 {
     return guarded(
-        [&] { return findStand(ScriptCall("fmengine.isValidStand").wholeNumber(stand_id, "the stand id")); });
+        [&] { return findStand(ScriptCall("fmengine.isValidStand").wholeNumberAsRead(stand_id, "the stand id")); });
 }
 
 AgentType* WenkScript::findAgentType(const QString& name) const
@@ -163,20 +163,20 @@ QJSValue WenkScript::addAgent(const QJSValue& program, const QString& name)
     return addAgentType(program, name) ? addAgent(name, name) : QJSValue(false);
 }
 
-bool WenkScript::runActivity(double stand_id, const QString& activity)
+bool WenkScript::runActivity(const QJSValue& stand_id, const QString& activity)
 {
     return runActivityStep(ScriptCall("fmengine.runActivity"), stand_id, activity, "running activity",
                            &Activity::execute);
 }
 
-bool WenkScript::runActivityEvaluate(double stand_id, const QString& activity)
+bool WenkScript::runActivityEvaluate(const QJSValue& stand_id, const QString& activity)
 {
     return runActivityStep(ScriptCall("fmengine.runActivityEvaluate"), stand_id, activity,
                            "running evaluate of activity", &Activity::evaluate);
 }
 
-bool WenkScript::runActivityStep(const ScriptCall& call, double standId, const QString& name, const char* announcement,
-                                 bool (Activity::*step)(FMStand*))
+bool WenkScript::runActivityStep(const ScriptCall& call, const QJSValue& standId, const QString& name,
+                                 const char* announcement, bool (Activity::*step)(FMStand*))
 {
     return guardedManagement([&] {
         FMStand* stand = namedStand(call, standId);
@@ -192,7 +192,7 @@ bool WenkScript::runActivityStep(const ScriptCall& call, double standId, const Q
     });
 }
 
-bool WenkScript::runAgent(double stand_id, const QString& function)
+bool WenkScript::runAgent(const QJSValue& stand_id, const QString& function)
 {
     return guardedManagement([&] {
         FMStand* stand = namedStand(ScriptCall("fmengine.runAgent"), stand_id);
@@ -227,7 +227,7 @@ QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_n
     return ScriptRunner::give(new ActivityObj(*this, nullptr, found));
 }
 
-void WenkScript::runPlanting(double stand_id, const QJSValue& planting_item)
+void WenkScript::runPlanting(const QJSValue& stand_id, const QJSValue& planting_item)
 {
     guardedManagement([&] {
         if (FMStand* stand = namedStand(ScriptCall("fmengine.runPlanting"), stand_id))
