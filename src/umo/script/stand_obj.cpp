@@ -77,9 +77,15 @@ void StandObj::setStp(const QString& name)
     if (!stand)
         return;
     const QString standId = QString::number(stand->id());
-    FMSTP* programme = stand->unit().agent().type().stpByName(name);
-    if (!programme) {
-        reportContextError(QString("The stp '%1' is not valid, and cannot be set for stand %2.").arg(name, standId));
+    const AgentType& type = stand->unit().agent().type();
+    FMSTP* programme = type.stpByName(name);
+    if (!programme) { // refused at once: the stand would go on with its old programme, unnoticed until a year later
+        guarded([&] {
+            ScriptCall("stand.stp")
+                .fail(QString("the stp %1 is not valid, and cannot be set for stand %2; give a "
+                              "mixture type of the agent type %3: %4")
+                          .arg(quotedInput(name), standId, quotedInput(type.name()), type.mixtureTypes().join(", ")));
+        });
         return;
     }
     guardedManagement([&] {

@@ -101,8 +101,15 @@ void WenkScript::abort(const QJSValue& message)
 bool WenkScript::addManagement(const QJSValue& program, const QString& name)
 {
     return tryToDefine("Error in adding management.\n", [&] {
+        if (!program.isObject())
+            throw IException(QString("fmengine.addManagement: the definition of the programme '%1' is %2, no object.")
+                                 .arg(name, ScriptCall::describe(program)));
         auto programme = std::make_unique<FMSTP>();
         programme->setup(program, name);
+        if (programme->activities().empty())
+            ScriptCall("fmengine.addManagement")
+                .warn(QString("the programme %1 has no activity; the stands that follow it are not treated")
+                          .arg(quotedInput(name)));
         m_engine->addSTP(std::move(programme));
     });
 }
@@ -195,15 +202,19 @@ bool WenkScript::runActivityStep(const ScriptCall& call, const QJSValue& standId
 bool WenkScript::runAgent(const QJSValue& stand_id, const QString& function)
 {
     return guardedManagement([&] {
-        FMStand* stand = namedStand(ScriptCall("fmengine.runAgent"), stand_id);
+        const ScriptCall call("fmengine.runAgent");
+        FMStand* stand = namedStand(call, stand_id);
         if (!stand)
             return false;
         setExecutionContext(stand, /*withAgent=*/true);
         const AgentType& type = stand->unit().agent().type();
-        if (const std::optional<QString> result = type.callFunction(function))
-            qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand->id() << ":" << *result;
-        else if (stand->trace())
-            qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
+        const std::optional<QString> result = type.callFunction(function);
+        if (!result) {
+            call.warn(QString("the agent type %1 has no function %2; nothing is run")
+                          .arg(quotedInput(type.name()), quotedInput(function)));
+            return false;
+        }
+        qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand->id() << ":" << *result;
         return true;
     });
 }
@@ -230,8 +241,9 @@ QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_n
 void WenkScript::runPlanting(const QJSValue& stand_id, const QJSValue& planting_item)
 {
     guardedManagement([&] {
-        if (FMStand* stand = namedStand(ScriptCall("fmengine.runPlanting"), stand_id))
-            ActPlanting::runSinglePlantingItem(stand, planting_item);
+        const ScriptCall call("fmengine.runPlanting");
+        if (FMStand* stand = namedStand(call, stand_id))
+            ActPlanting::runSinglePlantingItem(stand, planting_item, call);
     });
 }
 

@@ -32,7 +32,7 @@ TEST(ManagementScript, TheGlobalsDescribeTheContextStand)
         {"stand.stp = 'default'; [stand.U, stand.lastActivity]", "70,"},
         {"notes = []; [fmengine.runActivity(1, 'thin'), fmengine.runActivityEvaluate(2, 'cut'),"
          "fmengine.runActivity(1, 'x'), fmengine.runAgent(1, 'x'), fmengine.runAgent(7, 'x'), notes]",
-         "true,false,false,true,false,4:1,4:plan2"},
+         "true,false,false,false,false,4:1,4:plan2"},
     });
 
     project.clearLog();
@@ -47,7 +47,6 @@ TEST(ManagementScript, AWrongUseOfTheContextEndsTheYear)
         {"note(stand.id)", "S---: Error while accessing 'stand': no valid execution context. Message: id"},
         {"note(unit.U)", "no valid execution context. Message: unit.U"},
         {"fmengine.addManagement({get U() { include('lost.js') }}, 'other')", "lost.js' could not be found"},
-        {"fmengine.standId = 1; stand.stp = 'oak'", "The stp 'oak' is not valid, and cannot be set for stand 1."},
         {"fmengine.standId = 1; stand.setFlag('fail', true); stand.stp = 'default'",
          "Error in setting stp to 'default' for stand '1': \n S1Y1: Javascript error in event onInit: no"},
         {"fmengine.standId = 1; stand.setFlag('fail', true); try { stand.reset() } catch (e) {}",
@@ -106,6 +105,10 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
          "scheduler.maxHarvestLevel"},
         {"trees.tree(null)", "trees.tree: the index is null; give a whole number"},
         {"stand.U = NaN", "stand.U: the rotation length is NaN; give a number of 0 or more", "stand.U"},
+        {"stand.stp = 'oak'",
+         "stand.stp: the stp 'oak' is not valid, and cannot be set for stand 1; give a mixture type of the agent type "
+         "'owner': 'default'",
+         "stand.stp"},
         {"stand.U = -Infinity", "stand.U: the rotation length is -Infinity", "stand.U"},
         {"stand.sleep(2.5)", "stand.sleep: the number of years is 2.5; give a whole number", "stand.id"},
         {"stand.absoluteAge = NaN", "stand.setAbsoluteAge: the age is NaN; give a number of 0 or more",
@@ -159,6 +162,11 @@ TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
         {"fmengine.runActivity(77, 'thin')", "false|fmengine.runActivity: no stand has the id 77"},
         {"fmengine.runActivityEvaluate(1, 'x')", "false|fmengine.runActivityEvaluate: the stand 1 has no activity 'x'"},
         {"fmengine.runAgent(77, 'x')", "false|fmengine.runAgent: no stand has the id 77"},
+        {"fmengine.runAgent(1, 'nosuch')",
+         "false|fmengine.runAgent: the agent type 'owner' has no function 'nosuch'; nothing is run"},
+        {"fmengine.addManagement({}, 'x')",
+         "true|fmengine.addManagement: the programme 'x' has no activity; the stands that follow it are not treated"},
+        {"fmengine.runAgent(1, null)", "false|fmengine.runAgent: the agent type 'owner' has no function ''"},
         {"fmengine.activity('plan', 'x')", "undefined|fmengine.activity: the programme 'plan' has no activity 'x'"},
         {"fmengine.standId = 77; stand.id", "1|fmengine.standId: no stand has the id 77; the context stays as it was"},
         {"unit.agentUpdate('u', 'low', '50')", "false|unit.agentUpdate: what is 'u', none of 'U', 'thinningIntensity'"},
