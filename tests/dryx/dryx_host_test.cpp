@@ -142,6 +142,8 @@ TEST(DryxHost, AFaultInEveryCellFailsTheYearOnceAndStopsLaterAgents)
          "Error in execution of the Dryx agent 'bug': DryxLifeCycle: invalid value for 'outbreakDuration': 0"},
         {"onYearBegin() { makeAgent({valueOf() { Globals.include('lost.js'); }}); }", "lost.js' could not be found"},
         {"onYearBegin() { Dryx.run(1); }", "The agent 'bug' is already running."},
+        {"onYearBegin(agent) { agent.updateVariable('nosuch', 1); }",
+         "DryxAgent.updateVariable: the agent 'bug' has no variable 'nosuch' of its own"},
         {"x: new DryxColonization({dispersalFilter(c) { c.agent.run(c); return 1; }})",
          "The cell [0 - bug] is already running."},
     };

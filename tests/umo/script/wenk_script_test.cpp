@@ -170,6 +170,12 @@ TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
         {"fmengine.activity('plan', 'x')", "undefined|fmengine.activity: the programme 'plan' has no activity 'x'"},
         {"fmengine.standId = 77; stand.id", "1|fmengine.standId: no stand has the id 77; the context stays as it was"},
         {"unit.agentUpdate('u', 'low', '50')", "false|unit.agentUpdate: what is 'u', none of 'U', 'thinningIntensity'"},
+        {"unit.agentUpdate('U', NaN, -1)", "false|unit.agentUpdate: how is 'NaN'; give a rotation length of 1 year or "
+                                           "more; nothing is updated"},
+        {"unit.agentUpdate('U', 120, -1)",
+         "false|unit.agentUpdate: when is '-1'; give an age of 0 or more, or the name of an activity"},
+        {"unit.agentUpdate('thinningIntensity', 'strong', 'thin')",
+         "false|unit.agentUpdate: how is 'strong'; give 'low', 'medium', 'high' or a class from 1 to 3"},
         {"stand.speciesId(2)", "error|stand.speciesId: the index 2 names none of the 2 species of the stand"},
         {"stand.speciesBasalAreaOf('quru')", "0|stand.speciesBasalAreaOf: no species has the id 'quru'; it is 0"},
         {"stand.activity('x')", "undefined|stand.activity: the stand 1 has no activity 'x'"},
