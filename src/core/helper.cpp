@@ -5,7 +5,18 @@
 #include "core/viewer_interface.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+
+QString Helper::unreadable(const QString& fileName)
+{
+    if (QFileInfo(fileName).isDir())
+        return "it is a folder";
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return file.size() == 0 ? "it is empty" : QString();
+}
 
 QString Helper::loadTextFile(const QString& fileName)
 {

@@ -3,6 +3,8 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "core/viewer_interface.h"
@@ -181,7 +183,10 @@ void MapGridWrapper::load(const QString& file_name)
         if (!landscapeFor("Map.load"))
             return;
         replaceOwnMap(std::make_unique<MapGrid>());
-        m_ownMap->loadFromFile(file_name);
+        if (!m_ownMap->loadFromFile(file_name))
+            ScriptCall("Map.load")
+                .warn(QString("the file %1 cannot be read (%2); the map has no cells")
+                          .arg(quotedInput(file_name), Helper::unreadable(file_name)));
     });
 }
 

@@ -3,6 +3,8 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/helper.h"
+#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "scripting/script_support.h"
@@ -153,8 +155,13 @@ bool ScriptGrid::load(const QString& fileName)
             return false;
         const QString path = GlobalSettings::instance().path(fileName);
         adopt({});
-        if (!loadGridFromFile(*m_grid, path))
+        if (!loadGridFromFile(*m_grid, path)) {
+            ScriptCall("Grid.load")
+                .warn(QString("the file %1 cannot be read (%2); the grid has no cells and the "
+                              "result is false")
+                          .arg(quotedInput(path), Helper::unreadable(path)));
             return false;
+        }
         m_grid->setMetricRect(m_grid->metricRect().translated(-worldOffset()));
         m_name = QFileInfo(path).baseName();
         return isValid();
