@@ -227,19 +227,18 @@ int Management::filter(const QString& filter)
     });
 }
 
-int Management::filterIdList(const QVariantList& idList)
+int Management::filterIdList(const QJSValue& idList)
 {
     return guarded([&] {
         const ScriptCall call("management.filterIdList");
+        if (!idList.isArray())
+            call.refuse("the list of tree ids", ScriptCall::describe(idList), "an array of tree ids");
         std::unordered_set<int> ids;
-        for (const QVariant& id : idList) {
-            if (id.isNull())
-                continue;
-            bool isNumber = false;
-            const double number = id.toDouble(&isNumber);
-            if (!isNumber)
-                call.refuse("a tree id", ScriptCall::describe(QJSValue(id.toString())), "a whole number");
-            ids.insert(call.wholeNumber(number, "a tree id"));
+        const int length = idList.property("length").toInt();
+        for (int index = 0; index < length; ++index) {
+            const QJSValue id = idList.property(quint32(index));
+            if (!id.isNull() && !id.isUndefined()) // gaps of the list are no ids
+                ids.insert(call.wholeNumberAsRead(id, "a tree id"));
         }
         m_trees.takeOut([&](Tree& tree) { return ids.count(tree.id) == 0; });
         qDebug() << "Management::filter by id-list:" << count();

@@ -121,7 +121,7 @@ public slots:
     void sort(const QString& statement);
     /// Keeps each tree with the probability that the formula gives.
     int filter(const QString& filter);
-    int filterIdList(const QVariantList& idList);
+    int filterIdList(const QJSValue& idList);
     void randomize() { m_trees.randomize(); }
 
 private:

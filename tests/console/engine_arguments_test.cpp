@@ -52,6 +52,12 @@ TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatches
                                          "speciez = 1 : Variable 'speciez'"},
         {"trees.harvest('dbh > 0', 0 / 0);",
          "trees.harvest: the fraction of the trees to harvest is NaN; give a number from 0 to 1"},
+        // JavaScript reads null as 0, which would harvest nothing, unsaid.
+        {"trees.harvest('dbh > 0', null);",
+         "trees.harvest: the fraction of the trees to harvest is null; give a number from 0 to 1"},
+        // Set, the stand would keep its programme until the next year showed the slip.
+        {"stand.stp = 'nosuch';", "stand.stp: the stp 'nosuch' is not valid, and cannot be set for stand 14; give a "
+                                  "mixture type of the agent type"},
     };
     for (const auto& [call, message] : calls) {
         SCOPED_TRACE(call.toStdString());

@@ -138,6 +138,7 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
          "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
         {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
         {"m.filterIdList(['seven'])", "management.filterIdList: a tree id is the text 'seven'; give a whole number"},
+        {"m.filterIdList(5)", "management.filterIdList: the list of tree ids is 5; give an array of tree ids"},
         {"m.disturbanceKill(NaN, 0, 1, 0, 'fire')",
          "management.disturbanceKill: the share of the stem to the soil is NaN; give a number from 0 to 1"},
         {"m.disturbanceKill(0.6, 0.6, 1, 0, 'fire')",
