@@ -101,7 +101,7 @@ TEST(DryxHost, AFaultyDefinitionGivesOneMessageAndNoAgent)
         {item("DryxDispersal({kernel: '1/x', maxDistance: 150})"), "Invalid dispersal kernel: the sum is not finite."},
         {item("DryxDistribution({}), y: new DryxDistribution({})"),
          "item 'y' of agent 'bug': Variable 'dispersalGrid' (for a grid)"},
-        {item("DryxDistribution({map: 'absent.asc'})"), "Cannot load the map file '"},
+        {item("DryxDistribution({map: 'absent.asc'})"), "absent.asc' (No such file or directory)."},
         {item("DryxDistribution({map: 'coarse.asc'})"), "4 x 2 cells of 50 m, but the agent has 2 x 1 cells of 100 m"},
         {item("DryxColonization({dispersalFilter: 1, initialAgentBiomass: 1})"), "'agentBiomass' variable is availab"},
         {item(growth + "growthIterations: 0})"), "Invalid value: growthIterations < 1!"},
