@@ -69,9 +69,6 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
         {"fmengine.addAgentType({stp: {}}, 't3')",
          "UMO-Error (setup): Error in adding agent type definition.\nUMO:AgentType:setup: the section 'stp' of agent "
          "'t3' links no mixture type to a programme; give at least {default: 'name of a programme'}."},
-        {"fmengine.addManagement(undefined, 'x')",
-         "UMO-Error (setup): Error in adding management.\nfmengine.addManagement: the definition of the programme 'x' "
-         "is undefined, no object."},
         {"fmengine.addAgent('t', 'a')", "UMO-Error (setup): S---: fmengine.addAgent: invalid 'agent_type': 't'"},
         {"fmengine.addAgent({stp: {default: 'plan'}, newAgent() { throw 'no' }}, 't')",
          "Error in adding agent definition.\ncalling the 'newAgent' function of agent type 't' returned with the "

@@ -101,9 +101,6 @@ void WenkScript::abort(const QJSValue& message)
 bool WenkScript::addManagement(const QJSValue& program, const QString& name)
 {
     return tryToDefine("Error in adding management.\n", [&] {
-        if (!program.isObject())
-            throw IException(QString("fmengine.addManagement: the definition of the programme '%1' is %2, no object.")
-                                 .arg(name, ScriptCall::describe(program)));
         auto programme = std::make_unique<FMSTP>();
         programme->setup(program, name);
         if (programme->activities().empty())
