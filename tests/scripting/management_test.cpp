@@ -79,6 +79,8 @@ TEST_F(ScriptedManagement, LoadsSortsAndNarrowsTheList)
         {"[m.percentile(50), m.mean('dbh'), m.tree(0).valid]", "-1,0,false"},
         {"m.load('incsum(dbh) <= 60'); listed()", "10,20,30"},
         {"m.load('incsum(dbh) <= 60')", "3"},
+        // Loaded trees have the value 0 until a sort gives them one.
+        {"[m.percentile(0), m.percentile(100)]", "0,0"},
         {"[m.loadResourceUnit(1), m.sum('dbh'), m.mean('dbh', 'dbh < 75'), m.loadResourceUnit(2)]", "5,400,65,-1"},
         {"m.loadFromMap(Map, 1); m.sort('-dbh'); listed()", "50,40,30,20,10"},
         {"[0, 39, 40, 100, 100.5, 120, -0.5, -1].map(p => m.percentile(p))", "-50,-40,-30,-10,-10,-1,-50,-1"},
