@@ -79,7 +79,7 @@ void StandObj::setStp(const QString& name)
     const QString standId = QString::number(stand->id());
     const AgentType& type = stand->unit().agent().type();
     FMSTP* programme = type.stpByName(name);
-    if (!programme) { // refused at once: the stand would go on with its old programme, unnoticed until a year later
+    if (!programme) { // refused at once, so that the stand does not go on with its old programme unnoticed
         guarded([&] {
             ScriptCall("stand.stp")
                 .fail(QString("the stp %1 is not valid, and cannot be set for stand %2; give a "
