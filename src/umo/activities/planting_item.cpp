@@ -181,17 +181,22 @@ void PlantingItem::setup(const QJSValue& definition, const ScriptCall& call)
 {
     species = speciesById(
         FMSTP::valueFromJs(definition, "species", "", "setup of planting item for planting activity.").toString());
-    fraction = FMSTP::valueFromJs(definition, "fraction", "0");
+    // These three may also be functions, which are called when the item plants.
+    const auto numberOrFunction = [&definition](const char* key, const char* defaultText) {
+        const QJSValue value = FMSTP::valueFromJs(definition, key, defaultText);
+        return value.isCallable() ? value : FMSTP::numberFromJs(definition, key, defaultText);
+    };
+    fraction = numberOrFunction("fraction", "0");
     // Taller saplings would be trees, which the sapling layer does not hold.
     height = call.number(FMSTP::valueFromJs(definition, "height", "0.05"), "the height of the saplings (m)", 0.0,
                          recruitmentHeight);
-    age = FMSTP::valueFromJs(definition, "age", "1").toInt();
+    age = FMSTP::numberFromJs(definition, "age", "1").toInt();
     clear = FMSTP::boolValueFromJs(definition, "clear", false);
     pattern = patternByName(FMSTP::valueFromJs(definition, "pattern").toString());
-    spacing = FMSTP::valueFromJs(definition, "spacing", "0");
-    offset = FMSTP::valueFromJs(definition, "offset", "0").toInt();
+    spacing = numberOrFunction("spacing", "0");
+    offset = FMSTP::numberFromJs(definition, "offset", "0").toInt();
     random = FMSTP::boolValueFromJs(definition, "random", false);
-    n = FMSTP::valueFromJs(definition, "n", "0");
+    n = numberOrFunction("n", "0");
 }
 
 void PlantingItem::run(FMStand* stand) const

@@ -73,6 +73,8 @@ TEST_F(Planting, FaultyItemsAreRefused)
         {"species: 'piab', height: Infinity",
          "Planting-activity: the height of the saplings (m) is Infinity; give a number from 0 to 4"},
         {"species: 'piab', height: 50", "Planting-activity: the height of the saplings (m) is 50; give a number"},
+        {"species: 'piab', age: null", "the value of 'age' is null; give a number"},
+        {"species: 'piab', fraction: 'half'", "the value of 'fraction' is the text 'half'; give a number"},
         {"items: {species: 'piab'}", "required key 'species' not found"},
     };
     for (const auto& [keys, message] : cases) {
