@@ -196,7 +196,7 @@ bool WenkScript::runActivityStep(const ScriptCall& call, const QJSValue& standId
     });
 }
 
-bool WenkScript::runAgent(const QJSValue& stand_id, const QString& function)
+bool WenkScript::runAgent(const QJSValue& stand_id, const QJSValue& function)
 {
     return guardedManagement([&] {
         const ScriptCall call("fmengine.runAgent");
@@ -205,13 +205,16 @@ bool WenkScript::runAgent(const QJSValue& stand_id, const QString& function)
             return false;
         setExecutionContext(stand, /*withAgent=*/true);
         const AgentType& type = stand->unit().agent().type();
-        const std::optional<QString> result = type.callFunction(function);
+        // A name that is no text, such as null, names no function.
+        const QString name = function.isString() ? function.toString() : QString();
+        const std::optional<QString> result = function.isString() ? type.callFunction(name) : std::nullopt;
         if (!result) {
             call.warn(QString("the agent type %1 has no function %2; nothing is run")
-                          .arg(quotedInput(type.name()), quotedInput(function)));
+                          .arg(quotedInput(type.name()),
+                               function.isString() ? quotedInput(name) : ScriptCall::describe(function)));
             return false;
         }
-        qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand->id() << ":" << *result;
+        qCDebug(umoLog) << "running agent-function" << name << "for stand" << stand->id() << ":" << *result;
         return true;
     });
 }

@@ -88,7 +88,7 @@ public slots:
 
     bool runActivity(const QJSValue& stand_id, const QString& activity);
     bool runActivityEvaluate(const QJSValue& stand_id, const QString& activity);
-    bool runAgent(const QJSValue& stand_id, const QString& function);
+    bool runAgent(const QJSValue& stand_id, const QJSValue& function);
     bool isValidStand(const QJSValue& stand_id) const;
     QJSValue activity(const QString& stp_name, const QString& activity_name);
     void runPlanting(const QJSValue& stand_id, const QJSValue& planting_item);

@@ -166,7 +166,7 @@ TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
          "false|fmengine.runAgent: the agent type 'owner' has no function 'nosuch'; nothing is run"},
         {"fmengine.addManagement({}, 'x')",
          "true|fmengine.addManagement: the programme 'x' has no activity; the stands that follow it are not treated"},
-        {"fmengine.runAgent(1, null)", "false|fmengine.runAgent: the agent type 'owner' has no function ''"},
+        {"fmengine.runAgent(1, null)", "false|fmengine.runAgent: the agent type 'owner' has no function null"},
         {"fmengine.activity('plan', 'x')", "undefined|fmengine.activity: the programme 'plan' has no activity 'x'"},
         {"fmengine.standId = 77; stand.id", "1|fmengine.standId: no stand has the id 77; the context stays as it was"},
         {"unit.agentUpdate('u', 'low', '50')", "false|unit.agentUpdate: what is 'u', none of 'U', 'thinningIntensity'"},
