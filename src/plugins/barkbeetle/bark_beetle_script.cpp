@@ -77,7 +77,7 @@ void BarkBeetleScript::run(const QJSValue& fun)
 
 std::optional<QPoint> BarkBeetleScript::pixel(const ScriptCall& call, const QJSValue& ix, const QJSValue& iy) const
 {
-    const QPoint index(call.wholeNumberAsRead(ix, "the column"), call.wholeNumberAsRead(iy, "the row"));
+    const QPoint index{call.wholeNumberAsRead(ix, "the column"), call.wholeNumberAsRead(iy, "the row")};
     if (m_module.grid().isIndexValid(index))
         return index;
     call.warn(QString("the pixel %1/%2 lies outside the grid of %3 x %4 pixels")
