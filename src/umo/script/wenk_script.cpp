@@ -25,7 +25,7 @@ bool WenkScript::tryToDefine(const QString& complaint, const Body& body)
                    body();
                    return true;
                } catch (const IException& error) {
-                   qCWarning(umoLog) << error.message();
+                   // The engine's error shows the message; a warning of its own would say it twice.
                    m_engine->abortExecution(complaint + error.message());
                    m_activityObj->show(m_stand); // it may be showing an activity of the discarded definition
                    return false;
@@ -203,18 +203,20 @@ bool WenkScript::runAgent(const QJSValue& stand_id, const QJSValue& function)
         FMStand* stand = namedStand(call, stand_id);
         if (!stand)
             return false;
-        setExecutionContext(stand, /*withAgent=*/true);
         const AgentType& type = stand->unit().agent().type();
         // A name that is no text, such as null, names no function.
         const QString name = function.isString() ? function.toString() : QString();
-        const std::optional<QString> result = function.isString() ? type.callFunction(name) : std::nullopt;
-        if (!result) {
+        // A call that runs nothing leaves the context as it was, so that the rest of the calling script still acts
+        // on its own stand.
+        if (!function.isString() || !type.definition().property(name).isCallable()) {
             call.warn(QString("the agent type %1 has no function %2; nothing is run")
                           .arg(quotedInput(type.name()),
                                function.isString() ? quotedInput(name) : ScriptCall::describe(function)));
             return false;
         }
-        qCDebug(umoLog) << "running agent-function" << name << "for stand" << stand->id() << ":" << *result;
+        setExecutionContext(stand, /*withAgent=*/true);
+        const QString result = type.callFunction(name).value_or(QString());
+        qCDebug(umoLog) << "running agent-function" << name << "for stand" << stand->id() << ":" << result;
         return true;
     });
 }

@@ -36,7 +36,7 @@ TEST(ManagementScript, TheGlobalsDescribeTheContextStand)
     });
 
     project.clearLog();
-    project.script("stand.trace = true; fmengine.log({a: [1]})");
+    project.script("fmengine.standId = 1; stand.trace = true; fmengine.log({a: [1]})");
     project.run();
     EXPECT_THAT(project.log().toStdString(), HasSubstr(R"("S1Y1:" "{\"a\":[1]}")"));
 }
@@ -162,8 +162,9 @@ TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
         {"fmengine.runActivity(77, 'thin')", "false|fmengine.runActivity: no stand has the id 77"},
         {"fmengine.runActivityEvaluate(1, 'x')", "false|fmengine.runActivityEvaluate: the stand 1 has no activity 'x'"},
         {"fmengine.runAgent(77, 'x')", "false|fmengine.runAgent: no stand has the id 77"},
-        {"fmengine.runAgent(1, 'nosuch')",
-         "false|fmengine.runAgent: the agent type 'owner' has no function 'nosuch'; nothing is run"},
+        // Running nothing, it leaves the context on its own stand.
+        {"[fmengine.runAgent(2, 'nosuch'), stand.id]",
+         "false,1|fmengine.runAgent: the agent type 'owner' has no function 'nosuch'; nothing is run"},
         {"fmengine.addManagement({}, 'x')",
          "true|fmengine.addManagement: the programme 'x' has no activity; the stands that follow it are not treated"},
         {"fmengine.runAgent(1, null)", "false|fmengine.runAgent: the agent type 'owner' has no function null"},
