@@ -13,27 +13,6 @@ using testing::Not;
 
 namespace {
 
-/// Every table of an output database but runinfo, each row with all its digits.
-std::vector<std::string> allTables(const QString& database)
-{
-    std::vector<std::string> text;
-    for (const QVariantList& name : querySqlite(
-             database, "select name from sqlite_master where type = 'table' and name <> 'runinfo' order by 1")) {
-        text.push_back(name.first().toString().toStdString());
-        for (const QVariantList& row : querySqlite(database, "select * from " + name.first().toString()))
-            text.push_back(exactly(row));
-    }
-    return text;
-}
-
-int linesWith(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 /// The managed example for two years, with some of its tables replaced by copies in a folder of the test's own.
 class UnreadInput : public testing::Test
 {
@@ -63,7 +42,7 @@ protected:
                                "system.database.out=" + database, "system.logging.logFile=" + files.path("log.txt")} +
                    settings);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.output << outcome.errors;
-        return outcome.exitCode == 0 ? allTables(database) : std::vector<std::string>();
+        return outcome.exitCode == 0 ? allRows(database) : std::vector<std::string>();
     }
 
     TestProject files;

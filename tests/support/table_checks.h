@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 /// Expects two queries to give the same rows, at least one. Numbers may differ by a relative `tolerance`.
 inline void expectSameRows(const TestProject& project, const QString& query, const QString& reference,
@@ -39,6 +40,18 @@ inline std::string exactly(const QVariantList& row)
                     .toStdString() +
                 '|';
     return text;
+}
+
+/// Every row of every table of an output database but the one that tells when the run took place, each after its
+/// table's name and with all its digits.
+inline std::vector<std::string> allRows(const QString& database)
+{
+    std::vector<std::string> rows;
+    for (const QVariantList& table :
+         querySqlite(database, "select name from sqlite_master where type = 'table' and name != 'runinfo' order by 1"))
+        for (const QVariantList& row : querySqlite(database, "select * from \"" + table.at(0).toString() + "\""))
+            rows.push_back(table.at(0).toString().toStdString() + ": " + exactly(row));
+    return rows;
 }
 
 /// A world of two units, of which the eastern one is stockable only in its western half.
