@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstring>
@@ -14,6 +15,16 @@
 QString Helper::systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString Helper::unreadable(const QString& fileName)
+{
+    if (QFileInfo(fileName).isDir())
+        return "it is a folder";
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return file.size() == 0 ? "it is empty" : QString();
 }
 
 QString Helper::loadTextFile(const QString& fileName)

@@ -11,6 +11,9 @@ public:
     static QString loadTextFile(const QString& fileName);
     /// Empty when the file cannot be opened.
     static QByteArray loadFile(const QString& fileName);
+    /// Why a file cannot be read, as the system says it ("No such file or directory"), or that it is a folder or empty;
+    /// empty when it can be read.
+    static QString unreadable(const QString& fileName);
     /// Replaces the file, or leaves it as it was and raises WriteError, naming the file and the system's reason.
     static void writeTextFile(const QString& fileName, const QString& text);
     /// The same, but a failure is logged as a warning and gives false.

@@ -46,46 +46,46 @@ void Management::run()
 namespace {
 
 /// Keeps a share of biomass that leaves the site, unless it is none.
-void setRemovedShare(double& kept, const char* property, double share)
+void setRemovedShare(double& kept, const char* property, const QJSValue& share)
 {
     guarded([&] { kept = ScriptCall(property).share(share, "the share of the biomass that leaves the site"); });
 }
 
 /// An index of the list; one outside it names no tree. Scripts call this for every tree of a list, so the name of
 /// the call is a literal that costs no allocation.
-int entryIndex(const QString& call, double index)
+int entryIndex(const QString& call, const QJSValue& index)
 {
-    return ScriptCall(call).wholeNumber(index, QStringLiteral("the index of the tree"));
+    return ScriptCall(call).wholeNumberAsRead(index, QStringLiteral("the index of the tree"));
 }
 
 } // namespace
 
-void Management::setRemoveFoliage(double share)
+void Management::setRemoveFoliage(const QJSValue& share)
 {
     setRemovedShare(m_removeFoliage, "management.removeFoliage", share);
 }
 
-void Management::setRemoveBranch(double share)
+void Management::setRemoveBranch(const QJSValue& share)
 {
     setRemovedShare(m_removeBranch, "management.removeBranch", share);
 }
 
-void Management::setRemoveStem(double share)
+void Management::setRemoveStem(const QJSValue& share)
 {
     setRemovedShare(m_removeStem, "management.removeStem", share);
 }
 
-QJSValue Management::tree(double index)
+QJSValue Management::tree(const QJSValue& index)
 {
     return guarded([&] { return m_trees.sharedTreeObject(entryIndex(QStringLiteral("management.tree"), index)); });
 }
 
-QJSValue Management::treeObject(double index) const
+QJSValue Management::treeObject(const QJSValue& index) const
 {
     return guarded([&] { return m_trees.newTreeObject(entryIndex(QStringLiteral("management.treeObject"), index)); });
 }
 
-double Management::percentile(double pct) const
+double Management::percentile(const QJSValue& pct) const
 {
     return guarded([&] {
         // A percentile that is not whole counts as its whole part, as it always has.
@@ -99,17 +99,18 @@ double Management::percentile(double pct) const
     });
 }
 
-Management::StandOfMap Management::standOfMap(const char* call, const MapGridWrapper* wrap, double key)
+Management::StandOfMap Management::standOfMap(const char* call, const QJSValue& map, const QJSValue& key)
 {
     const ScriptCall checked(call);
-    const int id = checked.wholeNumber(key, "the stand id");
-    const MapGrid* map = wrap ? wrap->map() : nullptr;
-    if (!map)
+    const MapGridWrapper* wrap = MapGridWrapper::from(map);
+    const int id = checked.wholeNumberAsRead(key, "the stand id");
+    const MapGrid* stands = wrap ? wrap->map() : nullptr;
+    if (!stands)
         checked.fail(wrap ? QString("the map %1 has no cells").arg(quotedInput(wrap->name()))
                           : QStringLiteral("the first argument is no map; give Map or a map of Factory.newMap()"));
-    if (!map->hasStand(id))
-        checked.fail(QString("the map %1 has no stand %2").arg(quotedInput(map->name())).arg(id));
-    return {*map, id};
+    if (!stands->hasStand(id))
+        checked.fail(QString("the map %1 has no stand %2").arg(quotedInput(stands->name())).arg(id));
+    return {*stands, id};
 }
 
 ListFormula Management::formula(const ScriptCall& call, const QString& text)
@@ -135,11 +136,11 @@ int Management::loadTrees(const char* call, const QString& filter)
     });
 }
 
-int Management::loadResourceUnit(double ruindex)
+int Management::loadResourceUnit(const QJSValue& ruindex)
 {
     return guarded([&] {
         const int index =
-            ScriptCall("management.loadResourceUnit").wholeNumber(ruindex, "the index of the resource unit");
+            ScriptCall("management.loadResourceUnit").wholeNumberAsRead(ruindex, "the index of the resource unit");
         m_trees.clear();
         const Model* model = landscapeFor("management.loadResourceUnit");
         const ResourceUnit* unit = model ? model->ru(index) : nullptr;
@@ -174,7 +175,7 @@ void Management::loadFromMap(const MapGrid* map_grid, int key)
             m_trees.add(*tree);
 }
 
-int Management::loadFromMap(MapGridWrapper* wrap, double key)
+int Management::loadFromMap(const QJSValue& wrap, const QJSValue& key)
 {
     return guarded([&] {
         const StandOfMap stand = standOfMap("management.loadFromMap", wrap, key);
@@ -226,19 +227,18 @@ int Management::filter(const QString& filter)
     });
 }
 
-int Management::filterIdList(const QVariantList& idList)
+int Management::filterIdList(const QJSValue& idList)
 {
     return guarded([&] {
         const ScriptCall call("management.filterIdList");
+        if (!idList.isArray())
+            call.refuse("the list of tree ids", ScriptCall::describe(idList), "an array of tree ids");
         std::unordered_set<int> ids;
-        for (const QVariant& id : idList) {
-            if (id.isNull())
-                continue;
-            bool isNumber = false;
-            const double number = id.toDouble(&isNumber);
-            if (!isNumber)
-                call.refuse("a tree id", ScriptCall::describe(QJSValue(id.toString())), "a whole number");
-            ids.insert(call.wholeNumber(number, "a tree id"));
+        const int length = idList.property("length").toInt();
+        for (int index = 0; index < length; ++index) {
+            const QJSValue id = idList.property(quint32(index));
+            if (!id.isNull() && !id.isUndefined()) // gaps of the list are no ids
+                ids.insert(call.wholeNumberAsRead(id, "a tree id"));
         }
         m_trees.takeOut([&](Tree& tree) { return ids.count(tree.id) == 0; });
         qDebug() << "Management::filter by id-list:" << count();

@@ -23,9 +23,9 @@ class Management : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count)
-    Q_PROPERTY(double removeFoliage READ removeFoliage WRITE setRemoveFoliage)
-    Q_PROPERTY(double removeBranch READ removeBranch WRITE setRemoveBranch)
-    Q_PROPERTY(double removeStem READ removeStem WRITE setRemoveStem)
+    Q_PROPERTY(QJSValue removeFoliage READ removeFoliage WRITE setRemoveFoliage)
+    Q_PROPERTY(QJSValue removeBranch READ removeBranch WRITE setRemoveBranch)
+    Q_PROPERTY(QJSValue removeStem READ removeStem WRITE setRemoveStem)
 
 public:
     /// What is done to a living tree.
@@ -46,9 +46,9 @@ public:
     double removeFoliage() const { return m_removeFoliage; }
     double removeBranch() const { return m_removeBranch; }
     double removeStem() const { return m_removeStem; }
-    void setRemoveFoliage(double share);
-    void setRemoveBranch(double share);
-    void setRemoveStem(double share);
+    void setRemoveFoliage(const QJSValue& share);
+    void setRemoveBranch(const QJSValue& share);
+    void setRemoveStem(const QJSValue& share);
 
 public slots:
     // A script's numbers arrive as doubles, so that a NaN or a number beyond an int is refused, not cut to an int. A
@@ -56,8 +56,8 @@ public slots:
     // is done.
 
     /// The same object at every call, pointed at an entry; no tree for an index outside the list.
-    QJSValue tree(double index);
-    QJSValue treeObject(double index) const;
+    QJSValue tree(const QJSValue& index);
+    QJSValue treeObject(const QJSValue& index) const;
     double mean(const QString& expression, const QString& filter = {})
     {
         return guarded([&] { return aggregate("management.mean", expression, filter).mean(); });
@@ -67,35 +67,36 @@ public slots:
         return guarded([&] { return aggregate("management.sum", expression, filter).sum(); });
     }
     /// Of the values by which the list was sorted; -1 when there is none.
-    double percentile(double pct) const;
+    double percentile(const QJSValue& pct) const;
 
     // Removing (management_removal.cpp). The trees leave the list, and their number is the result.
     /// Kills random trees of the whole landscape, whatever is listed. Returns by how many it exceeded `number`.
     /// `number` arrives as a script value: a null, which a number parameter would take for 0, would fell every tree.
     int remain(const QJSValue& number);
     /// `number` random trees of those between two percentiles of the list.
-    int killPct(double pctfrom, double pctto, double number)
+    int killPct(const QJSValue& pctfrom, const QJSValue& pctto, const QJSValue& number)
     {
         return removePercentileRange("management.killPct", pctfrom, pctto, number, killing());
     }
     int killAll() { return removeAll(killing()); }
     /// Each tree for which `filter` is not 0, with the probability `fraction`.
-    int kill(const QString& filter, double fraction)
+    int kill(const QString& filter, const QJSValue& fraction)
     {
         return removeTrees("management.kill", filter, fraction, killing());
     }
-    int managePct(double pctfrom, double pctto, double number)
+    int managePct(const QJSValue& pctfrom, const QJSValue& pctto, const QJSValue& number)
     {
         return removePercentileRange("management.managePct", pctfrom, pctto, number, harvesting());
     }
     int manageAll() { return removeAll(harvesting()); }
-    int manage(const QString& filter, double fraction)
+    int manage(const QString& filter, const QJSValue& fraction)
     {
         return removeTrees("management.manage", filter, fraction, harvesting());
     }
     /// `agent` is "fire", "barkbeetle", "wind", "cutdown" or any other text.
-    int disturbanceKill(double stem_to_soil_fraction, double stem_to_snag_fraction, double branch_to_soil_fraction,
-                        double branch_to_snag_fraction, const QString& agent);
+    int disturbanceKill(const QJSValue& stem_to_soil_fraction, const QJSValue& stem_to_snag_fraction,
+                        const QJSValue& branch_to_soil_fraction, const QJSValue& branch_to_snag_fraction,
+                        const QString& agent);
     /// Lets the trees die as if of natural causes; the outputs show them as cut down.
     void cutAndDrop();
 
@@ -103,24 +104,24 @@ public slots:
     int loadAll() { return loadTrees("management.loadAll", {}); }
     int load(const QString& filter) { return loadTrees("management.load", filter); }
     /// -1 if there is no unit of that index.
-    int loadResourceUnit(double ruindex);
-    int loadFromMap(MapGridWrapper* wrap, double key);
+    int loadResourceUnit(const QJSValue& ruindex);
+    int loadFromMap(const QJSValue& wrap, const QJSValue& key);
 
     // Saplings, soil and dead wood of the stand `key` of a map (management_site.cpp).
     /// Without a filter the saplings are booked as dead and may sprout again; with one they just vanish.
-    void killSaplings(MapGridWrapper* wrap, double key, const QString& filter = {});
+    void killSaplings(const QJSValue& wrap, const QJSValue& key, const QString& filter = {});
     /// `ruindex` arrives as a script value, so that a null, which a number parameter would take for 0, clears no unit.
     void killSaplingsResourceUnit(const QJSValue& ruindex);
     /// Takes away fractions of the standing dead wood, the downed wood, the litter and the soil organic matter.
-    void removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
-                          double soilFrac);
+    void removeSoilCarbon(const QJSValue& wrap, const QJSValue& key, const QJSValue& SWDfrac, const QJSValue& DWDfrac,
+                          const QJSValue& litterFrac, const QJSValue& soilFrac);
     /// Fells a fraction of the standing dead wood.
-    void slashSnags(MapGridWrapper* wrap, double key, double slash_fraction);
+    void slashSnags(const QJSValue& wrap, const QJSValue& key, const QJSValue& slash_fraction);
 
     void sort(const QString& statement);
     /// Keeps each tree with the probability that the formula gives.
     int filter(const QString& filter);
-    int filterIdList(const QVariantList& idList);
+    int filterIdList(const QJSValue& idList);
     void randomize() { m_trees.randomize(); }
 
 private:
@@ -131,7 +132,7 @@ private:
         int id;
     };
     /// Refuses anything but a map with cells and with the stand.
-    static StandOfMap standOfMap(const char* call, const MapGridWrapper* wrap, double key);
+    static StandOfMap standOfMap(const char* call, const QJSValue& map, const QJSValue& key);
 
     int loadTrees(const char* call, const QString& filter);
     /// The list's formula for `call`; one that cannot be parsed is refused before anything is done.
@@ -141,8 +142,9 @@ private:
     static Removal killing();
     Removal harvesting() const;
     int removeAll(const Removal& remove);
-    int removeTrees(const char* call, const QString& filter, double fraction, const Removal& remove);
-    int removePercentileRange(const char* call, double pctfrom, double pctto, double number, const Removal& remove);
+    int removeTrees(const char* call, const QString& filter, const QJSValue& fraction, const Removal& remove);
+    int removePercentileRange(const char* call, const QJSValue& pctfrom, const QJSValue& pctto, const QJSValue& number,
+                              const Removal& remove);
 
     QString m_scriptFile;
     TreeCollection m_trees{TreeCollection::Forgets::TheseTrees};

@@ -72,15 +72,17 @@ int removeAtRandom(const std::vector<TreeEntry>& entries, int start, int end, in
 
 /// How a disturbance splits the stem's or the branches' biomass between the soil and the snags; what is left of it
 /// leaves the site.
-void checkSplit(const ScriptCall& call, const char* part, double toSoil, double toSnags)
+std::pair<double, double> checkedSplit(const ScriptCall& call, const char* part, const QJSValue& soil,
+                                       const QJSValue& snags)
 {
-    call.share(toSoil, QString("the share of the %1 to the soil").arg(part));
-    call.share(toSnags, QString("the share of the %1 to the snags").arg(part));
+    const double toSoil = call.share(soil, QString("the share of the %1 to the soil").arg(part));
+    const double toSnags = call.share(snags, QString("the share of the %1 to the snags").arg(part));
     if (toSoil + toSnags > 1.0)
         call.fail(
             QString(
                 "the shares of the %1 to the soil and to the snags add up to %2; give shares whose sum is 1 or less")
                 .arg(part, ScriptCall::describe(toSoil + toSnags)));
+    return {toSoil, toSnags};
 }
 
 } // namespace
@@ -110,17 +112,17 @@ int Management::removeAll(const Removal& remove)
     });
 }
 
-int Management::removeTrees(const char* call, const QString& filter, double fraction, const Removal& remove)
+int Management::removeTrees(const char* call, const QString& filter, const QJSValue& fraction, const Removal& remove)
 {
     return guarded([&] {
         const ScriptCall checked(call);
-        checked.share(fraction, "the probability of removal");
+        const double probability = checked.share(fraction, "the probability of removal");
         ListFormula selection = formula(checked, filter);
         int removed = 0;
         m_trees.takeOut([&](Tree& tree) {
             if (tree.isDead())
                 return true;
-            if (!isDrawnForRemoval(tree, selection, fraction))
+            if (!isDrawnForRemoval(tree, selection, probability))
                 return false;
             remove(tree);
             ++removed;
@@ -140,27 +142,28 @@ void Management::cutAndDrop()
     });
 }
 
-int Management::disturbanceKill(double stem_to_soil_fraction, double stem_to_snag_fraction,
-                                double branch_to_soil_fraction, double branch_to_snag_fraction, const QString& agent)
+int Management::disturbanceKill(const QJSValue& stem_to_soil_fraction, const QJSValue& stem_to_snag_fraction,
+                                const QJSValue& branch_to_soil_fraction, const QJSValue& branch_to_snag_fraction,
+                                const QString& agent)
 {
     return guarded([&] {
         const ScriptCall call("management.disturbanceKill");
-        checkSplit(call, "stem", stem_to_soil_fraction, stem_to_snag_fraction);
-        checkSplit(call, "branches", branch_to_soil_fraction, branch_to_snag_fraction);
+        const auto [stemToSoil, stemToSnags] = checkedSplit(call, "stem", stem_to_soil_fraction, stem_to_snag_fraction);
+        const auto [branchesToSoil, branchesToSnags] =
+            checkedSplit(call, "branches", branch_to_soil_fraction, branch_to_snag_fraction);
         const std::uint32_t cause = flagsOfAgent(agent);
         return removeAll([&](Tree& tree) {
             const TreeHandle handle(tree);
             tree.flags |= cause;
-            tree.removeDisturbance(stem_to_soil_fraction, stem_to_snag_fraction, branch_to_soil_fraction,
-                                   branch_to_snag_fraction, /*foliageToSoil=*/1.0);
+            tree.removeDisturbance(stemToSoil, stemToSnags, branchesToSoil, branchesToSnags, /*foliageToSoil=*/1.0);
             if (const Tree* dead = handle.get(); dead && cause == TreeDeadFire)
                 openSerotinousCones(*dead);
         });
     });
 }
 
-int Management::removePercentileRange(const char* call, double pctfrom, double pctto, double number,
-                                      const Removal& remove)
+int Management::removePercentileRange(const char* call, const QJSValue& pctfrom, const QJSValue& pctto,
+                                      const QJSValue& number, const Removal& remove)
 {
     return guarded([&] {
         const ScriptCall checked(call);
@@ -168,7 +171,7 @@ int Management::removePercentileRange(const char* call, double pctfrom, double p
         // always have; only bounds in the wrong order are refused.
         const double from = checked.number(pctfrom, "the lower percentile");
         const double to = checked.number(pctto, "the upper percentile", from);
-        const int wanted = checked.wholeNumber(number, "the number of trees");
+        const int wanted = checked.wholeNumberAsRead(number, "the number of trees");
         const auto rank = [this](double pct) { return int(int(limit(pct, 0.0, 100.0)) / 100.0 * count()); };
         const int start = rank(from);
         const int end = rank(to);

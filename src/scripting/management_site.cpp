@@ -63,7 +63,7 @@ ListFormula cohortFilter(const ScriptCall& call, const QString& filter)
 
 } // namespace
 
-void Management::killSaplings(MapGridWrapper* wrap, double key, const QString& filter)
+void Management::killSaplings(const QJSValue& wrap, const QJSValue& key, const QString& filter)
 {
     guarded([&] {
         const ScriptCall call("management.killSaplings");
@@ -100,31 +100,31 @@ void Management::killSaplingsResourceUnit(const QJSValue& ruindex)
     });
 }
 
-void Management::removeSoilCarbon(MapGridWrapper* wrap, double key, double SWDfrac, double DWDfrac, double litterFrac,
-                                  double soilFrac)
+void Management::removeSoilCarbon(const QJSValue& wrap, const QJSValue& key, const QJSValue& SWDfrac,
+                                  const QJSValue& DWDfrac, const QJSValue& litterFrac, const QJSValue& soilFrac)
 {
     guarded([&] {
         const ScriptCall call("management.removeSoilCarbon");
         const StandOfMap stand = standOfMap("management.removeSoilCarbon", wrap, key);
-        call.share(SWDfrac, "the share of the standing dead wood");
-        call.share(DWDfrac, "the share of the downed dead wood");
-        call.share(litterFrac, "the share of the litter");
-        call.share(soilFrac, "the share of the soil organic matter");
+        const double snags = call.share(SWDfrac, "the share of the standing dead wood");
+        const double downedWood = call.share(DWDfrac, "the share of the downed dead wood");
+        const double litter = call.share(litterFrac, "the share of the litter");
+        const double soil = call.share(soilFrac, "the share of the soil organic matter");
         treatCarbonPools("removeSoilCarbon", stand.map, stand.id, [&](const ResourceUnit& unit, double share) {
-            if (SWDfrac > 0.0)
-                unit.snag()->removeCarbon(share * SWDfrac);
-            unit.soil()->disturbance(share * DWDfrac, share * litterFrac, share * soilFrac);
+            if (snags > 0.0)
+                unit.snag()->removeCarbon(share * snags);
+            unit.soil()->disturbance(share * downedWood, share * litter, share * soil);
         });
     });
 }
 
-void Management::slashSnags(MapGridWrapper* wrap, double key, double slash_fraction)
+void Management::slashSnags(const QJSValue& wrap, const QJSValue& key, const QJSValue& slash_fraction)
 {
     guarded([&] {
         const StandOfMap stand = standOfMap("management.slashSnags", wrap, key);
-        ScriptCall("management.slashSnags").share(slash_fraction, "the share of the standing dead wood");
-        treatCarbonPools("slashSnags", stand.map, stand.id, [&](const ResourceUnit& unit, double share) {
-            unit.snag()->management(share * slash_fraction);
-        });
+        const double slashed =
+            ScriptCall("management.slashSnags").share(slash_fraction, "the share of the standing dead wood");
+        treatCarbonPools("slashSnags", stand.map, stand.id,
+                         [&](const ResourceUnit& unit, double share) { unit.snag()->management(share * slashed); });
     });
 }

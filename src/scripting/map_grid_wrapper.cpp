@@ -3,6 +3,8 @@
 #include "core/exception.h"
 #include "core/expression/expression.h"
 #include "core/global_settings.h"
+#include "core/helper.h"
+#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "core/viewer_interface.h"
@@ -181,7 +183,10 @@ void MapGridWrapper::load(const QString& file_name)
         if (!landscapeFor("Map.load"))
             return;
         replaceOwnMap(std::make_unique<MapGrid>());
-        m_ownMap->loadFromFile(file_name);
+        if (!m_ownMap->loadFromFile(file_name))
+            ScriptCall("Map.load")
+                .warn(QString("the file %1 cannot be read (%2); the map has no cells")
+                          .arg(quotedInput(file_name), Helper::unreadable(file_name)));
     });
 }
 
@@ -190,7 +195,7 @@ void MapGridWrapper::saveAsImage(const QString& /*file*/) const
     qDebug() << "not implemented";
 }
 
-void MapGridWrapper::paint(double min_value, double max_value) const
+void MapGridWrapper::paint(const QJSValue& min_value, const QJSValue& max_value) const
 {
     guarded([&] {
         const ScriptCall call("Map.paint");
@@ -246,15 +251,16 @@ void MapGridWrapper::createStand(const QJSValue& stand_id, const QString& paint_
 }
 
 double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, const QJSValue& id_in, const QJSValue& id,
-                                           double destx, double desty, double x1, double y1, double x2, double y2)
+                                           const QJSValue& destx, const QJSValue& desty, const QJSValue& x1,
+                                           const QJSValue& y1, const QJSValue& x2, const QJSValue& y2)
 {
     return guarded([&] {
         const ScriptCall call("Map.copyPolygonFromRect");
         const int sourceId = call.wholeNumber(id_in, "the stand id to copy");
         const int targetId = call.wholeNumber(id, "the new stand id");
-        const QPointF from(call.number(x1, "x1 (m)"), call.number(y1, "y1 (m)"));
-        const QPointF corner(call.number(x2, "x2 (m)"), call.number(y2, "y2 (m)"));
-        const QPointF to(call.number(destx, "destx (m)"), call.number(desty, "desty (m)"));
+        const QPointF from{call.number(x1, "x1 (m)"), call.number(y1, "y1 (m)")};
+        const QPointF corner{call.number(x2, "x2 (m)"), call.number(y2, "y2 (m)")};
+        const QPointF to{call.number(destx, "destx (m)"), call.number(desty, "desty (m)")};
         if (!map()) {
             qWarning() << "MapGridWrapper: copyPolygonFromRect: no valid map to copy to!";
             return 0.0;

@@ -19,6 +19,9 @@ public:
     MapGridWrapper();
     ~MapGridWrapper() override;
 
+    /// The map object that a script passes, or null for any other value.
+    static MapGridWrapper* from(const QJSValue& value) { return qobject_cast<MapGridWrapper*>(value.toQObject()); }
+
     /// The map; null unless it has cells and the model, on whose units it is indexed, still exists.
     MapGrid* map() const;
     /// Likewise, but also a map without cells.
@@ -34,7 +37,7 @@ public slots:
     void load(const QString& file_name);
     void saveAsImage(const QString& file) const;
     /// Shows the map in the viewer.
-    void paint(double min_value, double max_value) const;
+    void paint(const QJSValue& min_value, const QJSValue& max_value) const;
 
     // These two never change the model's stand grid: they work on a map of the wrapper's own.
     /// Sets every cell to 0.
@@ -47,8 +50,9 @@ public slots:
     void createStand(const QJSValue& stand_id, const QString& paint_function, bool wrap_around);
     /// Takes the cells with `id_in` from a rectangle of a map or script grid, moves its corner (x1, y1) to (destx,
     /// desty) and gives them `id`. Returns their area in hectares. Call createMapIndex() afterwards.
-    double copyPolygonFromRect(const QJSValue& source, const QJSValue& id_in, const QJSValue& id, double destx,
-                               double desty, double x1, double y1, double x2, double y2);
+    double copyPolygonFromRect(const QJSValue& source, const QJSValue& id_in, const QJSValue& id, const QJSValue& destx,
+                               const QJSValue& desty, const QJSValue& x1, const QJSValue& y1, const QJSValue& x2,
+                               const QJSValue& y2);
     void createMapIndex();
 
 private:

@@ -112,7 +112,7 @@ public slots:
 
     // The viewer (script_global_viewer.cpp). The console program ignores these.
     void alert(const QString& message) const;
-    void setViewport(double x, double y, double scale_px_per_m);
+    void setViewport(const QJSValue& x, const QJSValue& y, const QJSValue& scale_px_per_m);
     bool screenshot(const QString& file_name);
     void repaint();
     /// Offers the script calls that name the object's properties as links, with the values as their texts.
@@ -125,19 +125,20 @@ public slots:
     /// The counts in `content`, and their sum that is returned, are per hectare.
     int addTreesOnMap(const QJSValue& standID, const QString& content);
     /// Saplings up to the height at which they become trees, on `px_per_hectare` cells per hectare of a stand.
-    int addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
-                         const QJSValue& px_per_hectare, double height, const QJSValue& age);
+    int addSaplingsOnMap(const QJSValue& map, const QJSValue& mapID, const QString& species,
+                         const QJSValue& px_per_hectare, const QJSValue& height, const QJSValue& age);
     // With a stand id above 0 the rectangle (m) counts from the south-west corner of that stand. It must lie within
     // the world.
     /// Returns the number of cells that got a cohort; -1 without regeneration.
-    int addSaplings(const QJSValue& standId, double x, double y, double width, double height, const QString& species,
-                    double treeheight, const QJSValue& age);
-    void removeSaplings(const QJSValue& standId, double x, double y, double width, double height);
+    int addSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
+                    const QJSValue& height, const QString& species, const QJSValue& treeheight, const QJSValue& age);
+    void removeSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
+                        const QJSValue& height);
 
     // The state of the landscape (script_global_grids.cpp).
     QJSValue grid(const QString& type) const;
     /// Writes "height", "lif" or "lifc", which is the light at `hlevel` metres above the ground.
-    bool gridToFile(const QString& grid_type, const QString& file_name, double hlevel = 0.0) const;
+    bool gridToFile(const QString& grid_type, const QString& file_name, const QJSValue& hlevel = 0.0) const;
     /// The standing volume of one species on each unit, m³/ha.
     QJSValue speciesShareGrid(const QString& species) const;
     QJSValue resourceUnitGrid(const QString& expression) const;

@@ -174,12 +174,12 @@ QJSValue ScriptGlobal::grid(const QString& type) const
     });
 }
 
-bool ScriptGlobal::gridToFile(const QString& grid_type, const QString& file_name, double hlevel) const
+bool ScriptGlobal::gridToFile(const QString& grid_type, const QString& file_name, const QJSValue& hlevel) const
 {
     return guarded([&] {
-        ScriptCall("Globals.gridToFile").number(hlevel, "the height above the ground (m)", 0.0);
+        const double level = ScriptCall("Globals.gridToFile").number(hlevel, "the height above the ground (m)", 0.0);
         const Model* model = landscapeFor("gridToFile");
-        const bool saved = model && saveLandscapeGrid(*model, grid_type, hlevel, path(file_name));
+        const bool saved = model && saveLandscapeGrid(*model, grid_type, level, path(file_name));
         if (saved)
             qDebug() << "saved grid to " << path(file_name);
         return saved;

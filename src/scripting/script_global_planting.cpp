@@ -40,7 +40,7 @@ const QString& requiredSpecies(const ScriptCall& call, const Model& model, const
 }
 
 /// A height that the sapling layer holds: taller saplings are trees.
-double saplingHeight(const ScriptCall& call, double height)
+double saplingHeight(const ScriptCall& call, const QJSValue& height)
 {
     return call.number(height, "the height of the saplings (m)", 0.0, recruitmentHeight);
 }
@@ -52,12 +52,12 @@ int saplingAge(const ScriptCall& call, const QJSValue& age)
 
 /// Where a rectangle lies that counts from the corner of a stand, or from the origin if the stand id is 0 or less. It
 /// must reach into the world, so that the call does something; the part outside is left out, as always, and said.
-QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, double x, double y,
-                      double width, double height)
+QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue& standId, const QJSValue& x,
+                      const QJSValue& y, const QJSValue& width, const QJSValue& height)
 {
     const int stand = call.wholeNumber(standId, "the stand id");
-    QRectF rectangle(call.number(x, "x (m)"), call.number(y, "y (m)"), call.number(width, "the width (m)", 0.0),
-                     call.number(height, "the height of the rectangle (m)", 0.0));
+    QRectF rectangle{call.number(x, "x (m)"), call.number(y, "y (m)"), call.number(width, "the width (m)", 0.0),
+                     call.number(height, "the height of the rectangle (m)", 0.0)};
     if (stand > 0) {
         const MapGrid* stands = model.standGrid();
         if (!stands)
@@ -126,14 +126,15 @@ int ScriptGlobal::addTreesOnMap(const QJSValue& standID, const QString& content)
     });
 }
 
-int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, const QString& species,
-                                   const QJSValue& px_per_hectare, double height, const QJSValue& age)
+int ScriptGlobal::addSaplingsOnMap(const QJSValue& mapObject, const QJSValue& mapID, const QString& species,
+                                   const QJSValue& px_per_hectare, const QJSValue& height, const QJSValue& age)
 {
     return guarded([&] {
         const Model* model = landscapeFor("addSaplingsOnMap");
         if (!model)
             return 0;
         const ScriptCall call("Globals.addSaplingsOnMap");
+        const MapGridWrapper* map = MapGridWrapper::from(mapObject);
         if (!map || !map->valid())
             call.fail("the first argument is not a valid map");
         const int stand = call.wholeNumber(mapID, "the stand id");
@@ -154,8 +155,9 @@ int ScriptGlobal::addSaplingsOnMap(MapGridWrapper* map, const QJSValue& mapID, c
     });
 }
 
-int ScriptGlobal::addSaplings(const QJSValue& standId, double x, double y, double width, double height,
-                              const QString& species, double treeheight, const QJSValue& age)
+int ScriptGlobal::addSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
+                              const QJSValue& height, const QString& species, const QJSValue& treeheight,
+                              const QJSValue& age)
 {
     return guarded([&] {
         const Model* model = landscapeFor("addSaplings");
@@ -174,7 +176,8 @@ int ScriptGlobal::addSaplings(const QJSValue& standId, double x, double y, doubl
     });
 }
 
-void ScriptGlobal::removeSaplings(const QJSValue& standId, double x, double y, double width, double height)
+void ScriptGlobal::removeSaplings(const QJSValue& standId, const QJSValue& x, const QJSValue& y, const QJSValue& width,
+                                  const QJSValue& height)
 {
     guarded([&] {
         const Model* model = landscapeFor("removeSaplings");

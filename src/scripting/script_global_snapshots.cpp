@@ -56,6 +56,11 @@ bool ScriptGlobal::loadModelSnapshot(const QString& file_name)
 bool ScriptGlobal::saveStandSnapshot(const QJSValue& stand_id, const QString& file_name)
 {
     return onStandGrid("saveStandSnapshot", stand_id, /*orOpening=*/true, [&](int stand, const MapGrid& stands) {
+        if (stand < 0) // which only opens the database for saveStandCarbon, and may well be a slip
+            ScriptCall("Globals.saveStandSnapshot")
+                .warn(QString("the stand id %1 names no stand; no stand is saved, only the database '%2' is opened")
+                          .arg(stand)
+                          .arg(path(file_name)));
         return Snapshot().saveStandSnapshot(stand, &stands, path(file_name));
     });
 }

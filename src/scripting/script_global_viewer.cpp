@@ -49,11 +49,11 @@ void ScriptGlobal::setViewOptions(const QJSValue& options)
     });
 }
 
-void ScriptGlobal::setViewport(double x, double y, double scale_px_per_m)
+void ScriptGlobal::setViewport(const QJSValue& x, const QJSValue& y, const QJSValue& scale_px_per_m)
 {
     guarded([&] {
         const ScriptCall call("Globals.setViewport");
-        const QPointF centre(call.number(x, "x (m)"), call.number(y, "y (m)"));
+        const QPointF centre{call.number(x, "x (m)"), call.number(y, "y (m)")};
         const double scale = call.number(scale_px_per_m, "the scale (pixels per m)");
         askController([&](ModelController& controller) { controller.setViewport(centre, scale); });
     });

@@ -3,6 +3,8 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/helper.h"
+#include "core/input_number.h"
 #include "core/script/script_arguments.h"
 #include "core/script/script_guard.h"
 #include "scripting/script_support.h"
@@ -106,7 +108,7 @@ bool ScriptGrid::create(const QJSValue& awidth, const QJSValue& aheight, const Q
     });
 }
 
-void ScriptGrid::setOrigin(double x, double y)
+void ScriptGrid::setOrigin(const QJSValue& x, const QJSValue& y)
 {
     guarded([&] {
         const QPointF corner = point(ScriptCall("Grid.setOrigin"), x, y);
@@ -153,8 +155,13 @@ bool ScriptGrid::load(const QString& fileName)
             return false;
         const QString path = GlobalSettings::instance().path(fileName);
         adopt({});
-        if (!loadGridFromFile(*m_grid, path))
+        if (!loadGridFromFile(*m_grid, path)) {
+            ScriptCall("Grid.load")
+                .warn(QString("the file %1 cannot be read (%2); the grid has no cells and the "
+                              "result is false")
+                          .arg(quotedInput(path), Helper::unreadable(path)));
             return false;
+        }
         m_grid->setMetricRect(m_grid->metricRect().translated(-worldOffset()));
         m_name = QFileInfo(path).baseName();
         return isValid();
@@ -200,17 +207,17 @@ void ScriptGrid::aggregate(const QJSValue& factor)
     });
 }
 
-QPoint ScriptGrid::cellIndex(const ScriptCall& call, double x, double y)
+QPoint ScriptGrid::cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y)
 {
-    return {call.wholeNumber(x, "the column"), call.wholeNumber(y, "the row")};
+    return {call.wholeNumberAsRead(x, "the column"), call.wholeNumberAsRead(y, "the row")};
 }
 
-QPointF ScriptGrid::point(const ScriptCall& call, double x, double y)
+QPointF ScriptGrid::point(const ScriptCall& call, const QJSValue& x, const QJSValue& y)
 {
     return {call.number(x, "x (m)"), call.number(y, "y (m)")};
 }
 
-double ScriptGrid::value(double x, double y) const
+double ScriptGrid::value(const QJSValue& x, const QJSValue& y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.value"), x, y);
@@ -218,7 +225,7 @@ double ScriptGrid::value(double x, double y) const
     });
 }
 
-void ScriptGrid::setValue(double x, double y, double value)
+void ScriptGrid::setValue(const QJSValue& x, const QJSValue& y, const QJSValue& value)
 {
     guarded([&] {
         const ScriptCall call("Grid.setValue");
@@ -232,7 +239,7 @@ void ScriptGrid::setValue(double x, double y, double value)
     });
 }
 
-double ScriptGrid::valueAt(double x, double y) const
+double ScriptGrid::valueAt(const QJSValue& x, const QJSValue& y) const
 {
     return guarded([&] {
         const QPointF where = point(ScriptCall("Grid.valueAt"), x, y);
@@ -241,7 +248,7 @@ double ScriptGrid::valueAt(double x, double y) const
     });
 }
 
-void ScriptGrid::setValueAt(double x, double y, double value)
+void ScriptGrid::setValueAt(const QJSValue& x, const QJSValue& y, const QJSValue& value)
 {
     guarded([&] {
         const ScriptCall call("Grid.setValueAt");
@@ -250,8 +257,8 @@ void ScriptGrid::setValueAt(double x, double y, double value)
         if (double* cell = isValid() ? m_grid->cellAt(where) : nullptr)
             *cell = number;
         else
-            qWarning("Grid.setValueAt: the point (%g, %g) m is not in the grid '%s'; nothing is set.", x, y,
-                     qUtf8Printable(m_name));
+            qWarning("Grid.setValueAt: the point (%g, %g) m is not in the grid '%s'; nothing is set.", where.x(),
+                     where.y(), qUtf8Printable(m_name));
     });
 }
 
@@ -271,7 +278,7 @@ double ScriptGrid::metricY(const QJSValue& indexy) const
     });
 }
 
-int ScriptGrid::indexX(double meterx) const
+int ScriptGrid::indexX(const QJSValue& meterx) const
 {
     return guarded([&] {
         const double x = ScriptCall("Grid.indexX").number(meterx, "x (m)");
@@ -279,7 +286,7 @@ int ScriptGrid::indexX(double meterx) const
     });
 }
 
-int ScriptGrid::indexY(double metery) const
+int ScriptGrid::indexY(const QJSValue& metery) const
 {
     return guarded([&] {
         const double y = ScriptCall("Grid.indexY").number(metery, "y (m)");
@@ -287,7 +294,7 @@ int ScriptGrid::indexY(double metery) const
     });
 }
 
-bool ScriptGrid::isIndexValid(double x, double y) const
+bool ScriptGrid::isIndexValid(const QJSValue& x, const QJSValue& y) const
 {
     return guarded([&] {
         const QPoint cell = cellIndex(ScriptCall("Grid.isIndexValid"), x, y);
@@ -295,7 +302,7 @@ bool ScriptGrid::isIndexValid(double x, double y) const
     });
 }
 
-bool ScriptGrid::isCoordValid(double x, double y) const
+bool ScriptGrid::isCoordValid(const QJSValue& x, const QJSValue& y) const
 {
     return guarded([&] {
         const QPointF where = point(ScriptCall("Grid.isCoordValid"), x, y);

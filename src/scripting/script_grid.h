@@ -55,7 +55,7 @@ public slots:
     bool create(const QJSValue& awidth, const QJSValue& aheight, const QJSValue& acellsize);
     void setName(const QString& arg) { m_name = arg; }
     /// Moves the south-west corner.
-    void setOrigin(double x, double y);
+    void setOrigin(const QJSValue& x, const QJSValue& y);
     QJSValue copy() const;
     /// Sets every cell to 0.
     void clear();
@@ -84,22 +84,22 @@ public slots:
     // Single cells, by index (whole numbers) or by metric point. Outside the grid reading gives -1, and writing does
     // nothing but warn. A value written must be a finite number. Scripts walk grids cell by cell, so the indices
     // arrive as plain numbers, which cost less to pass than script values.
-    double value(double x, double y) const;
-    void setValue(double x, double y, double value);
-    double valueAt(double x, double y) const;
-    void setValueAt(double x, double y, double value);
+    double value(const QJSValue& x, const QJSValue& y) const;
+    void setValue(const QJSValue& x, const QJSValue& y, const QJSValue& value);
+    double valueAt(const QJSValue& x, const QJSValue& y) const;
+    void setValueAt(const QJSValue& x, const QJSValue& y, const QJSValue& value);
 
     double metricX(const QJSValue& indexx) const;
     double metricY(const QJSValue& indexy) const;
-    int indexX(double meterx) const;
-    int indexY(double metery) const;
-    bool isIndexValid(double x, double y) const;
-    bool isCoordValid(double x, double y) const;
+    int indexX(const QJSValue& meterx) const;
+    int indexY(const QJSValue& metery) const;
+    bool isIndexValid(const QJSValue& x, const QJSValue& y) const;
+    bool isCoordValid(const QJSValue& x, const QJSValue& y) const;
 
 private:
     /// The cell (x, y) that a script names, which need not lie in the grid.
-    static QPoint cellIndex(const ScriptCall& call, double x, double y);
-    static QPointF point(const ScriptCall& call, double x, double y);
+    static QPoint cellIndex(const ScriptCall& call, const QJSValue& x, const QJSValue& y);
+    static QPointF point(const ScriptCall& call, const QJSValue& x, const QJSValue& y);
 
     void adopt(Grid<double> grid) { m_grid = std::make_shared<Grid<double>>(std::move(grid)); }
     /// False, with a warning that names `operation`, for a borrowed grid.

@@ -75,8 +75,9 @@ double ScriptTree::expr(const QString& expr_str) const
     return evaluate(Expression(expr_str), TreeWrapper(tree()));
 }
 
-double ScriptTreeExpr::value(ScriptTree* script_tree)
+double ScriptTreeExpr::value(const QJSValue& tree)
 {
+    const ScriptTree* script_tree = qobject_cast<ScriptTree*>(tree.toQObject());
     if (!script_tree || !script_tree->valid()) {
         qWarning() << "ScriptTreeExpr::value: invalid tree!";
         return noValue;

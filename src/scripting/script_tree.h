@@ -83,7 +83,7 @@ public slots:
     QString expression() const { return m_expression.expression(); }
     void setExpression(const QString& expr) { m_expression.setExpression(expr); }
     /// -1 without a tree or for a faulty formula.
-    double value(ScriptTree* script_tree);
+    double value(const QJSValue& script_tree);
 
 private:
     TreeWrapper m_variables;

@@ -395,7 +395,7 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
             EXPECT_EQ(occurrences(printed, "read as false") + occurrences(printed, "reads this key"),
                       slipped && *line ? 1 : 0)
                 << printed;
-            tables[slipped] = allTables(project.path("output/result.sqlite"));
+            tables[slipped] = allRows(project.path("output/result.sqlite"));
         }
         EXPECT_FALSE(tables[0].empty());
         EXPECT_EQ(tables[1], tables[0]);

@@ -29,17 +29,6 @@ Outcome runManaged(const QString& code, const TestProject& results, QString* scr
     return zarvoc(projectArguments("examples/managed", 5, results, overrides));
 }
 
-/// Every row of the tables of removals and of the stands.
-std::vector<std::string> removals(const TestProject& results)
-{
-    std::vector<std::string> rows;
-    for (const char* table : {"umoStandRemoval", "stand"})
-        for (const QVariantList& row :
-             querySqlite(results.path("output/output.sqlite"), QString("select * from ") + table))
-            rows.push_back(table + (": " + exactly(row)));
-    return rows;
-}
-
 } // namespace
 
 TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatchesIt)
@@ -52,6 +41,16 @@ TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatches
                                          "speciez = 1 : Variable 'speciez'"},
         {"trees.harvest('dbh > 0', 0 / 0);",
          "trees.harvest: the fraction of the trees to harvest is NaN; give a number from 0 to 1"},
+        // JavaScript reads null as 0, which would harvest nothing, unsaid.
+        {"trees.harvest('dbh > 0', null);",
+         "trees.harvest: the fraction of the trees to harvest is null; give a number from 0 to 1"},
+        // Set, the stand would keep its programme until the next year showed the slip.
+        {"stand.stp = 'nosuch';", "stand.stp: the stp 'nosuch' is not valid, and cannot be set for stand 14; give a "
+                                  "mixture type of the agent type"},
+        // A sapling of 50 m would be a tree.
+        {"fmengine.runPlanting(14, {species: 'piab', fraction: 0.6, height: 50, age: 4});",
+         "fmengine.runPlanting: the height of the saplings (m) is 50; give a number from 0 to 4"},
+        {"stand.U = null;", "stand.U: the rotation length is null; give a number of 0 or more"},
     };
     for (const auto& [call, message] : calls) {
         SCOPED_TRACE(call.toStdString());
@@ -62,6 +61,7 @@ TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatches
         EXPECT_THAT(faulty.output, HasSubstr("Critical: Error in year 3: S14Y3: Javascript error in event onExecute: "
                                              "Error: " +
                                              message));
+        EXPECT_EQ(linesWith(faulty.output, message), 1) << faulty.output;
         EXPECT_THAT(faulty.output, HasSubstr("(" + script.toStdString() + ":38)"));
 
         const TestProject caughtResults;
@@ -69,8 +69,8 @@ TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatches
             runManaged("try { " + call + " } catch (e) { print('caught: ' + e.message) }", caughtResults);
         EXPECT_EQ(caught.exitCode, 0);
         EXPECT_THAT(caughtResults.read("log.txt").toStdString(), HasSubstr("caught: " + message));
-        const std::vector<std::string> unchangedRows = removals(unchangedResults);
+        const std::vector<std::string> unchangedRows = allRows(unchangedResults.path("output/output.sqlite"));
         EXPECT_FALSE(unchangedRows.empty());
-        EXPECT_EQ(removals(caughtResults), unchangedRows);
+        EXPECT_EQ(allRows(caughtResults.path("output/output.sqlite")), unchangedRows);
     }
 }

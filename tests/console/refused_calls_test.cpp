@@ -1,51 +1,270 @@
-// A call of the scripted example's management with an argument that makes no sense, through the console program.
+// Script calls that make no sense, in the examples, through the console program: each is said once, with the call, the
+// argument and its value, and where a script error reports it with the file and line of the call. A run that goes on
+// writes the tables of the run without the slip.
 
 #include "support/run_example.h"
 #include "support/table_checks.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
-/// The scripted example for 5 years, its management script changed from `original` to `changed`.
-Outcome runScripted(const TestProject& results, const QString& original, const QString& changed)
+/// A script of an example, named by a setting; without a file, the setting holds the code itself.
+struct Script
 {
-    QString script = QString::fromUtf8(results.read(ZARVO_BUILD_PATH "/examples/scripted/management.js"));
-    EXPECT_TRUE(script.contains(original));
-    script.replace(original, changed);
-    const QString file = results.write("management.js", script.toUtf8());
-    return zarvoc(projectArguments("examples/scripted", 5, results, {"model.management.file=" + file}));
+    const char* example; ///< a folder of examples/
+    const char* key;
+    const char* file = nullptr; ///< in the example's folder
+};
+
+const Script scripted{"scripted", "model.management.file", "management.js"};
+const Script managed{"managed", "model.management.umo.file", "management.js"};
+const Script agents{"pests", "modules.dryx.file", "agents.js"};
+const Script onCreate{"disturbances", "onCreate"};
+
+struct ChangedRun
+{
+    Outcome outcome;
+    std::string place; ///< of the change, as a script error names it
+};
+
+/// The text with `{results}` standing for the folder of `results`.
+QString inResults(QString text, const TestProject& results)
+{
+    return text.replace("{results}", results.path());
 }
 
-std::vector<std::string> rowsOf(const TestProject& results, const QString& table)
+/// The example for 5 years, its script's first `original` replaced by `changed`; code in a setting is all `changed`.
+ChangedRun runChanged(const TestProject& results, const Script& script, const QString& original, const QString& changed)
 {
-    std::vector<std::string> rows;
-    for (const QVariantList& row : querySqlite(results.path("output/output.sqlite"), "select * from " + table))
-        rows.push_back(exactly(row));
-    return rows;
-}
-
-// The clear-cut stand is planted in year 4 with saplings of 0.5 m; 12 m is no height for a sapling.
-TEST(RefusedCalls, EndTheRunWithExitCode1AndPlantNothing)
-{
-    const TestProject refused;
-    const Outcome outcome = runScripted(refused, "\"Psme\", 1200, 0.5, 3", "\"Psme\", 1200, 12, 3");
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_THAT(outcome.output, HasSubstr("Critical: Script error in manage (year 4): Error: Globals.addSaplingsOnMap: "
-                                          "the height of the saplings (m) is 12; give a number from 0 to 4"))
-        << outcome.output;
-    EXPECT_THAT(outcome.output, HasSubstr("model run finished"));
-
-    // The refused call is the first statement of plant(), which ends manage() of year 4.
-    const TestProject unplanted;
-    EXPECT_EQ(runScripted(unplanted, "plant(matureSpruce);", "").exitCode, 0);
-    for (const char* table : {"landscape", "stand", "treeremoved"}) {
-        const std::vector<std::string> expected = rowsOf(unplanted, table);
-        EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(rowsOf(refused, table), expected) << table;
+    ChangedRun run{{}, "line 1"};
+    QString value = inResults(changed, results);
+    if (script.file) {
+        QString source = QString::fromUtf8(
+            results.read(QString(ZARVO_BUILD_PATH "/examples/%1/%2").arg(script.example, script.file)));
+        const int at = source.indexOf(original);
+        EXPECT_GE(at, 0) << original.toStdString();
+        const int line = source.left(at).count('\n') + 1;
+        value = results.write(script.file, source.replace(at, original.size(), value).toUtf8());
+        run.place = QString("%1:%2").arg(value).arg(line).toStdString();
     }
+    run.outcome = zarvoc(
+        projectArguments(QString("examples/") + script.example, 5, results, {QString(script.key) + "=" + value}));
+    return run;
 }
+
+QString outputOf(const TestProject& results)
+{
+    return results.path("output/output.sqlite");
+}
+
+enum class Run {
+    goesOn,     ///< to its last year, and writes the tables of the run without the slip
+    stops,      ///< in the year of the slip
+    isNotSetUp, ///< and leaves the tables of an earlier run as they were
+};
+
+struct Slip
+{
+    const Script* script;
+    QString original; ///< the text of the script that the slip replaces
+    QString slip;
+    /// What replaces `original` in the run without the slip; null: that run is the example as it is.
+    QString withoutSlip;
+    std::string said; ///< exactly once on the console
+    std::string line; ///< as the console shows it, with {said} and the {place} of the slip
+    int exitCode = 1;
+    Run run = Run::goesOn;
+    bool printed = false; ///< `said` is the script's own print, which goes to the log
+};
+
+/// The tables of the run without the slip, run once for all slips that share it.
+const std::vector<std::string>& rowsWithoutSlip(const Slip& slip)
+{
+    static std::map<QStringList, std::vector<std::string>> rows;
+    const auto [at, isNew] = rows.try_emplace(slip.withoutSlip.isNull()
+                                                  ? QStringList{slip.script->example}
+                                                  : QStringList{slip.script->example, slip.original, slip.withoutSlip});
+    if (isNew) {
+        const TestProject results;
+        const int exitCode =
+            slip.withoutSlip.isNull()
+                ? zarvoc(projectArguments(QString("examples/") + slip.script->example, 5, results, {})).exitCode
+                : runChanged(results, *slip.script, slip.original, slip.withoutSlip).outcome.exitCode;
+        EXPECT_EQ(exitCode, 0);
+        at->second = allRows(outputOf(results));
+        EXPECT_FALSE(at->second.empty());
+    }
+    return at->second;
+}
+
+const QString manage = "function manage(year) {";
+const QString selection = "trees.load(\"markcompetitor\");";
+const QString definitions = "// The farmer treats each stand when it is due.";
+const std::string scriptError = "\nCritical: Script error in manage (year 3): Error: {said} ({place})\n";
+const std::string warning = ": {said}\n"; // after the time of day
+
+const Slip slips[] = {
+    // The scripted management. A refusal ends that year's manage() at the call.
+    // The clear-cut stand is planted in year 4 with saplings of 0.5 m; 12 m is no height for a sapling.
+    {&scripted, "Globals.addSaplingsOnMap(Map, stand, \"Psme\", 1200, 0.5, 3);",
+     "Globals.addSaplingsOnMap(Map, stand, \"Psme\", 1200, 12, 3);", "return;",
+     "Globals.addSaplingsOnMap: the height of the saplings (m) is 12; give a number from 0 to 4",
+     "\nCritical: Script error in manage (year 4): Error: {said} ({place})\n"},
+    // JavaScript reads null as 0 m, as it reads null as the first unit, and as the grid's corner.
+    {&scripted, "Globals.addSaplingsOnMap(Map, stand, \"Psme\", 1200, 0.5, 3);",
+     "Globals.addSaplingsOnMap(Map, stand, \"Psme\", 1200, null, 3);", "return;",
+     "Globals.addSaplingsOnMap: the height of the saplings (m) is null; give a number from 0 to 4",
+     "\nCritical: Script error in manage (year 4): Error: {said} ({place})\n"},
+    {&scripted, manage, manage + " if (year == 3) management.loadResourceUnit(null);",
+     manage + " if (year == 3) return;",
+     "management.loadResourceUnit: the index of the resource unit is null; give a whole number", scriptError},
+    {&scripted, manage, manage + " if (year == 3) Globals.grid('height').setValue(null, null, null);",
+     manage + " if (year == 3) return;", "Grid.setValue: the column is null; give a whole number", scriptError},
+    // A text where a map is wanted: the call's own refusal, and nothing of the engine's conversion.
+    {&scripted, "management.loadFromMap(Map, stand);", "management.loadFromMap('Map', stand);", "return;",
+     "management.loadFromMap: the first argument is no map; give Map or a map of Factory.newMap()",
+     "\nCritical: Script error in manage (year 1): Error: {said} ({place})\n"},
+    // A list that no sort has ordered has the value 0 at every percentile.
+    {&scripted,
+     manage,
+     manage + " if (year == 3) { management.loadAll(); print('median ' + management.percentile(50)); }",
+     {},
+     "\"median 0\"",
+     "{said}\n",
+     0,
+     Run::goesOn,
+     true},
+    {&scripted,
+     manage,
+     manage + " if (year == 3) Globals.saveStandSnapshot(-1, '{results}/stands.sqlite');",
+     {},
+     "Globals.saveStandSnapshot: the stand id -1 names no stand; no stand is saved, only the database "
+     "'{results}/stands.sqlite' is opened",
+     warning,
+     0},
+
+    // The management engine: the selective thinning of stand 14 in year 3, and the definitions.
+    {&managed,
+     selection,
+     selection + " if (Globals.year == 3) fmengine.runAgent(1, 'nosuch');",
+     {},
+     "fmengine.runAgent: the agent type 'company' has no function 'nosuch'; nothing is run",
+     warning,
+     0},
+    {&managed,
+     selection,
+     selection + " if (Globals.year == 3) fmengine.runAgent(1, null);",
+     {},
+     "fmengine.runAgent: the agent type 'company' has no function null; nothing is run",
+     warning,
+     0},
+    {&managed,
+     selection,
+     selection + " if (Globals.year == 3) unit.agentUpdate('U', NaN, -1);",
+     {},
+     "unit.agentUpdate: how is 'NaN'; give a rotation length of 1 year or more; nothing is updated",
+     warning,
+     0},
+    {&managed,
+     definitions,
+     "fmengine.addManagement({}, 'x');\n" + definitions,
+     {},
+     "fmengine.addManagement: the programme 'x' has no activity; the stands that follow it are not treated",
+     warning,
+     0},
+    {&managed,
+     definitions,
+     "fmengine.addAgentType({stp: {}}, 't3');\n" + definitions,
+     {},
+     "UMO:AgentType:setup: the section 'stp' of agent 't3' links no mixture type to a programme; give at least "
+     "{default: 'name of a programme'}.",
+     ": UMO-Error (setup): Error in adding agent type definition.\n{said}\n",
+     1,
+     Run::isNotSetUp},
+
+    // Code run before the first year.
+    {&onCreate,
+     {},
+     "Fire.ignite(null, null)",
+     {},
+     "Fire.ignite: the coordinate x is null; give a number",
+     "\nCritical: Script error in onCreate (set-up): Error: {said} ({place})\n"},
+    {&onCreate,
+     {},
+     "Map.load('{results}/nosuch.asc')",
+     {},
+     "Map.load: the file '{results}/nosuch.asc' cannot be read (No such file or directory); the map has no cells",
+     warning,
+     0},
+    {&onCreate,
+     {},
+     "new Grid().load('{results}/nosuch.asc')",
+     {},
+     "Grid.load: the file '{results}/nosuch.asc' cannot be read (No such file or directory); the grid has no cells "
+     "and the result is false",
+     warning,
+     0},
+
+    // A biotic agent's handler: the year fails, and the run ends.
+    {&agents,
+     "onYearEnd(agent) {",
+     "onYearEnd(agent) { if (Globals.year == 3) agent.updateVariable('nosuch', 1);",
+     {},
+     "DryxAgent.updateVariable: the agent 'moth' has no variable 'nosuch' of its own; add it with addVariable() "
+     "first",
+     "\nCritical: Error in year 3: Error in execution of the Dryx agent 'moth': -1 Javascript error in event "
+     "onYearEnd: Error: {said} ({place})\n",
+     1,
+     Run::stops},
+};
 
 } // namespace
+
+TEST(RefusedCalls, AreSaidOnceWithTheCallTheArgumentAndItsValue)
+{
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.slip.toStdString());
+        const TestProject results;
+        QByteArray before;
+        if (slip.run == Run::isNotSetUp) {
+            const Outcome earlier =
+                zarvoc(projectArguments(QString("examples/") + slip.script->example, 5, results, {}));
+            ASSERT_EQ(earlier.exitCode, 0);
+            before = results.read(outputOf(results));
+            ASSERT_FALSE(before.isEmpty());
+        }
+        const ChangedRun run = runChanged(results, *slip.script, slip.original, slip.slip);
+        const std::string& output = run.outcome.output;
+        EXPECT_EQ(run.outcome.exitCode, slip.exitCode) << output;
+
+        const QString said = inResults(QString::fromStdString(slip.said), results);
+        const QString line = QString::fromStdString(slip.line)
+                                 .replace("{said}", said)
+                                 .replace("{place}", QString::fromStdString(run.place));
+        const std::string shown = slip.printed ? results.read("log.txt").toStdString() : output;
+        EXPECT_EQ(linesWith(shown, said.toStdString()), 1) << shown;
+        EXPECT_THAT(shown, HasSubstr(line.toStdString()));
+        EXPECT_THAT(output, Not(HasSubstr("@file:")));
+        EXPECT_THAT(output, Not(HasSubstr("Could not convert")));
+
+        switch (slip.run) {
+        case Run::goesOn: {
+            EXPECT_THAT(output, HasSubstr("model run finished"));
+            EXPECT_EQ(allRows(outputOf(results)), rowsWithoutSlip(slip));
+            break;
+        }
+        case Run::stops:
+            EXPECT_THAT(output, Not(HasSubstr("model run finished")));
+            break;
+        case Run::isNotSetUp:
+            EXPECT_TRUE(results.read(outputOf(results)) == before);
+            break;
+        }
+    }
+}

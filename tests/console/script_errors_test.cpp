@@ -67,18 +67,6 @@ CaseRun runCase(const Case& c, const QString& fail, const TestProject& results)
     return run;
 }
 
-/// Every row of every table but the one that tells when the run took place.
-std::vector<std::string> allRows(const TestProject& results)
-{
-    const QString database = results.path("output/output.sqlite");
-    std::vector<std::string> rows;
-    for (const QVariantList& table :
-         querySqlite(database, "select name from sqlite_master where type = 'table' and name != 'runinfo' order by 1"))
-        for (const QVariantList& row : querySqlite(database, "select * from \"" + table.at(0).toString() + "\""))
-            rows.push_back(table.at(0).toString().toStdString() + ": " + exactly(row));
-    return rows;
-}
-
 std::string replaced(std::string text, const std::string& name, const std::string& value)
 {
     for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
@@ -202,9 +190,9 @@ TEST_P(ScriptErrorIn, IsShownWithItsPlaceAndYearAndEndsTheRunWithExitCode1)
     EXPECT_EQ(sound.outcome.exitCode, 0);
     EXPECT_THAT(sound.outcome.output, Not(HasSubstr("Script error")));
     if (c.sameTables) {
-        const std::vector<std::string> soundRows = allRows(soundResults);
+        const std::vector<std::string> soundRows = allRows(soundResults.path("output/output.sqlite"));
         EXPECT_FALSE(soundRows.empty());
-        EXPECT_EQ(allRows(faultyResults), soundRows);
+        EXPECT_EQ(allRows(faultyResults.path("output/output.sqlite")), soundRows);
     }
 }
 

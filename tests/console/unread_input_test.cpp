@@ -42,7 +42,7 @@ protected:
                                "system.database.out=" + database, "system.logging.logFile=" + files.path("log.txt")} +
                    settings);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.output << outcome.errors;
-        return outcome.exitCode == 0 ? allTables(database) : std::vector<std::string>();
+        return outcome.exitCode == 0 ? allRows(database) : std::vector<std::string>();
     }
 
     TestProject files;

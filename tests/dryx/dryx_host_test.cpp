@@ -101,7 +101,7 @@ TEST(DryxHost, AFaultyDefinitionGivesOneMessageAndNoAgent)
         {item("DryxDispersal({kernel: '1/x', maxDistance: 150})"), "Invalid dispersal kernel: the sum is not finite."},
         {item("DryxDistribution({}), y: new DryxDistribution({})"),
          "item 'y' of agent 'bug': Variable 'dispersalGrid' (for a grid)"},
-        {item("DryxDistribution({map: 'absent.asc'})"), "Cannot load the map file '"},
+        {item("DryxDistribution({map: 'absent.asc'})"), "absent.asc' (No such file or directory)."},
         {item("DryxDistribution({map: 'coarse.asc'})"), "4 x 2 cells of 50 m, but the agent has 2 x 1 cells of 100 m"},
         {item("DryxColonization({dispersalFilter: 1, initialAgentBiomass: 1})"), "'agentBiomass' variable is availab"},
         {item(growth + "growthIterations: 0})"), "Invalid value: growthIterations < 1!"},
@@ -145,6 +145,8 @@ TEST(DryxHost, AFaultInEveryCellFailsTheYearOnceAndStopsLaterAgents)
          "Error in execution of the Dryx agent 'bug': DryxLifeCycle: invalid value for 'outbreakDuration': 0"},
         {"onYearBegin() { makeAgent({valueOf() { Globals.include('lost.js'); }}); }", "lost.js' could not be found"},
         {"onYearBegin() { Dryx.run(1); }", "The agent 'bug' is already running."},
+        {"onYearBegin(agent) { agent.updateVariable('nosuch', 1); }",
+         "DryxAgent.updateVariable: the agent 'bug' has no variable 'nosuch' of its own"},
         {"x: new DryxColonization({dispersalFilter(c) { c.agent.run(c); return 1; }})",
          "The cell [0 - bug] is already running."},
     };

@@ -79,6 +79,8 @@ TEST_F(ScriptedManagement, LoadsSortsAndNarrowsTheList)
         {"[m.percentile(50), m.mean('dbh'), m.tree(0).valid]", "-1,0,false"},
         {"m.load('incsum(dbh) <= 60'); listed()", "10,20,30"},
         {"m.load('incsum(dbh) <= 60')", "3"},
+        // Loaded trees have the value 0 until a sort gives them one.
+        {"[m.percentile(0), m.percentile(100)]", "0,0"},
         {"[m.loadResourceUnit(1), m.sum('dbh'), m.mean('dbh', 'dbh < 75'), m.loadResourceUnit(2)]", "5,400,65,-1"},
         {"m.loadFromMap(Map, 1); m.sort('-dbh'); listed()", "50,40,30,20,10"},
         {"[0, 39, 40, 100, 100.5, 120, -0.5, -1].map(p => m.percentile(p))", "-50,-40,-30,-10,-10,-1,-50,-1"},
@@ -128,12 +130,17 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.treeObject(1e12)", "management.treeObject: the index of the tree is 1000000000000; give a whole number"},
         {"m.percentile(Infinity)", "management.percentile: the percentile is Infinity; give a number"},
         {"m.loadResourceUnit(NaN)", "management.loadResourceUnit: the index of the resource unit is NaN"},
+        // JavaScript reads null as 0, which names the first unit.
+        {"m.loadResourceUnit(null)",
+         "management.loadResourceUnit: the index of the resource unit is null; give a whole number"},
+        {"m.kill('1', null)", "management.kill: the probability of removal is null; give a number from 0 to 1"},
         {"m.killSaplingsResourceUnit(null)",
          "management.killSaplingsResourceUnit: the index of the resource unit is null; give a whole number"},
         {"m.killSaplingsResourceUnit(2)",
          "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
         {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
         {"m.filterIdList(['seven'])", "management.filterIdList: a tree id is the text 'seven'; give a whole number"},
+        {"m.filterIdList(5)", "management.filterIdList: the list of tree ids is 5; give an array of tree ids"},
         {"m.disturbanceKill(NaN, 0, 1, 0, 'fire')",
          "management.disturbanceKill: the share of the stem to the soil is NaN; give a number from 0 to 1"},
         {"m.disturbanceKill(0.6, 0.6, 1, 0, 'fire')",
@@ -142,6 +149,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.removeStem = NaN",
          "management.removeStem: the share of the biomass that leaves the site is NaN; give a number from 0 to 1"},
         {"m.removeBranch = -0.5", "management.removeBranch: the share of the biomass that leaves the site is -0.5"},
+        {"m.removeBranch = null",
+         "management.removeBranch: the share of the biomass that leaves the site is null; give a number from 0 to 1"},
         {"m.removeSoilCarbon(Map, 1, 1.5, 1, 1, 1)",
          "management.removeSoilCarbon: the share of the standing dead wood is 1.5; give a number from 0 to 1"},
         {"m.slashSnags(Map, 1, -1)", "management.slashSnags: the share of the standing dead wood is -1"},
@@ -156,6 +165,7 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.killSaplings(undefined, 1)", "management.killSaplings: the first argument is no map"},
         {"m.removeSoilCarbon(Map, 7, 1, 1, 1, 1)", "management.removeSoilCarbon: the map '"},
         {"m.slashSnags(1, 1, 1)", "management.slashSnags: the first argument is no map"},
+        {"m.killSaplings('Map', 1)", "management.killSaplings: the first argument is no map"},
     };
     project.set("model.settings.carbonCycleEnabled", true).create();
     const ResourceUnit& unit = *project.model().ru(0);

@@ -81,6 +81,11 @@ TEST_F(MapGridWrapperTest, AFailedLoadLeavesNoMapUntilItIsCleared)
          "Map"},
         {"Map.clearProjectArea(); Map.valid", "1"},
     });
+    // Not resolved, the name points into the working directory, where there is no such file.
+    EXPECT_THAT(
+        project.log().toStdString(),
+        testing::HasSubstr("Map.load: the file 'other.asc' cannot be read (No such file or directory); the map has no "
+                           "cells"));
 }
 
 TEST_F(MapGridWrapperTest, APaintedMapIsWithdrawnBeforeItIsFreed)

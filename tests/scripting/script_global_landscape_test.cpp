@@ -175,6 +175,10 @@ TEST_F(GlobalsLandscapeTest, SnapshotCallsRefuseStandsAndUnitsThatNameNothing)
         {"[Globals.saveStandCarbon(1, [99]), Globals.saveStandCarbon(1, [-1, 3], false)]", "false,false"},
         {"[Globals.saveStandSnapshot(-1, 'stands.db'), stems()]", "true,10,0,0"},
     });
+    EXPECT_THAT(project.log().toStdString(),
+                HasSubstr("Globals.saveStandSnapshot: the stand id -1 names no stand; no stand is saved, only the "
+                          "database '" +
+                          project.path("stands.db").toStdString() + "' is opened"));
     EXPECT_EQ(querySqlite(project.path("stands.db"), "select standID from trees_stand"), Rows{{1}});
     EXPECT_EQ(querySqlite(project.path("stands.db"), "select count(*) from soil"), Rows{{0}});
 }

@@ -140,6 +140,9 @@ TEST_F(ScriptGridTest, RastersAreInWorldCoordinates)
               "NODATA_value -9999\r\n4 5 6 \r\n1 2 3 \r\n");
     expectOutcomes({{"var l = new Grid('my.grid.asc'); [l.name, l.valueAt(45, 45), cells(l)]", "my,6,1,2,3,4,5,6"},
                     {"[l.load('missing.asc'), l.isValid, l.name]", "false,false,my"}});
+    EXPECT_THAT(log(), HasSubstr("Grid.load: the file '" + project.path("missing.asc").toStdString() +
+                                 "' cannot be read (No such file or directory); the grid has no cells and the result "
+                                 "is false"));
 
     project.clearLog();
     EXPECT_EQ(raisedMessage([&] { project.script("g.save('no/such/folder.asc')"); }),

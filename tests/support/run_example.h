@@ -17,6 +17,15 @@ struct Outcome
     std::string errors; ///< the error stream
 };
 
+/// How many times `part` stands in `text`.
+inline int linesWith(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 /// Runs a program from a directory that has nothing to do with the project.
 inline Outcome runProgram(const QString& program, const QStringList& arguments)
 {

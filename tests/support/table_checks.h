@@ -42,17 +42,16 @@ inline std::string exactly(const QVariantList& row)
     return text;
 }
 
-/// Every table of an output database but runinfo, each row with all its digits.
-inline std::vector<std::string> allTables(const QString& database)
+/// Every row of every table of an output database but the one that tells when the run took place, each after its
+/// table's name and with all its digits.
+inline std::vector<std::string> allRows(const QString& database)
 {
-    std::vector<std::string> text;
-    for (const QVariantList& name : querySqlite(
-             database, "select name from sqlite_master where type = 'table' and name <> 'runinfo' order by 1")) {
-        text.push_back(name.first().toString().toStdString());
-        for (const QVariantList& row : querySqlite(database, "select * from " + name.first().toString()))
-            text.push_back(exactly(row));
-    }
-    return text;
+    std::vector<std::string> rows;
+    for (const QVariantList& table :
+         querySqlite(database, "select name from sqlite_master where type = 'table' and name != 'runinfo' order by 1"))
+        for (const QVariantList& row : querySqlite(database, "select * from \"" + table.at(0).toString() + "\""))
+            rows.push_back(table.at(0).toString().toStdString() + ": " + exactly(row));
+    return rows;
 }
 
 /// A world of two units, of which the eastern one is stockable only in its western half.

@@ -66,11 +66,15 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
         {"fmengine.addAgentType(5, 't')", "the javascript object for agent 't' could not be found."},
         {"fmengine.addAgentType({}, 't')", "definition of agent 't' does not have a section for 'stp'."},
         {"fmengine.addAgentType({stp: {oak: 'x'}}, 't')", "the STP for mixture type 'oak': 'x' is not available."},
+        {"fmengine.addAgentType({stp: {}}, 't3')",
+         "UMO-Error (setup): Error in adding agent type definition.\nUMO:AgentType:setup: the section 'stp' of agent "
+         "'t3' links no mixture type to a programme; give at least {default: 'name of a programme'}."},
         {"fmengine.addAgent('t', 'a')", "UMO-Error (setup): S---: fmengine.addAgent: invalid 'agent_type': 't'"},
-        {"fmengine.addAgent({stp: {}, newAgent() { throw 'no' }}, 't')",
+        {"fmengine.addAgent({stp: {default: 'plan'}, newAgent() { throw 'no' }}, 't')",
          "Error in adding agent definition.\ncalling the 'newAgent' function of agent type 't' returned with the "
          "following error: no"},
-        {"fmengine.addAgent(Object.freeze({stp: {}}), 't')", "'t' does not have a valid 'newAgent' function."},
+        {"fmengine.addAgent(Object.freeze({stp: {default: 'plan'}}), 't')",
+         "'t' does not have a valid 'newAgent' function."},
         {"fmengine.addAgent({stp: {oak: 'plan'}}, 't')", "Agent::setup(): default-STP not defined"},
         {"fmengine.updateManagement({onInit() { fmengine.abort('no') }}, 'plan')",
          "UMO-Error: init of stand 1: S1Y0:: no"},

@@ -24,6 +24,11 @@ QString allowedRange(const QString& kind, double least, double most)
     return "a " + kind;
 }
 
+bool isWholeNumber(double value, int least, int most)
+{
+    return std::isfinite(value) && value == std::floor(value) && value >= least && value <= most;
+}
+
 } // namespace
 
 double ScriptCall::number(double value, const Text& what, double least, double most) const
@@ -35,14 +40,15 @@ double ScriptCall::number(double value, const Text& what, double least, double m
 
 double ScriptCall::number(const QJSValue& value, const Text& what, double least, double most) const
 {
-    if (!value.isNumber())
-        refuse(what, describe(value), allowedRange("number", least, most));
-    return number(value.toNumber(), what, least, most);
+    const double number = numberAsRead(value);
+    if (!std::isfinite(number) || number < least || number > most)
+        refuse(what, describe(value, number), allowedRange("number", least, most));
+    return number;
 }
 
 int ScriptCall::wholeNumber(double value, const Text& what, int least, int most) const
 {
-    if (!std::isfinite(value) || value != std::floor(value) || value < least || value > most)
+    if (!isWholeNumber(value, least, most))
         refuse(what, describe(value), allowedRange("whole number", least, most));
     return static_cast<int>(value);
 }
@@ -52,6 +58,14 @@ int ScriptCall::wholeNumber(const QJSValue& value, const Text& what, int least, 
     if (!value.isNumber())
         refuse(what, describe(value), allowedRange("whole number", least, most));
     return wholeNumber(value.toNumber(), what, least, most);
+}
+
+int ScriptCall::wholeNumberAsRead(const QJSValue& value, const Text& what, int least, int most) const
+{
+    const double number = numberAsRead(value);
+    if (!isWholeNumber(number, least, most))
+        refuse(what, describe(value, number), allowedRange("whole number", least, most));
+    return static_cast<int>(number);
 }
 
 void ScriptCall::refuse(const Text& what, const QString& value, const QString& allowed) const
@@ -98,4 +112,14 @@ QString ScriptCall::describe(double value)
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
     return QJSValue(value).toString();
+}
+
+double ScriptCall::numberAsRead(const QJSValue& value)
+{
+    return value.isNull() || value.isUndefined() ? std::numeric_limits<double>::quiet_NaN() : value.toNumber();
+}
+
+QString ScriptCall::describe(const QJSValue& value, double asRead)
+{
+    return value.isNumber() ? describe(asRead) : describe(value);
 }

@@ -8,7 +8,8 @@
 /// What a script passes to a call, converted and checked in one place, as core/input_number does for files. A value
 /// that makes no sense for the call (NaN, an infinity, a count that is not whole or too large, a share outside 0..1, a
 /// negative area) is refused with a ScriptCallError that names the call, the argument, its value and what would be
-/// allowed, and the call does nothing:
+/// allowed, and the call does nothing. Null and undefined, which JavaScript would read as 0 and NaN, are never taken
+/// for a number:
 ///
 ///     const ScriptCall call("management.remain");
 ///     const int number = call.wholeNumber(value, "the number of trees to keep", 0);
@@ -37,7 +38,8 @@ public:
     /// `name` is the call as a script writes it, such as "management.remain" or "Globals.addSaplingsOnMap".
     explicit ScriptCall(Text name) : m_name(std::move(name)) {}
 
-    /// A finite number from `least` to `most`. `what` names the argument, such as "the number of trees to keep".
+    /// A finite number from `least` to `most`. `what` names the argument, such as "the number of trees to keep". A
+    /// script's value is read as JavaScript reads a number: the text "3" is 3, "abc" is refused.
     double number(double value, const Text& what, double least = -unbounded, double most = unbounded) const;
     double number(const QJSValue& value, const Text& what, double least = -unbounded, double most = unbounded) const;
     /// A share or probability, from 0 to 1.
@@ -47,8 +49,13 @@ public:
     /// A whole number (a count, index, id or year) from `least` to `most`, which an int holds.
     int wholeNumber(double value, const Text& what, int least = std::numeric_limits<int>::min(),
                     int most = std::numeric_limits<int>::max()) const;
+    /// A script's whole number must be a number: an id given as the text "3" is refused.
     int wholeNumber(const QJSValue& value, const Text& what, int least = std::numeric_limits<int>::min(),
                     int most = std::numeric_limits<int>::max()) const;
+    /// A whole number read as JavaScript reads a number, as number() reads it: "3" is 3. The calls that scripts make
+    /// for every tree or cell, such as `Grid.value`, take their indices so.
+    int wholeNumberAsRead(const QJSValue& value, const Text& what, int least = std::numeric_limits<int>::min(),
+                          int most = std::numeric_limits<int>::max()) const;
 
     /// Refuses the argument: "<call>: <what> is <value>; give <allowed>". `value` is worded by describe().
     [[noreturn]] void refuse(const Text& what, const QString& value, const QString& allowed) const;
@@ -65,6 +72,11 @@ public:
     /// "the text 'abc'", "null", "undefined", "an object".
     static QString describe(const QJSValue& value);
     static QString describe(double value);
+    /// The number that JavaScript reads in a value, but NaN for null and undefined, which it reads as 0 and NaN.
+    static double numberAsRead(const QJSValue& value);
+    /// A value as a refusal names it after reading it as `asRead`: a number as that number, anything else, such as the
+    /// text "abc", as the script gave it.
+    static QString describe(const QJSValue& value, double asRead);
 
 private:
     Text m_name;

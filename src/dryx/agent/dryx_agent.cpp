@@ -130,10 +130,11 @@ QString DryxAgent::info() const
     return text + QString("Variables: %1").arg(variableNames().join(','));
 }
 
-void DryxAgent::setOnTreeRemovedFilter(double value)
+void DryxAgent::setOnTreeRemovedFilter(const QJSValue& value)
 {
     guarded([&] {
-        const int reasons = ScriptCall("DryxAgent.onTreeRemovedFilter").wholeNumber(value, "the sum of reasons", 0);
+        const int reasons =
+            ScriptCall("DryxAgent.onTreeRemovedFilter").wholeNumberAsRead(value, "the sum of reasons", 0);
         if (m_events.handler(Event::TreeRemoved).isUndefined())
             throw ScriptCallError("set onTreeRemovedFilter: handler onTreeRemoved not available!");
         for (int reason = RemovedDeath; reason <= RemovedCutDown; ++reason)

@@ -38,7 +38,7 @@ class DryxAgent : public QObject
     Q_PROPERTY(bool verbose READ verbose WRITE setVerbose)
     Q_PROPERTY(QJSValue drawGrid READ drawGrid)
     Q_PROPERTY(QStringList variables READ variableNames)
-    Q_PROPERTY(double onTreeRemovedFilter READ onTreeRemovedFilter WRITE setOnTreeRemovedFilter)
+    Q_PROPERTY(QJSValue onTreeRemovedFilter READ onTreeRemovedFilter WRITE setOnTreeRemovedFilter)
 
 public:
     Q_INVOKABLE explicit DryxAgent(const QJSValue& definition = QJSValue());
@@ -91,13 +91,13 @@ public:
 
     // Removed trees. The filter is a sum of the reasons in the script enumeration "Tree"; it can only add reasons.
     int onTreeRemovedFilter() const { return m_onTreeRemovedFilter; }
-    void setOnTreeRemovedFilter(double value);
+    void setOnTreeRemovedFilter(const QJSValue& value);
     void notifyTreeRemoved(const Tree& tree, TreeRemovalType reason);
 
 public slots:
-    QJSValue cell(double x, double y);
+    QJSValue cell(const QJSValue& x, const QJSValue& y);
     /// Whether the grid has this slot, with or without a cell.
-    bool isCellValid(double x, double y) const;
+    bool isCellValid(const QJSValue& x, const QJSValue& y) const;
     /// Null when there is no item of that name.
     QJSValue item(const QString& name) const;
     QString info() const;

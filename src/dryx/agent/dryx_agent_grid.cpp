@@ -19,10 +19,10 @@ namespace DRYX {
 namespace {
 
 /// The column and row of a grid slot that a script names, as whole numbers.
-QPoint slotIndex(const char* call, double x, double y)
+QPoint slotIndex(const char* call, const QJSValue& x, const QJSValue& y)
 {
     const ScriptCall checked(call);
-    return {checked.wholeNumber(x, "the column x"), checked.wholeNumber(y, "the row y")};
+    return {checked.wholeNumberAsRead(x, "the column x"), checked.wholeNumberAsRead(y, "the row y")};
 }
 
 const Model& model()
@@ -136,12 +136,12 @@ DryxCell& DryxAgent::ownCell(const QJSValue& value, const char* operation) const
     return *cell;
 }
 
-bool DryxAgent::isCellValid(double x, double y) const
+bool DryxAgent::isCellValid(const QJSValue& x, const QJSValue& y) const
 {
     return guarded([&] { return m_grid.isIndexValid(slotIndex("DryxAgent.isCellValid", x, y)); });
 }
 
-QJSValue DryxAgent::cell(double x, double y)
+QJSValue DryxAgent::cell(const QJSValue& x, const QJSValue& y)
 {
     return guarded([&] {
         const QPoint index = slotIndex("DryxAgent.cell", x, y);

@@ -62,9 +62,11 @@ void DryxAgent::updateVariable(const QString& var_name, const QJSValue& source)
 {
     m_host->serveScript([&] {
         Grid<double>* grid = m_variables.variableGrid(var_name);
-        if (!grid)
-            m_host->error("invalid variable: " + var_name);
-        else if (source.isNumber())
+        if (!grid) // refused at once, where a handler would otherwise only fail after the whole year's cells
+            throw ScriptCallError(QString("DryxAgent.updateVariable: the agent '%1' has no variable '%2' of its own; "
+                                          "add it with addVariable() first")
+                                      .arg(m_name, var_name));
+        if (source.isNumber())
             grid->initialize(ScriptCall("DryxAgent.updateVariable").number(source, "the value"));
         else if (source.isString())
             fillFromFormula(*grid, source.toString());

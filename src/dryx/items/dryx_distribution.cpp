@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/grid/grid_io.h"
+#include "core/helper.h"
 #include "dryx/agent/dryx_agent.h"
 #include "dryx/logging.h"
 
@@ -23,7 +24,7 @@ void DryxDistribution::loadMap(const QString& fileName)
 {
     Grid<double> map;
     if (!loadGridFromFile(map, fileName))
-        throw IException(QString("Cannot load the map file '%1'.").arg(fileName));
+        throw IException(QString("Cannot load the map file '%1' (%2).").arg(fileName, Helper::unreadable(fileName)));
     if (!haveSameLayout(map, agent().grid()))
         throw IException(QString("The map file '%1' has %2, but the agent has %3.")
                              .arg(fileName, layoutText(map), layoutText(agent().grid())));

@@ -104,7 +104,7 @@ double DryxCellScript::value(const QString& variable_name) const
         [&] { return cell() ? m_agent->variables().value(indexOfVariable(variable_name, *m_cell), *m_cell) : 0.0; });
 }
 
-void DryxCellScript::setValue(const QString& var_name, double value)
+void DryxCellScript::setValue(const QString& var_name, const QJSValue& value)
 {
     guarded([&] {
         const double checked = ScriptCall("cell.setValue").number(value, "the value");

@@ -46,7 +46,7 @@ public slots:
     QString info() const;
     bool hasValue(const QString& variable_name) const;
     double value(const QString& variable_name) const;
-    void setValue(const QString& var_name, double value);
+    void setValue(const QString& var_name, const QJSValue& value);
     void die();
     /// Starts the list afresh, with all living trees of the cell.
     void reloadTrees();

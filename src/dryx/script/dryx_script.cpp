@@ -60,9 +60,9 @@ void DryxScript::log(const QJSValue& obj) const
     guarded([&] { qCDebug(dryxLog).noquote() << ScriptGlobal::jsonText(obj); });
 }
 
-void DryxScript::run(double year)
+void DryxScript::run(const QJSValue& year)
 {
-    guarded([&] { m_host.runAgents(ScriptCall("Dryx.run").wholeNumber(year, "the year")); });
+    guarded([&] { m_host.runAgents(ScriptCall("Dryx.run").wholeNumberAsRead(year, "the year")); });
 }
 
 } // namespace DRYX

@@ -24,7 +24,7 @@ public slots:
     /// Writes a text as it is, and an array or object as JSON.
     void log(const QJSValue& obj) const;
     /// Runs all agents as if it were that year.
-    void run(double year);
+    void run(const QJSValue& year);
 
 private:
     DryxHost& m_host;

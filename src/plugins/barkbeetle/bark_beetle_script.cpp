@@ -45,11 +45,6 @@ bool happens(double probability)
     return probability == 1.0 || probability > drandom();
 }
 
-const MapGridWrapper* mapObject(const QJSValue& value)
-{
-    return qobject_cast<MapGridWrapper*>(value.toQObject());
-}
-
 } // namespace
 
 bool BarkBeetleScript::simulate() const
@@ -80,9 +75,9 @@ void BarkBeetleScript::run(const QJSValue& fun)
     guarded([&] { callForPixels(m_module.grid(), fun, "run", [](BarkBeetleCell&, const QJSValue&) {}); });
 }
 
-std::optional<QPoint> BarkBeetleScript::pixel(const ScriptCall& call, double ix, double iy) const
+std::optional<QPoint> BarkBeetleScript::pixel(const ScriptCall& call, const QJSValue& ix, const QJSValue& iy) const
 {
-    const QPoint index(call.wholeNumber(ix, "the column"), call.wholeNumber(iy, "the row"));
+    const QPoint index{call.wholeNumberAsRead(ix, "the column"), call.wholeNumberAsRead(iy, "the row")};
     if (m_module.grid().isIndexValid(index))
         return index;
     call.warn(QString("the pixel %1/%2 lies outside the grid of %3 x %4 pixels")
@@ -93,7 +88,7 @@ std::optional<QPoint> BarkBeetleScript::pixel(const ScriptCall& call, double ix,
     return std::nullopt;
 }
 
-double BarkBeetleScript::pixelValue(double ix, double iy) const
+double BarkBeetleScript::pixelValue(const QJSValue& ix, const QJSValue& iy) const
 {
     return guarded([&] {
         const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.pixelValue"), ix, iy);
@@ -101,7 +96,7 @@ double BarkBeetleScript::pixelValue(double ix, double iy) const
     });
 }
 
-void BarkBeetleScript::setPixelValue(double ix, double iy, double val)
+void BarkBeetleScript::setPixelValue(const QJSValue& ix, const QJSValue& iy, const QJSValue& val)
 {
     guarded([&] {
         const ScriptCall call("BarkBeetle.setPixelValue");
@@ -111,7 +106,7 @@ void BarkBeetleScript::setPixelValue(double ix, double iy, double val)
     });
 }
 
-double BarkBeetleScript::generations(double ix, double iy) const
+double BarkBeetleScript::generations(const QJSValue& ix, const QJSValue& iy) const
 {
     return guarded([&] {
         const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.generations"), ix, iy);
@@ -136,10 +131,10 @@ void BarkBeetleScript::newYear()
     qDebug() << "Barkbeetle-module: year=" << nextYear;
 }
 
-void BarkBeetleScript::runBB(double iteration)
+void BarkBeetleScript::runBB(const QJSValue& iteration)
 {
     guarded([&] {
-        const int pass = ScriptCall("BarkBeetle.runBB").wholeNumber(iteration, "the iteration", 0);
+        const int pass = ScriptCall("BarkBeetle.runBB").wholeNumberAsRead(iteration, "the iteration", 0);
         if (!landscapeFor("runBB"))
             return;
         qDebug() << "running bark beetle module....";
@@ -171,21 +166,21 @@ QJSValue BarkBeetleScript::grid(const QString& type) const
     return guarded([&] { return layerForScript(m_module.layers(), type, "BarkBeetleScript", "BarkBeetle.grid"); });
 }
 
-int BarkBeetleScript::damagedArea(double threshold, const QString& fileName) const
+int BarkBeetleScript::damagedArea(const QJSValue& threshold, const QString& fileName) const
 {
     return guarded([&] {
-        const int pixels = ScriptCall("BarkBeetle.damagedArea").wholeNumber(threshold, "the threshold", 0);
+        const int pixels = ScriptCall("BarkBeetle.damagedArea").wholeNumberAsRead(threshold, "the threshold", 0);
         return cellsInLargePatches(m_module.layers(), "dead", pixels, fileName, "BarkBeetleScript");
     });
 }
 
-int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, double stand_id, double fraction)
+int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, const QJSValue& stand_id, const QJSValue& fraction)
 {
     return guarded([&] {
         const ScriptCall call("BarkBeetle.clearInfestedPixels");
-        const int standId = call.wholeNumber(stand_id, "the stand id");
+        const int standId = call.wholeNumberAsRead(stand_id, "the stand id");
         const double share = call.share(fraction, "the fraction of the infested pixels to clear");
-        const MapGridWrapper* stands = mapObject(standmap);
+        const MapGridWrapper* stands = MapGridWrapper::from(standmap);
         if (!stands || !stands->map()) {
             qDebug() << "BarkBeetleScript::clearInfestedPixels: no valid stand-map!";
             call.warn("the map is " + ScriptCall::describe(standmap) + ", not a map with cells; it is 0");
@@ -205,12 +200,12 @@ int BarkBeetleScript::clearInfestedPixels(const QJSValue& standmap, double stand
     });
 }
 
-bool BarkBeetleScript::setInfested(double x, double y)
+bool BarkBeetleScript::setInfested(const QJSValue& x, const QJSValue& y)
 {
     return guarded([&] {
         const std::optional<QPoint> index = pixel(ScriptCall("BarkBeetle.setInfested"), x, y);
         if (!index) {
-            qDebug() << "invalid index in BarkBeetleScript::setInfested(): x:" << x << "y:" << y;
+            qDebug() << "invalid index in BarkBeetleScript::setInfested(): x:" << x.toString() << "y:" << y.toString();
             return false;
         }
         BarkBeetleCell& cell = m_module.grid().valueAtIndex(*index);
@@ -221,14 +216,15 @@ bool BarkBeetleScript::setInfested(double x, double y)
     });
 }
 
-int BarkBeetleScript::setInfestedFromMap(const QJSValue& grid, double key, double probability, double agerange)
+int BarkBeetleScript::setInfestedFromMap(const QJSValue& grid, const QJSValue& key, const QJSValue& probability,
+                                         const QJSValue& agerange)
 {
     return guarded([&] {
         const ScriptCall call("BarkBeetle.setInfestedFromMap");
-        const int standId = call.wholeNumber(key, "the stand id");
+        const int standId = call.wholeNumberAsRead(key, "the stand id");
         const double chance = call.share(probability, "the probability");
-        const int years = call.wholeNumber(agerange, "the range of years", 0);
-        const MapGridWrapper* stands = mapObject(grid);
+        const int years = call.wholeNumberAsRead(agerange, "the range of years", 0);
+        const MapGridWrapper* stands = MapGridWrapper::from(grid);
         if (!stands || !stands->map()) {
             qDebug() << (stands ? "BarkBeetle.setInfestedFromMap: grid is not valid."
                                 : "invalid map for BarkBeetleScropt::setInfestedMap: Map expected!");

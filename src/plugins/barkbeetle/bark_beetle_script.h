@@ -35,15 +35,15 @@ public slots:
     void init(const QJSValue& fun);
     /// Calls fun(x, y) for every pixel.
     void run(const QJSValue& fun);
-    double pixelValue(double ix, double iy) const;
-    void setPixelValue(double ix, double iy, double val);
+    double pixelValue(const QJSValue& ix, const QJSValue& iy) const;
+    void setPixelValue(const QJSValue& ix, const QJSValue& iy, const QJSValue& val);
     /// The generations on the pixel's resource unit; -9999 outside the world.
-    double generations(double ix, double iy) const;
+    double generations(const QJSValue& ix, const QJSValue& iy) const;
 
     void reloadSettings();
     /// Moves the module, but not the model, on by a year.
     void newYear();
-    void runBB(double iteration);
+    void runBB(const QJSValue& iteration);
     void clear();
 
     /// Saves a layer of the pixels or of the resource units.
@@ -51,20 +51,21 @@ public slots:
     /// A copy of a layer of the pixels.
     QJSValue grid(const QString& type) const;
     /// The pixels in patches of more than `threshold` killed or infested ones.
-    int damagedArea(double threshold, const QString& fileName) const;
+    int damagedArea(const QJSValue& threshold, const QString& fileName) const;
 
     /// Frees each infested pixel of a stand with the probability `fraction`, and gives their number.
-    int clearInfestedPixels(const QJSValue& standmap, double stand_id, double fraction);
+    int clearInfestedPixels(const QJSValue& standmap, const QJSValue& stand_id, const QJSValue& fraction);
     /// False for a pixel without living hosts.
-    bool setInfested(double x, double y);
+    bool setInfested(const QJSValue& x, const QJSValue& y);
     /// Infests each host pixel of the stand `key` with that probability, and gives their number; -1 without a map. The
     /// outbreaks begin in one of the `agerange` years up to the next one.
-    int setInfestedFromMap(const QJSValue& grid, double key, double probability, double agerange);
+    int setInfestedFromMap(const QJSValue& grid, const QJSValue& key, const QJSValue& probability,
+                           const QJSValue& agerange);
 
 private:
     /// The pixel that a script names by its column and row, which must be whole numbers. Outside the grid it warns,
     /// naming the call, and gives nothing.
-    std::optional<QPoint> pixel(const ScriptCall& call, double ix, double iy) const;
+    std::optional<QPoint> pixel(const ScriptCall& call, const QJSValue& ix, const QJSValue& iy) const;
 
     BarkBeetleModule& m_module;
     // Kept for the script's own use.

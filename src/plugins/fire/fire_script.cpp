@@ -42,12 +42,13 @@ double adjustedBy(const QJSValue& handler, const char* name, double drought, dou
 }
 
 /// A setting that the script may leave to the module with -1.
-double orUnset(const ScriptCall& call, double value, const QString& what, double most = ScriptCall::unbounded)
+double orUnset(const ScriptCall& call, const QJSValue& given, const QString& what, double most = ScriptCall::unbounded)
 {
+    const double value = ScriptCall::numberAsRead(given);
     if (value == -1.0)
         return value;
     if (!std::isfinite(value) || value < 0.0 || value > most)
-        call.refuse(what, ScriptCall::describe(value),
+        call.refuse(what, ScriptCall::describe(given, value),
                     std::isfinite(most) ? QString("-1 or a number from 0 to %1").arg(ScriptCall::describe(most))
                                         : QString("-1 or a number of 0 or more"));
     return value;
@@ -120,44 +121,44 @@ double FireScript::adjustFireSize(double relativeDrought, double size) const
     return adjusted;
 }
 
-double FireScript::ignite(double x, double y, double firesize, double windspeed, double winddirection)
+double FireScript::ignite(const QJSValue& x, const QJSValue& y, const QJSValue& firesize, const QJSValue& windspeed,
+                          const QJSValue& winddirection)
 {
     return guarded([&] {
         const ScriptCall call("Fire.ignite");
-        call.number(x, "the coordinate x");
-        call.number(y, "the coordinate y");
-        orUnset(call, firesize, "the fire size");
-        orUnset(call, windspeed, "the wind speed");
-        orUnset(call, winddirection, "the wind direction", 360.0);
+        const QPointF point{call.number(x, "the coordinate x"), call.number(y, "the coordinate y")};
+        const double size = orUnset(call, firesize, "the fire size");
+        const double speed = orUnset(call, windspeed, "the wind speed");
+        const double direction = orUnset(call, winddirection, "the wind direction", 360.0);
         if (!landscapeFor("ignite"))
             return -1.0;
-        if (x >= 0.0 && y >= 0.0) {
-            const double area = m_module.prescribedIgnition({x, y}, firesize, {windspeed, winddirection});
-            qDebug() << "FireEvent triggered by javascript: " << x << y << firesize << windspeed << winddirection;
+        if (point.x() >= 0.0 && point.y() >= 0.0) {
+            const double area = m_module.prescribedIgnition(point, size, {speed, direction});
+            qDebug() << "FireEvent triggered by javascript: " << point << size << speed << direction;
             if (area == -1.0)
                 call.warn(QString("the point %1/%2 lies outside the project area; no fire is lit")
-                              .arg(ScriptCall::describe(x), ScriptCall::describe(y)));
+                              .arg(ScriptCall::describe(point.x()), ScriptCall::describe(point.y())));
             return area;
         }
         const int lastId = id();
-        const double result = m_module.ignition(/*onlyIgnite=*/firesize == -1.0);
+        const double result = m_module.ignition(/*onlyIgnite=*/size == -1.0);
         if (id() != lastId)
             qDebug() << "Burning fire triggered from javascript!" << result;
         return result;
     });
 }
 
-double FireScript::igniteBurnIn(double x, double y, double length, double max_fire_size, bool simulate)
+double FireScript::igniteBurnIn(const QJSValue& x, const QJSValue& y, const QJSValue& length,
+                                const QJSValue& max_fire_size, bool simulate)
 {
     return guarded([&] {
         const ScriptCall call("Fire.igniteBurnIn");
-        call.number(x, "the coordinate x");
-        call.number(y, "the coordinate y");
-        call.number(length, "the length of the border", 0.0);
-        call.number(max_fire_size, "the largest fire size", 0.0);
-        qDebug() << "fire event (burn in) triggered by Javascript at:" << x << "/" << y << "length:" << length
-                 << "max-fire-size (m2):" << max_fire_size;
-        return landscapeFor("igniteBurnIn") ? m_module.burnInIgnition({x, y}, length, max_fire_size, simulate) : -1.0;
+        const QPointF point{call.number(x, "the coordinate x"), call.number(y, "the coordinate y")};
+        const double border = call.number(length, "the length of the border", 0.0);
+        const double largest = call.number(max_fire_size, "the largest fire size", 0.0);
+        qDebug() << "fire event (burn in) triggered by Javascript at:" << point.x() << "/" << point.y()
+                 << "length:" << border << "max-fire-size (m2):" << largest;
+        return landscapeFor("igniteBurnIn") ? m_module.burnInIgnition(point, border, largest, simulate) : -1.0;
     });
 }
 

@@ -40,9 +40,11 @@ public:
 public slots:
     /// Lights a fire at a point (m) and gives its area (m²). With a negative coordinate the units get their usual
     /// chance of a fire instead, and without a size that only finds the point of ignition.
-    double ignite(double x, double y, double firesize = -1.0, double windspeed = -1.0, double winddirection = -1.0);
+    double ignite(const QJSValue& x, const QJSValue& y, const QJSValue& firesize = -1.0,
+                  const QJSValue& windspeed = -1.0, const QJSValue& winddirection = -1.0);
     /// Lets a fire enter over `length` metres of the project area's border near a point.
-    double igniteBurnIn(double x, double y, double length, double max_fire_size, bool simulate = false);
+    double igniteBurnIn(const QJSValue& x, const QJSValue& y, const QJSValue& length, const QJSValue& max_fire_size,
+                        bool simulate = false);
     /// Saves "spread", "border", "kbdi", "dbh", "crownkill", "basalarea" or "baseIgnition".
     bool gridToFile(const QString& grid_type, const QString& file_name) const;
     /// A copy of one of the FireLayers.

@@ -8,17 +8,18 @@
 
 #include <QDebug>
 
-int WindScript::windEvent(double windspeed, double winddirection, double max_iteration, bool simulate, double iteration)
+int WindScript::windEvent(const QJSValue& windspeed, const QJSValue& winddirection, const QJSValue& max_iteration,
+                          bool simulate, const QJSValue& iteration)
 {
     return guarded([&] {
         const ScriptCall call("Wind.windEvent");
-        call.number(windspeed, "the wind speed", 0.0);
-        call.number(winddirection, "the wind direction", 0.0, 360.0);
-        const int iterations = call.wholeNumber(max_iteration, "the number of iterations", 0);
-        const int only = call.wholeNumber(iteration, "the iteration", -1);
+        const double speed = call.number(windspeed, "the wind speed", 0.0);
+        const double direction = call.number(winddirection, "the wind direction", 0.0, 360.0);
+        const int iterations = call.wholeNumberAsRead(max_iteration, "the number of iterations", 0);
+        const int only = call.wholeNumberAsRead(iteration, "the iteration", -1);
         if (!landscapeFor("windEvent"))
             return -1;
-        m_module.setWindProperties(toRadians(winddirection), windspeed);
+        m_module.setWindProperties(toRadians(direction), speed);
         m_module.setSimulationMode(simulate);
         m_module.setMaximumIterations(iterations);
         int result = 0;
@@ -55,10 +56,11 @@ void WindScript::initialize()
     });
 }
 
-void WindScript::initializeEdgeAge(double years)
+void WindScript::initializeEdgeAge(const QJSValue& years)
 {
     guarded([&] {
-        const int age = ScriptCall("Wind.initializeEdgeAge").wholeNumber(years, "the age of the edges in years", 0);
+        const int age =
+            ScriptCall("Wind.initializeEdgeAge").wholeNumberAsRead(years, "the age of the edges in years", 0);
         if (!landscapeFor("initializeEdgeAge"))
             return;
         const bool wasSimulating = m_module.simulationMode();
@@ -70,10 +72,10 @@ void WindScript::initializeEdgeAge(double years)
     });
 }
 
-int WindScript::damagedArea(double threshold, const QString& fileName) const
+int WindScript::damagedArea(const QJSValue& threshold, const QString& fileName) const
 {
     return guarded([&] {
-        const int cells = ScriptCall("Wind.damagedArea").wholeNumber(threshold, "the threshold", 0);
+        const int cells = ScriptCall("Wind.damagedArea").wholeNumberAsRead(threshold, "the threshold", 0);
         return cellsInLargePatches(m_module.layers(), "basalAreaKilled", cells, fileName, "WindScript");
     });
 }

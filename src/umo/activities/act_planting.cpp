@@ -3,6 +3,7 @@
 #include "core/debug_timer.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/script/script_arguments.h"
 #include "model/model.h"
 #include "model/species/species.h"
 #include "scripting/script_support.h"
@@ -47,7 +48,7 @@ void ActPlanting::addItem(const QJSValue& definition, const QString& context)
     static const QStringList keys =
         knownKeys({"species", "fraction", "height", "age", "clear", "pattern", "spacing", "offset", "random", "n"});
     FMSTP::checkObjectProperties(definition, keys, context);
-    m_plantingItems.emplace_back().setup(definition);
+    m_plantingItems.emplace_back().setup(definition, ScriptCall("Planting-activity"));
 }
 
 bool ActPlanting::execute(FMStand* stand)
@@ -74,7 +75,7 @@ QStringList ActPlanting::info() const
     return lines;
 }
 
-void ActPlanting::runSinglePlantingItem(FMStand* stand, const QJSValue& definition)
+void ActPlanting::runSinglePlantingItem(FMStand* stand, const QJSValue& definition, const ScriptCall& call)
 {
     if (!stand)
         return;
@@ -83,7 +84,7 @@ void ActPlanting::runSinglePlantingItem(FMStand* stand, const QJSValue& definiti
         qCDebug(umoLog) << "run Single Planting Item for Stand" << stand->id();
     const DebugTimer timer("UMO:runSinglePlantingItem");
     PlantingItem item;
-    item.setup(definition);
+    item.setup(definition, call);
     item.run(stand);
 }
 

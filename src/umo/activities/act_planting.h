@@ -19,7 +19,7 @@ public:
     QStringList info() const override;
 
     /// Plants one item at once, outside any activity. Does nothing without a stand.
-    static void runSinglePlantingItem(FMStand* stand, const QJSValue& definition);
+    static void runSinglePlantingItem(FMStand* stand, const QJSValue& definition, const ScriptCall& call);
 
 private:
     void addItem(const QJSValue& definition, const QString& context);

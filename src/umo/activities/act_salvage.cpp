@@ -64,10 +64,10 @@ void ActSalvage::setup(const QJSValue& definition)
     addEvent(definition, "onBarkBeetleAttack");
     m_disturbanceCondition = optionalFormula(definition, "disturbanceCondition");
     m_sanitationCondition = optionalFormula(definition, "sanitationCondition");
-    m_maxPrepone = FMSTP::valueFromJs(definition, "maxPrepone", "0").toInt();
-    m_thresholdSplitStand = FMSTP::valueFromJs(definition, "thresholdSplitStand", "0.1").toNumber();
-    m_thresholdClearStand = FMSTP::valueFromJs(definition, "thresholdClearStand", "0.9").toNumber();
-    m_thresholdIgnoreDamage = FMSTP::valueFromJs(definition, "thresholdIgnoreDamage", "5").toNumber();
+    m_maxPrepone = FMSTP::numberFromJs(definition, "maxPrepone", "0").toInt();
+    m_thresholdSplitStand = FMSTP::numberFromJs(definition, "thresholdSplitStand", "0.1").toNumber();
+    m_thresholdClearStand = FMSTP::numberFromJs(definition, "thresholdClearStand", "0.9").toNumber();
+    m_thresholdIgnoreDamage = FMSTP::numberFromJs(definition, "thresholdIgnoreDamage", "5").toNumber();
     m_debugSplit = FMSTP::boolValueFromJs(definition, "debugSplit", false);
     m_onDisturbanceCondition = FMSTP::valueFromJs(definition, "onDisturbanceCondition");
     m_asksScript = m_onDisturbanceCondition.isCallable();

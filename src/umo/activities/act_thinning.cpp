@@ -57,7 +57,7 @@ void ActThinning::setupSingleCustom(const QJSValue& definition)
 void ActThinning::setupSelective(const QJSValue& definition)
 {
     m_thinningType = ThinningType::Selection;
-    m_cropTreesPerHa = FMSTP::valueFromJs(definition, "N", "400").toInt();
+    m_cropTreesPerHa = FMSTP::numberFromJs(definition, "N", "400").toInt();
 }
 
 bool ActThinning::evaluate(FMStand* stand)

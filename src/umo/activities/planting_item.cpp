@@ -4,6 +4,7 @@
 #include "core/global_settings.h"
 #include "core/grid/grid_runner.h"
 #include "core/random/random_generator.h"
+#include "core/script/script_arguments.h"
 #include "model/landscape/map_grid.h"
 #include "model/model.h"
 #include "model/species/species.h"
@@ -176,21 +177,26 @@ void Planter::plantGroup(const QPoint& corner) const
 
 } // namespace
 
-void PlantingItem::setup(const QJSValue& definition)
+void PlantingItem::setup(const QJSValue& definition, const ScriptCall& call)
 {
     species = speciesById(
         FMSTP::valueFromJs(definition, "species", "", "setup of planting item for planting activity.").toString());
-    fraction = FMSTP::valueFromJs(definition, "fraction", "0");
-    height = FMSTP::valueFromJs(definition, "height", "0.05").toNumber();
-    if (!std::isfinite(float(height)))
-        throw IException(QString("Planting-activity: the height '%1' is not valid!").arg(height));
-    age = FMSTP::valueFromJs(definition, "age", "1").toInt();
+    // These three may also be functions, which are called when the item plants.
+    const auto numberOrFunction = [&definition](const char* key, const char* defaultText) {
+        const QJSValue value = FMSTP::valueFromJs(definition, key, defaultText);
+        return value.isCallable() ? value : FMSTP::numberFromJs(definition, key, defaultText);
+    };
+    fraction = numberOrFunction("fraction", "0");
+    // Taller saplings would be trees, which the sapling layer does not hold.
+    height = call.number(FMSTP::valueFromJs(definition, "height", "0.05"), "the height of the saplings (m)", 0.0,
+                         recruitmentHeight);
+    age = FMSTP::numberFromJs(definition, "age", "1").toInt();
     clear = FMSTP::boolValueFromJs(definition, "clear", false);
     pattern = patternByName(FMSTP::valueFromJs(definition, "pattern").toString());
-    spacing = FMSTP::valueFromJs(definition, "spacing", "0");
-    offset = FMSTP::valueFromJs(definition, "offset", "0").toInt();
+    spacing = numberOrFunction("spacing", "0");
+    offset = FMSTP::numberFromJs(definition, "offset", "0").toInt();
     random = FMSTP::boolValueFromJs(definition, "random", false);
-    n = FMSTP::valueFromJs(definition, "n", "0");
+    n = numberOrFunction("n", "0");
 }
 
 void PlantingItem::run(FMStand* stand) const

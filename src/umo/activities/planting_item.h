@@ -5,6 +5,8 @@
 
 class Species;
 
+class ScriptCall;
+
 namespace UMO {
 
 class FMStand;
@@ -25,7 +27,8 @@ struct PlantingItem
     QJSValue spacing = 0;                     ///< m between groups; with 0 they tile the stand
     bool random = false;
 
-    void setup(const QJSValue& definition);
+    /// `call` names what plants, in a refusal of a value that makes no sense.
+    void setup(const QJSValue& definition, const ScriptCall& call);
     bool grouped() const { return pattern != nullptr; }
     bool callsScript() const { return fraction.isCallable() || n.isCallable() || spacing.isCallable(); }
     void run(FMStand* stand) const;

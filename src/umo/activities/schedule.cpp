@@ -101,14 +101,14 @@ void Schedule::setup(const QJSValue& definition)
         throw IException(QString("Error in setting up schedule/timing. Invalid javascript object: %1")
                              .arg(WenkScript::valueText(definition)));
 
-    min = FMSTP::valueFromJs(definition, "min", "-1").toInt();
-    max = FMSTP::valueFromJs(definition, "max", "-1").toInt();
-    opt = FMSTP::valueFromJs(definition, "opt", "-1").toInt();
-    minRel = FMSTP::valueFromJs(definition, "minRel", "-1").toNumber();
-    maxRel = FMSTP::valueFromJs(definition, "maxRel", "-1").toNumber();
-    optRel = FMSTP::valueFromJs(definition, "optRel", "-1").toNumber();
-    repeatInterval = FMSTP::valueFromJs(definition, "repeatInterval", "1").toInt();
-    repeatStart = FMSTP::valueFromJs(definition, "repeatStart", "0").toInt();
+    min = FMSTP::numberFromJs(definition, "min", "-1").toInt();
+    max = FMSTP::numberFromJs(definition, "max", "-1").toInt();
+    opt = FMSTP::numberFromJs(definition, "opt", "-1").toInt();
+    minRel = FMSTP::numberFromJs(definition, "minRel", "-1").toNumber();
+    maxRel = FMSTP::numberFromJs(definition, "maxRel", "-1").toNumber();
+    optRel = FMSTP::numberFromJs(definition, "optRel", "-1").toNumber();
+    repeatInterval = FMSTP::numberFromJs(definition, "repeatInterval", "1").toInt();
+    repeatStart = FMSTP::numberFromJs(definition, "repeatStart", "0").toInt();
     force = FMSTP::boolValueFromJs(definition, "force", false);
     repeat = FMSTP::boolValueFromJs(definition, "repeat", false);
     absolute = FMSTP::boolValueFromJs(definition, "absolute", false);

@@ -1,6 +1,7 @@
 #include "umo/agents/agent_type.h"
 
 #include "core/exception.h"
+#include "core/input_number.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "umo/agents/agent.h"
@@ -76,8 +77,20 @@ void AgentType::setup(const QJSValue& definition, const QString& name)
                                  .arg(name, link.name(), programmeName));
         m_programmes[link.name()] = programme;
     }
+    if (m_programmes.empty()) // no stand could get a programme from this type
+        throw IException(QString("UMO:AgentType:setup: the section 'stp' of agent '%1' links no mixture type to a "
+                                 "programme; give at least {default: 'name of a programme'}.")
+                             .arg(name));
     if (WenkScript::verbose())
         qCDebug(umoSetupLog) << "setup of agent" << name << m_programmes.size() << "links to STPs established.";
+}
+
+QStringList AgentType::mixtureTypes() const
+{
+    QStringList names;
+    for (const auto& [name, programme] : m_programmes)
+        names << quotedInput(name);
+    return names;
 }
 
 std::optional<QString> AgentType::callFunction(const QString& name) const

@@ -35,6 +35,8 @@ public:
     /// Makes one of the engine's programmes available under its own name.
     void addSTP(const QString& name);
     FMSTP* stpByName(const QString& mixtureType) const; ///< null when there is none
+    /// The mixture types that name a programme, each in quotes, in order.
+    QStringList mixtureTypes() const;
 
     /// A new agent, which the engine owns. Without a name it takes that of its script object, or gets a number.
     Agent& createAgent(const QString& name = {});

@@ -147,28 +147,31 @@ int FMTreeList::spatialFilter(const QJSValue& grid, const QString& filter)
     });
 }
 
-QJSValue FMTreeList::tree(double index)
+QJSValue FMTreeList::tree(const QJSValue& index)
 {
     return guarded([&] { return m_trees.sharedTreeObject(entryIndex("trees.tree", index)); });
 }
 
-QJSValue FMTreeList::treeObject(double index) const
+QJSValue FMTreeList::treeObject(const QJSValue& index) const
 {
     return guarded([&] { return m_trees.newTreeObject(entryIndex("trees.treeObject", index)); });
 }
 
-int FMTreeList::entryIndex(const char* call, double index) const
+int FMTreeList::entryIndex(const char* call, const QJSValue& index) const
 {
-    if (index >= 0.0 && index < count() && index == std::floor(index)) // scripts walk long lists by index
-        return int(index);
-    const int entry = ScriptCall(call).wholeNumber(index, "the index");
+    if (index.isNumber()) { // scripts walk long lists by index
+        const double number = index.toNumber();
+        if (number >= 0.0 && number < count() && number == std::floor(number))
+            return int(number);
+    }
+    const int entry = ScriptCall(call).wholeNumberAsRead(index, "the index");
     if (entry < 0 || entry >= count())
         ScriptCall(call).warn(
             QString("the index %1 names no tree of the %2 listed; the tree is none").arg(entry).arg(count()));
     return entry;
 }
 
-double FMTreeList::percentile(double pct) const
+double FMTreeList::percentile(const QJSValue& pct) const
 {
     return guarded([&] {
         // A percentile that is not whole counts as its whole part, as it always has.
@@ -213,7 +216,7 @@ void FMTreeList::removeOrSchedule(Tree& tree, Removal removal, bool simulate)
         m_stand->addScheduledHarvest(tree.volume());
 }
 
-int FMTreeList::harvest(const QString& filter, double fraction)
+int FMTreeList::harvest(const QString& filter, const QJSValue& fraction)
 {
     return guarded([&] {
         const double share = ScriptCall("trees.harvest").share(fraction, "the fraction of the trees to harvest");

@@ -86,16 +86,16 @@ public slots:
     int resetMarks();
 
     /// The same object at every call, pointed at an entry; at no tree for an index outside the list.
-    QJSValue tree(double index);
-    QJSValue treeObject(double index) const;
+    QJSValue tree(const QJSValue& index);
+    QJSValue treeObject(const QJSValue& index) const;
 
     /// Fells trees and leaves them on site.
     int kill(const QString& filter = {}) { return remove_trees("trees.kill", filter, 1.0, Removal::Cut); }
     /// Fells trees, each with the probability `fraction`, and takes their stems away.
-    int harvest(const QString& filter = {}, double fraction = 1.0);
+    int harvest(const QString& filter = {}, const QJSValue& fraction = 1.0);
 
     /// Of the values by which the list was sorted; -1 when there is none.
-    double percentile(double pct) const;
+    double percentile(const QJSValue& pct) const;
     void sort(const QString& statement);
     void randomize() { m_trees.randomize(); }
     double mean(const QString& expression, const QString& filter = {});
@@ -121,7 +121,7 @@ private:
     int remove_trees(const char* call, const QString& expression, double fraction, Removal removal);
     void removeOrSchedule(Tree& tree, Removal removal, bool simulate);
     /// The entry that a script names, which it must name by a whole number.
-    int entryIndex(const char* call, double index) const;
+    int entryIndex(const char* call, const QJSValue& index) const;
     // Raise ScriptCallError, naming `call`, when a formula fails.
     Aggregate aggregate(const char* call, const QString& expression, const QString& filter);
     Aggregate aggregateSaplings(const char* call, const QString& expression, const QString& filter);

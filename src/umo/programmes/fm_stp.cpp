@@ -1,6 +1,7 @@
 #include "umo/programmes/fm_stp.h"
 
 #include "core/exception.h"
+#include "core/script/script_arguments.h"
 #include "core/script/script_errors.h"
 #include "core/script/script_runner.h"
 #include "scripting/script_global.h"
@@ -13,11 +14,21 @@
 #include <QJSValueIterator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace UMO {
 namespace {
 
 constexpr int deepestGroupLevel = 10;
+
+/// A value of a definition that must be a number. JavaScript would read null as 0 and a text such as "abc" as NaN,
+/// which the programme would then go on with as 0.
+QJSValue requireNumber(const QJSValue& value, const QString& what)
+{
+    if (std::isnan(ScriptCall::numberAsRead(value)))
+        throw IException(QString("%1 is %2; give a number").arg(what, ScriptCall::describe(value)));
+    return value;
+}
 
 /// The earliest time of an activity in a rotation of 100 years, by which programmes are ordered.
 int nominalStart(const Activity* activity)
@@ -91,7 +102,8 @@ void FMSTP::readRotationLengths(const QJSValue& array)
     if (array.property("length").toUInt() != m_rotationLengths.size())
         throw IException("STP: the 'U'-property needs to be an array with three elements!");
     for (quint32 i = 0; i < m_rotationLengths.size(); ++i)
-        m_rotationLengths[i] = array.property(i).toInt();
+        m_rotationLengths[i] =
+            requireNumber(array.property(i), QString("the rotation length %1 of 'U'").arg(i + 1)).toInt();
 }
 
 void FMSTP::setupActivity(const QJSValue& definition, const QString& defaultName)
@@ -186,6 +198,11 @@ QJSValue FMSTP::valueFromJs(const QJSValue& object, const QString& key, const QS
     if (!context.isEmpty() || object.hasOwnProperty(key))
         return ScriptGlobal::objectValue(object, key, {}, context);
     return defaultText.isEmpty() ? QJSValue() : QJSValue(defaultText);
+}
+
+QJSValue FMSTP::numberFromJs(const QJSValue& object, const QString& key, const QString& defaultText)
+{
+    return requireNumber(valueFromJs(object, key, defaultText), QString("the value of '%1'").arg(key));
 }
 
 bool FMSTP::boolValueFromJs(const QJSValue& object, const QString& key, bool defaultValue, const QString& context)

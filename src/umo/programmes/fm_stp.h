@@ -52,6 +52,9 @@ public:
     /// The own property `key`; else `defaultText` as a string, or undefined if that is empty.
     static QJSValue valueFromJs(const QJSValue& object, const QString& key, const QString& defaultText = {},
                                 const QString& context = {});
+    /// Like valueFromJs, for a key whose value must be a number (or a text that is one): null, NaN or a text such as
+    /// "abc", which would be read as 0, raise IException naming the key and its value.
+    static QJSValue numberFromJs(const QJSValue& object, const QString& key, const QString& defaultText);
     static bool boolValueFromJs(const QJSValue& object, const QString& key, bool defaultValue,
                                 const QString& context = {});
     /// Logs the properties that are not `allowed`; true when there are none.

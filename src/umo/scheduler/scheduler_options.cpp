@@ -21,7 +21,7 @@ void SchedulerOptions::setup(const QJSValue& definition)
                                   "harvestIntensity", "maxAbsoluteHarvest"},
                                  "setup of scheduler options");
     const auto number = [&definition](const char* key, const char* fallback) {
-        return FMSTP::valueFromJs(definition, key, fallback).toNumber();
+        return FMSTP::numberFromJs(definition, key, fallback).toNumber();
     };
 
     minScheduleHarvest = number("minScheduleHarvest", "0");

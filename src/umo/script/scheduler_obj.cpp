@@ -14,7 +14,7 @@ void SchedulerObj::dump() const
         stand->unit().scheduler().dump();
 }
 
-void SchedulerObj::set(const char* name, double SchedulerOptions::*option, double value, double most)
+void SchedulerObj::set(const char* name, double SchedulerOptions::*option, const QJSValue& value, double most)
 {
     guarded([&] {
         const double checked = ScriptCall(QString("scheduler.") + name).number(value, "the value", 0.0, most);

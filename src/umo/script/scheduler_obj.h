@@ -12,11 +12,11 @@ class SchedulerObj : public ContextObject
 {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
-    Q_PROPERTY(double harvestIntensity READ harvestIntensity WRITE setHarvestIntensity)
-    Q_PROPERTY(double useSustainableHarvest READ useSustainableHarvest WRITE setUseSustainableHarvest)
-    Q_PROPERTY(double maxHarvestLevel READ maxHarvestLevel WRITE setMaxHarvestLevel)
-    Q_PROPERTY(double minScheduleHarvest READ minScheduleHarvest WRITE setMinScheduleHarvest)
-    Q_PROPERTY(double maxScheduleHarvest READ maxScheduleHarvest WRITE setMaxScheduleHarvest)
+    Q_PROPERTY(QJSValue harvestIntensity READ harvestIntensity WRITE setHarvestIntensity)
+    Q_PROPERTY(QJSValue useSustainableHarvest READ useSustainableHarvest WRITE setUseSustainableHarvest)
+    Q_PROPERTY(QJSValue maxHarvestLevel READ maxHarvestLevel WRITE setMaxHarvestLevel)
+    Q_PROPERTY(QJSValue minScheduleHarvest READ minScheduleHarvest WRITE setMinScheduleHarvest)
+    Q_PROPERTY(QJSValue maxScheduleHarvest READ maxScheduleHarvest WRITE setMaxScheduleHarvest)
 
 public:
     using ContextObject::ContextObject;
@@ -28,21 +28,27 @@ public:
             options()->enabled = on;
     }
     double harvestIntensity() const { return get(&SchedulerOptions::harvestIntensity); }
-    void setHarvestIntensity(double value) { set("harvestIntensity", &SchedulerOptions::harvestIntensity, value); }
+    void setHarvestIntensity(const QJSValue& value)
+    {
+        set("harvestIntensity", &SchedulerOptions::harvestIntensity, value);
+    }
     double useSustainableHarvest() const { return get(&SchedulerOptions::useSustainableHarvest); }
-    void setUseSustainableHarvest(double value)
+    void setUseSustainableHarvest(const QJSValue& value)
     {
         set("useSustainableHarvest", &SchedulerOptions::useSustainableHarvest, value, 1.0);
     }
     double maxHarvestLevel() const { return get(&SchedulerOptions::maxHarvestLevel); }
-    void setMaxHarvestLevel(double value) { set("maxHarvestLevel", &SchedulerOptions::maxHarvestLevel, value); }
+    void setMaxHarvestLevel(const QJSValue& value)
+    {
+        set("maxHarvestLevel", &SchedulerOptions::maxHarvestLevel, value);
+    }
     double minScheduleHarvest() const { return get(&SchedulerOptions::minScheduleHarvest); }
-    void setMinScheduleHarvest(double value)
+    void setMinScheduleHarvest(const QJSValue& value)
     {
         set("minScheduleHarvest", &SchedulerOptions::minScheduleHarvest, value);
     }
     double maxScheduleHarvest() const { return get(&SchedulerOptions::maxScheduleHarvest); }
-    void setMaxScheduleHarvest(double value)
+    void setMaxScheduleHarvest(const QJSValue& value)
     {
         set("maxScheduleHarvest", &SchedulerOptions::maxScheduleHarvest, value);
     }
@@ -60,7 +66,7 @@ private:
         return options() ? options()->*option : Value();
     }
     /// Every option that a script writes is a number of 0 or more, up to `most`.
-    void set(const char* name, double SchedulerOptions::*option, double value,
+    void set(const char* name, double SchedulerOptions::*option, const QJSValue& value,
              double most = std::numeric_limits<double>::infinity());
 };
 

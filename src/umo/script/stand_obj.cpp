@@ -45,7 +45,7 @@ QRectF StandObj::rectangle() const
     return contextStand() ? ForestManagementEngine::standMap()->boundingBox(contextStand()->id()) : QRectF();
 }
 
-void StandObj::setU(double years)
+void StandObj::setU(const QJSValue& years)
 {
     guarded([&] {
         const double length = ScriptCall("stand.U").number(years, "the rotation length", 0.0);
@@ -77,9 +77,15 @@ void StandObj::setStp(const QString& name)
     if (!stand)
         return;
     const QString standId = QString::number(stand->id());
-    FMSTP* programme = stand->unit().agent().type().stpByName(name);
-    if (!programme) {
-        reportContextError(QString("The stp '%1' is not valid, and cannot be set for stand %2.").arg(name, standId));
+    const AgentType& type = stand->unit().agent().type();
+    FMSTP* programme = type.stpByName(name);
+    if (!programme) { // refused at once, so that the stand does not go on with its old programme unnoticed
+        guarded([&] {
+            ScriptCall("stand.stp")
+                .fail(QString("the stp %1 is not valid, and cannot be set for stand %2; give a "
+                              "mixture type of the agent type %3: %4")
+                          .arg(quotedInput(name), standId, quotedInput(type.name()), type.mixtureTypes().join(", ")));
+        });
         return;
     }
     guardedManagement([&] {
@@ -127,9 +133,9 @@ double StandObj::relSpeciesBasalAreaOf(const QString& species_id) const
     return read("relSpeciesBasalAreaOf", 0.0, [&](const FMStand& stand) { return stand.relBasalAreaOf(species_id); });
 }
 
-SpeciesShare StandObj::speciesAt(const char* call, double index) const
+SpeciesShare StandObj::speciesAt(const char* call, const QJSValue& index) const
 {
-    const int rank = ScriptCall(call).wholeNumber(index, "the index");
+    const int rank = ScriptCall(call).wholeNumberAsRead(index, "the index");
     const int count = nspecies();
     if (rank >= 0 && rank < count)
         return contextStand()->species()[rank];
@@ -138,17 +144,17 @@ SpeciesShare StandObj::speciesAt(const char* call, double index) const
     return {};
 }
 
-double StandObj::speciesBasalArea(double index) const
+double StandObj::speciesBasalArea(const QJSValue& index) const
 {
     return guarded([&] { return speciesAt("stand.speciesBasalArea", index).basalArea; });
 }
 
-double StandObj::relSpeciesBasalArea(double index) const
+double StandObj::relSpeciesBasalArea(const QJSValue& index) const
 {
     return guarded([&] { return speciesAt("stand.relSpeciesBasalArea", index).relBasalArea; });
 }
 
-QString StandObj::speciesId(double index) const
+QString StandObj::speciesId(const QJSValue& index) const
 {
     return guarded([&] {
         const Species* species = speciesAt("stand.speciesId", index).species;
@@ -183,17 +189,17 @@ void StandObj::reload()
         guardedManagement([&] { stand->reload(/*force=*/true); });
 }
 
-void StandObj::sleep(double years)
+void StandObj::sleep(const QJSValue& years)
 {
     guarded([&] {
         // Negative years count as 0: the stand keeps the longer of the two sleeps.
-        const int duration = ScriptCall("stand.sleep").wholeNumber(years, "the number of years");
+        const int duration = ScriptCall("stand.sleep").wholeNumberAsRead(years, "the number of years");
         if (FMStand* stand = contextStand())
             stand->sleep(duration);
     });
 }
 
-void StandObj::setAbsoluteAge(double arg)
+void StandObj::setAbsoluteAge(const QJSValue& arg)
 {
     guarded([&] {
         const double age = ScriptCall("stand.setAbsoluteAge").number(arg, "the age", 0.0);

@@ -15,7 +15,7 @@ class StandObj : public ContextObject
     Q_PROPERTY(int id READ id)
     Q_PROPERTY(double basalArea READ basalArea)
     Q_PROPERTY(double age READ age)
-    Q_PROPERTY(double absoluteAge READ absoluteAge WRITE setAbsoluteAge)
+    Q_PROPERTY(QJSValue absoluteAge READ absoluteAge WRITE setAbsoluteAge)
     Q_PROPERTY(double volume READ volume)
     Q_PROPERTY(double height READ height)
     Q_PROPERTY(double topHeight READ topHeight)
@@ -24,7 +24,7 @@ class StandObj : public ContextObject
     Q_PROPERTY(QRectF rectangle READ rectangle)
     Q_PROPERTY(int elapsed READ elapsed)
     Q_PROPERTY(QString lastActivity READ lastActivity)
-    Q_PROPERTY(double U READ U WRITE setU)
+    Q_PROPERTY(QJSValue U READ U WRITE setU)
     Q_PROPERTY(QString speciesComposition READ speciesComposition)
     Q_PROPERTY(QString thinningIntensity READ thinningIntensity)
     Q_PROPERTY(QString stp READ stp WRITE setStp)
@@ -47,7 +47,7 @@ public:
     int elapsed() const { return read("timeSinceLastExecution", -1, &FMStand::yearsSinceLastExecution); }
     QString lastActivity() const { return read("lastActivity", QString(), &FMStand::lastActivityName); }
     double U() const { return read("U", -1.0, &FMStand::U); }
-    void setU(double years);
+    void setU(const QJSValue& years);
     QString speciesComposition() const;
     QString thinningIntensity() const;
     QString stp() const;
@@ -61,9 +61,9 @@ public slots:
     double speciesBasalAreaOf(const QString& species_id) const;
     double relSpeciesBasalAreaOf(const QString& species_id) const;
     // By rank in basal area.
-    double speciesBasalArea(double index) const;
-    double relSpeciesBasalArea(double index) const;
-    QString speciesId(double index) const;
+    double speciesBasalArea(const QJSValue& index) const;
+    double relSpeciesBasalArea(const QJSValue& index) const;
+    QString speciesId(const QJSValue& index) const;
 
     void setFlag(const QString& name, const QJSValue& value);
     QJSValue flag(const QString& name) const;
@@ -71,14 +71,14 @@ public slots:
     QJSValue activity(const QString& name) const;
 
     void reload();
-    void sleep(double years);
-    void setAbsoluteAge(double arg);
+    void sleep(const QJSValue& years);
+    void setAbsoluteAge(const QJSValue& arg);
     void reset();
 
 private:
     /// The entry that a script names by its rank, which must be a whole number; an empty one, with a warning that
     /// names `call`, outside the list.
-    SpeciesShare speciesAt(const char* call, double index) const;
+    SpeciesShare speciesAt(const char* call, const QJSValue& index) const;
     /// Warns, naming `call`, when no species of the model has the id.
     static void checkSpecies(const char* call, const QString& id);
 };

@@ -25,6 +25,22 @@ AgentUpdate parseUpdate(const QString& what, const QString& how, const QString& 
     return update;
 }
 
+/// Why an update makes no sense, or nothing. The value of a rotation length or thinning class is read as a whole
+/// number when the update applies, and an age below 0 would never apply.
+QString refusal(const AgentUpdate& update, const QString& what, const QString& how, const QString& when)
+{
+    if (update.type == AgentUpdate::None)
+        return "what is " + quotedInput(what) + ", none of 'U', 'thinningIntensity' and 'species'";
+    const std::optional<int> value = wholeNumber(QStringView(update.value));
+    if (update.type == AgentUpdate::RotationLength && !(value && *value > 0))
+        return QString("how is %1; give a rotation length of 1 year or more").arg(quotedInput(how));
+    if (update.type == AgentUpdate::ThinningIntensity && !(value && *value >= 1 && *value <= 3))
+        return QString("how is %1; give 'low', 'medium', 'high' or a class from 1 to 3").arg(quotedInput(how));
+    if (update.afterActivity.isEmpty() && update.age < 0)
+        return QString("when is %1; give an age of 0 or more, or the name of an activity").arg(quotedInput(when));
+    return {};
+}
+
 } // namespace
 
 QString UnitObj::harvestMode() const
@@ -78,11 +94,9 @@ bool UnitObj::agentUpdate(const QString& what, const QString& how, const QString
     const FMStand* stand = requireStand("unit.agentUpdate");
     return stand && guardedManagement([&] {
                const AgentUpdate update = parseUpdate(what, how, when);
-               if (update.type == AgentUpdate::None) {
-                   qCDebug(umoLog) << "unit.agentUpdate: invalid 'what':" << what;
-                   ScriptCall("unit.agentUpdate")
-                       .warn(QString("what is %1, none of 'U', 'thinningIntensity' and 'species'; nothing is updated")
-                                 .arg(quotedInput(what)));
+               if (const QString complaint = refusal(update, what, how, when); !complaint.isEmpty()) {
+                   qCDebug(umoLog) << "unit.agentUpdate: invalid update:" << what << how << when;
+                   ScriptCall("unit.agentUpdate").warn(complaint + "; nothing is updated");
                    return false;
                }
                stand->unit().agent().type().addAgentUpdate(update, stand->unit());

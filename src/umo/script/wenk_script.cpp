@@ -25,7 +25,7 @@ bool WenkScript::tryToDefine(const QString& complaint, const Body& body)
                    body();
                    return true;
                } catch (const IException& error) {
-                   qCWarning(umoLog) << error.message();
+                   // The engine's error shows the message; a warning of its own would say it twice.
                    m_engine->abortExecution(complaint + error.message());
                    m_activityObj->show(m_stand); // it may be showing an activity of the discarded definition
                    return false;
@@ -65,19 +65,19 @@ FMSTP* WenkScript::findProgramme(const QString& name) const
     return m_engine ? m_engine->stp(name) : nullptr;
 }
 
-FMStand* WenkScript::namedStand(const ScriptCall& call, double id) const
+FMStand* WenkScript::namedStand(const ScriptCall& call, const QJSValue& id) const
 {
-    const int standId = call.wholeNumber(id, "the stand id");
+    const int standId = call.wholeNumberAsRead(id, "the stand id");
     FMStand* stand = findStand(standId);
     if (!stand && m_engine)
         call.warn(QString("no stand has the id %1").arg(standId));
     return stand;
 }
 
-bool WenkScript::isValidStand(double stand_id) const
+bool WenkScript::isValidStand(const QJSValue& stand_id) const
 {
     return guarded(
-        [&] { return findStand(ScriptCall("fmengine.isValidStand").wholeNumber(stand_id, "the stand id")); });
+        [&] { return findStand(ScriptCall("fmengine.isValidStand").wholeNumberAsRead(stand_id, "the stand id")); });
 }
 
 AgentType* WenkScript::findAgentType(const QString& name) const
@@ -103,6 +103,10 @@ bool WenkScript::addManagement(const QJSValue& program, const QString& name)
     return tryToDefine("Error in adding management.\n", [&] {
         auto programme = std::make_unique<FMSTP>();
         programme->setup(program, name);
+        if (programme->activities().empty())
+            ScriptCall("fmengine.addManagement")
+                .warn(QString("the programme %1 has no activity; the stands that follow it are not treated")
+                          .arg(quotedInput(name)));
         m_engine->addSTP(std::move(programme));
     });
 }
@@ -163,20 +167,20 @@ QJSValue WenkScript::addAgent(const QJSValue& program, const QString& name)
     return addAgentType(program, name) ? addAgent(name, name) : QJSValue(false);
 }
 
-bool WenkScript::runActivity(double stand_id, const QString& activity)
+bool WenkScript::runActivity(const QJSValue& stand_id, const QString& activity)
 {
     return runActivityStep(ScriptCall("fmengine.runActivity"), stand_id, activity, "running activity",
                            &Activity::execute);
 }
 
-bool WenkScript::runActivityEvaluate(double stand_id, const QString& activity)
+bool WenkScript::runActivityEvaluate(const QJSValue& stand_id, const QString& activity)
 {
     return runActivityStep(ScriptCall("fmengine.runActivityEvaluate"), stand_id, activity,
                            "running evaluate of activity", &Activity::evaluate);
 }
 
-bool WenkScript::runActivityStep(const ScriptCall& call, double standId, const QString& name, const char* announcement,
-                                 bool (Activity::*step)(FMStand*))
+bool WenkScript::runActivityStep(const ScriptCall& call, const QJSValue& standId, const QString& name,
+                                 const char* announcement, bool (Activity::*step)(FMStand*))
 {
     return guardedManagement([&] {
         FMStand* stand = namedStand(call, standId);
@@ -192,18 +196,27 @@ bool WenkScript::runActivityStep(const ScriptCall& call, double standId, const Q
     });
 }
 
-bool WenkScript::runAgent(double stand_id, const QString& function)
+bool WenkScript::runAgent(const QJSValue& stand_id, const QJSValue& function)
 {
     return guardedManagement([&] {
-        FMStand* stand = namedStand(ScriptCall("fmengine.runAgent"), stand_id);
+        const ScriptCall call("fmengine.runAgent");
+        FMStand* stand = namedStand(call, stand_id);
         if (!stand)
             return false;
-        setExecutionContext(stand, /*withAgent=*/true);
         const AgentType& type = stand->unit().agent().type();
-        if (const std::optional<QString> result = type.callFunction(function))
-            qCDebug(umoLog) << "running agent-function" << function << "for stand" << stand->id() << ":" << *result;
-        else if (stand->trace())
-            qCDebug(umoLog) << "function" << function << "is not a valid function of agent-type" << type.name();
+        // A name that is no text, such as null, names no function.
+        const QString name = function.isString() ? function.toString() : QString();
+        // A call that runs nothing leaves the context as it was, so that the rest of the calling script still acts
+        // on its own stand.
+        if (!function.isString() || !type.definition().property(name).isCallable()) {
+            call.warn(QString("the agent type %1 has no function %2; nothing is run")
+                          .arg(quotedInput(type.name()),
+                               function.isString() ? quotedInput(name) : ScriptCall::describe(function)));
+            return false;
+        }
+        setExecutionContext(stand, /*withAgent=*/true);
+        const QString result = type.callFunction(name).value_or(QString());
+        qCDebug(umoLog) << "running agent-function" << name << "for stand" << stand->id() << ":" << result;
         return true;
     });
 }
@@ -227,11 +240,12 @@ QJSValue WenkScript::activity(const QString& stp_name, const QString& activity_n
     return ScriptRunner::give(new ActivityObj(*this, nullptr, found));
 }
 
-void WenkScript::runPlanting(double stand_id, const QJSValue& planting_item)
+void WenkScript::runPlanting(const QJSValue& stand_id, const QJSValue& planting_item)
 {
     guardedManagement([&] {
-        if (FMStand* stand = namedStand(ScriptCall("fmengine.runPlanting"), stand_id))
-            ActPlanting::runSinglePlantingItem(stand, planting_item);
+        const ScriptCall call("fmengine.runPlanting");
+        if (FMStand* stand = namedStand(call, stand_id))
+            ActPlanting::runSinglePlantingItem(stand, planting_item, call);
     });
 }
 

@@ -27,7 +27,7 @@ class WenkScript : public QObject
     Q_OBJECT
     Q_PROPERTY(bool verbose READ verbose WRITE setVerbose)
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled)
-    Q_PROPERTY(double standId READ standId WRITE setStandId)
+    Q_PROPERTY(QJSValue standId READ standId WRITE setStandId)
     Q_PROPERTY(QString standVisualization READ standVisualization WRITE setStandVisualization)
     Q_PROPERTY(QVariantList standIds READ standIds)
 
@@ -68,7 +68,7 @@ public:
     bool isEnabled() const;
     void setEnabled(bool on);
     int standId() const;
-    void setStandId(double id);
+    void setStandId(const QJSValue& id);
     /// The name of the stand property that the layer "user" shows.
     const QString& standVisualization() const { return m_standVisualization; }
     void setStandVisualization(const QString& name) { m_standVisualization = name; }
@@ -86,12 +86,12 @@ public slots:
     /// Defines an agent type and one agent of it, both called `name`.
     QJSValue addAgent(const QJSValue& program, const QString& name);
 
-    bool runActivity(double stand_id, const QString& activity);
-    bool runActivityEvaluate(double stand_id, const QString& activity);
-    bool runAgent(double stand_id, const QString& function);
-    bool isValidStand(double stand_id) const;
+    bool runActivity(const QJSValue& stand_id, const QString& activity);
+    bool runActivityEvaluate(const QJSValue& stand_id, const QString& activity);
+    bool runAgent(const QJSValue& stand_id, const QJSValue& function);
+    bool isValidStand(const QJSValue& stand_id) const;
     QJSValue activity(const QString& stp_name, const QString& activity_name);
-    void runPlanting(double stand_id, const QJSValue& planting_item);
+    void runPlanting(const QJSValue& stand_id, const QJSValue& planting_item);
     QJSValue test(const QJSValue& val);
 
 private:
@@ -99,7 +99,7 @@ private:
     FMStand* findStand(int id) const;
     /// The stand that a script names by its id, which must be a whole number. Null, with a warning that names `call`,
     /// when no stand has it.
-    FMStand* namedStand(const ScriptCall& call, double id) const;
+    FMStand* namedStand(const ScriptCall& call, const QJSValue& id) const;
     FMSTP* findProgramme(const QString& name) const;
     AgentType* findAgentType(const QString& name) const;
 
@@ -108,7 +108,7 @@ private:
     template <class Object>
     Object* publish(const QString& name, Object* object);
     void enter(FMStand* stand);
-    bool runActivityStep(const ScriptCall& call, double standId, const QString& name, const char* announcement,
+    bool runActivityStep(const ScriptCall& call, const QJSValue& standId, const QString& name, const char* announcement,
                          bool (Activity::*step)(FMStand*));
 
     ForestManagementEngine* m_engine;

@@ -131,11 +131,11 @@ int WenkScript::standId() const
     return m_stand ? m_stand->id() : -1;
 }
 
-void WenkScript::setStandId(double id)
+void WenkScript::setStandId(const QJSValue& id)
 {
     guarded([&] {
         const ScriptCall call("fmengine.standId");
-        const int standId = call.wholeNumber(id, "the stand id");
+        const int standId = call.wholeNumberAsRead(id, "the stand id");
         if (FMStand* stand = findStand(standId)) {
             setExecutionContext(stand);
         } else {

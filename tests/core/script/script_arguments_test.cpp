@@ -51,6 +51,13 @@ TEST(ScriptArguments, RefusesWhatMakesNoSenseAndNamesCallArgumentValueAndWhatIsA
         {[&] { call.wholeNumber(QJSValue(QJSValue::NullValue), "x"); },
          "management.remain: x is null; give a whole number"},
         {[&] { call.number(QJSValue(), "x", 0); }, "management.remain: x is undefined; give a number of 0 or more"},
+        // JavaScript reads null as 0, and a number read so would quietly be 0.
+        {[&] { call.number(QJSValue(QJSValue::NullValue), "x"); }, "management.remain: x is null; give a number"},
+        {[&] { call.wholeNumberAsRead(QJSValue(QJSValue::NullValue), "x", 0); },
+         "management.remain: x is null; give a whole number of 0 or more"},
+        {[&] { call.wholeNumberAsRead(QJSValue("2.5"), "x"); },
+         "management.remain: x is the text '2.5'; give a whole number"},
+        {[&] { call.wholeNumber(QJSValue("3"), "x"); }, "management.remain: x is the text '3'; give a whole number"},
         {[&] { call.fail("no stand has the id 7"); }, "management.remain: no stand has the id 7"},
         {[&] { call.wholeNumber(0, keep, 0); }, "accepted"},
         {[&] { call.wholeNumber(2147483647.0, keep, 0); }, "accepted"},
@@ -59,6 +66,9 @@ TEST(ScriptArguments, RefusesWhatMakesNoSenseAndNamesCallArgumentValueAndWhatIsA
     for (const auto& [convert, message] : cases)
         EXPECT_EQ(refusal(convert).toStdString(), message);
     EXPECT_EQ(call.wholeNumber(QJSValue(42), keep, 0), 42);
+    // A real number, and a whole one read as JavaScript reads a number, may be given as text.
+    EXPECT_EQ(call.number(QJSValue("0.5"), "the share", 0, 1), 0.5);
+    EXPECT_EQ(call.wholeNumberAsRead(QJSValue("3"), keep, 0), 3);
     EXPECT_EQ(call.number(0.25, "the share", 0, 1), 0.25);
 }
 

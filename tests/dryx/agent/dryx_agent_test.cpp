@@ -81,7 +81,8 @@ TEST(DryxAgent, ScriptsReadAndWriteCellVariables)
         {"cell.setValue('v', 9); valuesOf(bug, 'v')", "1 9 5 7"},
         {"bug.updateVariable('v', () => 'a')", "error: Error: DryxAgent::updateVariable: return of Javascript function "
                                                "not numeric! Result:a (likewise in 3 more cells)"},
-        {"bug.updateVariable('active', 1)", "error: Error: invalid variable: active"},
+        {"bug.updateVariable('active', 1)", "error: Error: DryxAgent.updateVariable: the agent 'bug' has no variable "
+                                            "'active' of its own; add it with addVariable() first"},
         {"bug.addVariable('v')", "error: Variable 'v' (for a grid) already in the list of DryxCell variables!"},
 
         {"var g = new Grid(); g.create(2, 2, 50); bug.addVariable(g, 'w'); g.setValue(0, 1, 5); g.name", "w"},

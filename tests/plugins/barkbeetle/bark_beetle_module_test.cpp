@@ -296,6 +296,9 @@ TEST_F(BarkBeetleTest, RefusesArgumentsThatMakeNoSenseAndInfestsNothing)
     project.create();
     expectRefusals({
         {"BarkBeetle.setInfested(NaN, 1)", "BarkBeetle.setInfested: the column is NaN; give a whole number"},
+        {"BarkBeetle.setInfested(null, 1)", "BarkBeetle.setInfested: the column is null; give a whole number"},
+        // Both wrong: the first is named, as the script reads them.
+        {"BarkBeetle.setInfested(null, null)", "BarkBeetle.setInfested: the column is null; give a whole number"},
         {"BarkBeetle.setPixelValue(1, 1, NaN)", "BarkBeetle.setPixelValue: the value is NaN; give a number",
          "BarkBeetle.pixelValue(1, 1)"},
         {"BarkBeetle.pixelValue(1, 1.5)", "BarkBeetle.pixelValue: the row is 1.5; give a whole number"},

@@ -370,6 +370,10 @@ TEST_F(FireTest, RefusesArgumentsThatMakeNoSenseAndLightsNoFire)
     project.create();
     expectRefusals({
         {"Fire.ignite(NaN, 150, 400)", "Fire.ignite: the coordinate x is NaN; give a number", "Fire.id"},
+        // JavaScript reads null as 0: a fire would burn at the corner of the world.
+        {"Fire.ignite(null, null)", "Fire.ignite: the coordinate x is null; give a number", "Fire.id"},
+        {"Fire.ignite(150, 150, null)", "Fire.ignite: the fire size is null; give -1 or a number of 0 or more",
+         "Fire.id"},
         {"Fire.ignite(150, 150, -5)", "Fire.ignite: the fire size is -5; give -1 or a number of 0 or more", "Fire.id"},
         {"Fire.ignite(150, 150, 400, Infinity)", "Fire.ignite: the wind speed is Infinity; give -1 or a number of 0",
          "Fire.id"},

@@ -199,6 +199,8 @@ TEST_F(WindTest, RefusesArgumentsThatMakeNoSenseAndBlowsNoStorm)
     const QString felled = "Wind.damagedArea(0, '')";
     expectRefusals({
         {"Wind.windEvent(NaN, 270, 5)", "Wind.windEvent: the wind speed is NaN; give a number of 0 or more", felled},
+        {"Wind.windEvent(40, null, 5)", "Wind.windEvent: the wind direction is null; give a number from 0 to 360",
+         felled},
         {"Wind.windEvent(40, -90, 5)", "Wind.windEvent: the wind direction is -90; give a number from 0 to 360",
          felled},
         {"Wind.windEvent(40, 270, 1e12)",

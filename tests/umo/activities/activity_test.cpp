@@ -65,6 +65,10 @@ TEST(Activities, AFaultyDefinitionEndsTheSetUpWithItsMessage)
         {"type: 'general', schedule: {min: 30, opt: 40}", "min and max required"},
         {"type: 'general', schedule: {minRel: 0.8, maxRel: 1.2}", "neither 'opt' nor 'optRel' point can be derived"},
         {"type: 'general', schedule: {repeat: true, repeatInterval: 0}", "'repeatInterval' must be at least 1"},
+        // JavaScript would read null as 0 and the text as NaN, and the activity would be due at once.
+        {"type: 'general', schedule: {min: null, opt: 40, max: 50}", "the value of 'min' is null; give a number"},
+        {"type: 'general', schedule: {min: 30, opt: 'soon', max: 50}",
+         "the value of 'opt' is the text 'soon'; give a number"},
         {"type: 'general', schedule: 1, action: 3", "has not a callable javascript 'action'."},
         {"type: 'scheduled', schedule: 1", "activity a (of type 'scheduled') requires to have the 'onEvaluate' event."},
         {"type: 'planting'", "when Zarvo regeneration module is disabled."},
@@ -80,6 +84,10 @@ TEST(Activities, AFaultyDefinitionEndsTheSetUpWithItsMessage)
     for (const auto& [definition, message] : cases)
         EXPECT_THAT(project.define("a: {" + QByteArray(definition) + "}").tryCreate().toStdString(),
                     HasSubstr(message));
+    EXPECT_THAT(project.define("U: [90, null, 110], a: {type: 'general', schedule: 1, action: function() {}}")
+                    .tryCreate()
+                    .toStdString(),
+                HasSubstr("the rotation length 2 of 'U' is null; give a number"));
 }
 
 TEST(Activities, AFailingScriptEndsTheYearWithItsMessage)

@@ -70,13 +70,27 @@ TEST_F(Planting, FaultyItemsAreRefused)
     const std::pair<const char*, const char*> cases[] = {
         {"species: 'oak'", "'oak' is not a valid species id for setting up a planting item."},
         {"species: 'piab', pattern: 'star'", "the pattern 'star' is not valid!"},
-        {"species: 'piab', height: Infinity", "the height 'inf' is not valid!"},
+        {"species: 'piab', height: Infinity",
+         "Planting-activity: the height of the saplings (m) is Infinity; give a number from 0 to 4"},
+        {"species: 'piab', height: 50", "Planting-activity: the height of the saplings (m) is 50; give a number"},
+        {"species: 'piab', age: null", "the value of 'age' is null; give a number"},
+        {"species: 'piab', fraction: 'half'", "the value of 'fraction' is the text 'half'; give a number"},
         {"items: {species: 'piab'}", "required key 'species' not found"},
     };
     for (const auto& [keys, message] : cases) {
         project.define("plant: {type: 'planting', schedule: 41, " + QByteArray(keys) + "}");
         EXPECT_THAT(project.tryCreate().toStdString(), HasSubstr(message));
     }
+
+    // A script's planting is held to the same limit, and plants nothing.
+    project.define("").create();
+    EXPECT_EQ(project
+                  .script("try { fmengine.runPlanting(1, {species: 'piab', height: 50, fraction: 1}) } catch (e) "
+                          "{ e.message }")
+                  .toString()
+                  .toStdString(),
+              "fmengine.runPlanting: the height of the saplings (m) is 50; give a number from 0 to 4");
+    EXPECT_EQ(cohorts(1), 0);
 
     project.useTwoSpeciesTables();
     project.define("plant: {type: 'planting', schedule: 41, species: 'piab'}");

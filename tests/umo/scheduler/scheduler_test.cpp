@@ -100,6 +100,8 @@ TEST(Scheduler, FaultyOptionsAreRefused)
     for (const QByteArray option : {"useSustainableHarvest: 2", "scheduleRebounceDuration: 0", "deviationDecayRate: 1"})
         EXPECT_THAT(project.define(harvest("41", "1"), "{" + option + "}").tryCreate().toStdString(),
                     HasSubstr("value for '" + option.split(':').front().toStdString()));
+    EXPECT_THAT(project.define(harvest("41", "1"), "{maxHarvestLevel: null}").tryCreate().toStdString(),
+                HasSubstr("the value of 'maxHarvestLevel' is null; give a number"));
 }
 
 TEST(HarvestPlan, MovesTicketsToTheNearestYearsInWhichTheyMayRun)

@@ -32,11 +32,11 @@ TEST(ManagementScript, TheGlobalsDescribeTheContextStand)
         {"stand.stp = 'default'; [stand.U, stand.lastActivity]", "70,"},
         {"notes = []; [fmengine.runActivity(1, 'thin'), fmengine.runActivityEvaluate(2, 'cut'),"
          "fmengine.runActivity(1, 'x'), fmengine.runAgent(1, 'x'), fmengine.runAgent(7, 'x'), notes]",
-         "true,false,false,true,false,4:1,4:plan2"},
+         "true,false,false,false,false,4:1,4:plan2"},
     });
 
     project.clearLog();
-    project.script("stand.trace = true; fmengine.log({a: [1]})");
+    project.script("fmengine.standId = 1; stand.trace = true; fmengine.log({a: [1]})");
     project.run();
     EXPECT_THAT(project.log().toStdString(), HasSubstr(R"("S1Y1:" "{\"a\":[1]}")"));
 }
@@ -47,7 +47,6 @@ TEST(ManagementScript, AWrongUseOfTheContextEndsTheYear)
         {"note(stand.id)", "S---: Error while accessing 'stand': no valid execution context. Message: id"},
         {"note(unit.U)", "no valid execution context. Message: unit.U"},
         {"fmengine.addManagement({get U() { include('lost.js') }}, 'other')", "lost.js' could not be found"},
-        {"fmengine.standId = 1; stand.stp = 'oak'", "The stp 'oak' is not valid, and cannot be set for stand 1."},
         {"fmengine.standId = 1; stand.setFlag('fail', true); stand.stp = 'default'",
          "Error in setting stp to 'default' for stand '1': \n S1Y1: Javascript error in event onInit: no"},
         {"fmengine.standId = 1; stand.setFlag('fail', true); try { stand.reset() } catch (e) {}",
@@ -96,8 +95,20 @@ TEST(ManagementScript, RefusesArgumentsThatMakeNoSenseAndDoesNothing)
         {"fmengine.runActivity(1e12, 'thin')",
          "fmengine.runActivity: the stand id is 1000000000000; give a whole number", "notes"},
         {"fmengine.runAgent(NaN, 'x')", "fmengine.runAgent: the stand id is NaN", "stand.id"},
-        {"fmengine.isValidStand('one')", "fmengine.isValidStand: the stand id is NaN"},
+        {"fmengine.isValidStand('one')", "fmengine.isValidStand: the stand id is the text 'one'; give a whole number"},
+        // JavaScript reads null as 0, which would name a stand or an index as well as any number.
+        {"fmengine.runActivity(null, 'thin')", "fmengine.runActivity: the stand id is null; give a whole number",
+         "notes"},
+        {"fmengine.standId = null", "fmengine.standId: the stand id is null; give a whole number", "stand.id"},
+        {"stand.U = null", "stand.U: the rotation length is null; give a number of 0 or more", "stand.U"},
+        {"scheduler.maxHarvestLevel = null", "scheduler.maxHarvestLevel: the value is null; give a number of 0 or more",
+         "scheduler.maxHarvestLevel"},
+        {"trees.tree(null)", "trees.tree: the index is null; give a whole number"},
         {"stand.U = NaN", "stand.U: the rotation length is NaN; give a number of 0 or more", "stand.U"},
+        {"stand.stp = 'oak'",
+         "stand.stp: the stp 'oak' is not valid, and cannot be set for stand 1; give a mixture type of the agent type "
+         "'owner': 'default'",
+         "stand.stp"},
         {"stand.U = -Infinity", "stand.U: the rotation length is -Infinity", "stand.U"},
         {"stand.sleep(2.5)", "stand.sleep: the number of years is 2.5; give a whole number", "stand.id"},
         {"stand.absoluteAge = NaN", "stand.setAbsoluteAge: the age is NaN; give a number of 0 or more",
@@ -151,9 +162,21 @@ TEST(ManagementScript, ACallThatCanDoNothingSaysSoAndGivesItsValueForFailure)
         {"fmengine.runActivity(77, 'thin')", "false|fmengine.runActivity: no stand has the id 77"},
         {"fmengine.runActivityEvaluate(1, 'x')", "false|fmengine.runActivityEvaluate: the stand 1 has no activity 'x'"},
         {"fmengine.runAgent(77, 'x')", "false|fmengine.runAgent: no stand has the id 77"},
+        // Running nothing, it leaves the context on its own stand.
+        {"[fmengine.runAgent(2, 'nosuch'), stand.id]",
+         "false,1|fmengine.runAgent: the agent type 'owner' has no function 'nosuch'; nothing is run"},
+        {"fmengine.addManagement({}, 'x')",
+         "true|fmengine.addManagement: the programme 'x' has no activity; the stands that follow it are not treated"},
+        {"fmengine.runAgent(1, null)", "false|fmengine.runAgent: the agent type 'owner' has no function null"},
         {"fmengine.activity('plan', 'x')", "undefined|fmengine.activity: the programme 'plan' has no activity 'x'"},
         {"fmengine.standId = 77; stand.id", "1|fmengine.standId: no stand has the id 77; the context stays as it was"},
         {"unit.agentUpdate('u', 'low', '50')", "false|unit.agentUpdate: what is 'u', none of 'U', 'thinningIntensity'"},
+        {"unit.agentUpdate('U', NaN, -1)", "false|unit.agentUpdate: how is 'NaN'; give a rotation length of 1 year or "
+                                           "more; nothing is updated"},
+        {"unit.agentUpdate('U', 120, -1)",
+         "false|unit.agentUpdate: when is '-1'; give an age of 0 or more, or the name of an activity"},
+        {"unit.agentUpdate('thinningIntensity', 'strong', 'thin')",
+         "false|unit.agentUpdate: how is 'strong'; give 'low', 'medium', 'high' or a class from 1 to 3"},
         {"stand.speciesId(2)", "error|stand.speciesId: the index 2 names none of the 2 species of the stand"},
         {"stand.speciesBasalAreaOf('quru')", "0|stand.speciesBasalAreaOf: no species has the id 'quru'; it is 0"},
         {"stand.activity('x')", "undefined|stand.activity: the stand 1 has no activity 'x'"},
