@@ -159,9 +159,11 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
         return true;
     runJavascript("onFinish");
     // what the trigger has written
-    if (GlobalSettings::instance().outputManager().save(OutputManager::SaveMode::untilCommitted) ==
-        OutputManager::SaveOutcome::failed)
+    if (OutputManager& outputs = GlobalSettings::instance().outputManager();
+        outputs.save(OutputManager::SaveMode::untilCommitted) == OutputManager::SaveOutcome::failed) {
+        qWarning().noquote() << outputs.saveError();
         return false;
+    }
     if (logHasLostMessages()) // the results are complete, but not the account of how they came about
         return false;
     logHeading("*** model run finished.");

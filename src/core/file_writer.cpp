@@ -148,6 +148,8 @@ bool FileWriter::flush()
         // Rows that reach a file which has gone arrive without a word from the system, and are lost all the same.
         if (m_size > m_kept && isRemoved())
             fail(Helper::systemReason(ENOENT));
+        else if (m_size > m_kept)
+            m_size = endOfFile();
     }
     if (!failed())
         m_kept = m_size;
@@ -203,6 +205,12 @@ void FileWriter::fail(const QString& reason)
     // A file of rows keeps its whole rows.
     if (m_rows && m_cuttable && m_file.isOpen() && m_size > m_kept && m_file.resize(m_kept))
         m_size = m_kept;
+}
+
+qint64 FileWriter::endOfFile() const
+{
+    struct stat status;
+    return fstat(m_file.handle(), &status) == 0 ? qint64(status.st_size) : m_size;
 }
 
 bool FileWriter::isRemoved() const

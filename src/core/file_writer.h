@@ -57,6 +57,9 @@ private:
     void open(Mode mode);
     void push(const char* data, qint64 size);
     void fail(const QString& reason);
+    /// Where an open file of rows ends. The file is written at its end, and what another writer has added there, such
+    /// as the line of a signal handler in a log, ends with a whole row too.
+    qint64 endOfFile() const;
     /// Whether the open file of rows is no longer under any name.
     bool isRemoved() const;
     /// Removes a whole file's new file, which leaves the earlier one as it was.

@@ -13,9 +13,11 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -175,6 +177,11 @@ QString ModelController::yearFailure(const QString& message, std::optional<int> 
 
 QString ModelController::tablesHeld() const
 {
+    // A database file that has been removed, or whose folder has, took the committed years with it.
+    const QString database = GlobalSettings::instance().outputDatabase().databaseName();
+    if (m_committedYear >= 0 && !database.isEmpty() && database != ":memory:" && !QFileInfo::exists(database))
+        return QString("the tables are gone with the output database '%1': %2")
+            .arg(database, Helper::systemReason(ENOENT));
     if (m_committedYear < 0)
         return "the tables hold no year";
     if (m_committedYear == 0)

@@ -51,7 +51,8 @@ public:
     const QString& lastError() const { return m_lastError; }
 
     int currentYear() const;
-    /// What the output tables hold after the years committed so far, such as "the tables hold years 0 to 70".
+    /// What the output tables hold after the years committed so far, such as "the tables hold years 0 to 70", or that
+    /// they have gone with the database file.
     QString tablesHeld() const;
     /// The last year whose rows are all committed; -1 before the set-up is kept.
     int committedYear() const { return m_committedYear; }

@@ -27,6 +27,13 @@ QString capitalised(QString text)
     return text;
 }
 
+/// Says the failure of a commit whose caller has no other way to tell it.
+void sayFailure(const std::optional<QString>& failure)
+{
+    if (failure)
+        qWarning().noquote() << *failure;
+}
+
 QString debugFilePrefix()
 {
     return GlobalSettings::instance().path("debug_", "temp");
@@ -58,7 +65,7 @@ bool ModelController::pause()
     m_paused = !m_paused;
     if (m_paused) {
         if (!isBusy())
-            commitYears(m_writtenYear, false);
+            sayFailure(commitYears(m_writtenYear, false));
         emit bufferLogs(false);
     }
     emit stateChanged();
@@ -126,7 +133,7 @@ void ModelController::runNextYear()
     if (m_cancelled && m_running)
         stop();
     else if (m_paused)
-        commitYears(m_writtenYear, false);
+        sayFailure(commitYears(m_writtenYear, false));
 }
 
 bool ModelController::runYear()
@@ -171,7 +178,7 @@ std::optional<QString> ModelController::simulateYear()
         if (!keptWaitingYears)
             m_writtenYear = m_committedYear;
         else
-            commitYears(m_writtenYear, true);
+            sayFailure(commitYears(m_writtenYear, true));
         qWarning().noquote() << capitalised(tablesHeld()) + '.';
     }
     m_hasError = failure.has_value();
@@ -212,6 +219,8 @@ void ModelController::stop(QString errorMessage)
         if (const auto commitError = commitYears(m_writtenYear, true); commitError && errorMessage.isEmpty()) {
             errorMessage = *commitError;
             setError(errorMessage);
+        } else {
+            sayFailure(commitError);
         }
         DebugTimer::printAllTimers();
         try {

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -224,8 +225,11 @@ void OutputManager::close()
 {
     if (m_settingUp)
         discardSetup();
-    endTransaction(SaveMode::untilCommitted);
-    if (m_transactionOpen) // a commit that failed, with its reason said
+    // A commit that failed before has had its reason said; a failure of this one is said here.
+    const QString saidBefore = std::exchange(m_saveError, QString());
+    if (endTransaction(SaveMode::untilCommitted) == SaveOutcome::failed && m_saveError != saidBefore)
+        qWarning().noquote() << m_saveError;
+    if (m_transactionOpen)
         GlobalSettings::instance().outputDatabase().rollback();
     m_transactionOpen = m_transactionLost = m_wholeYearsMarked = false;
     qDebug() << "outputs closed";
@@ -333,7 +337,6 @@ int OutputManager::retryWhileRead(void* manager, int attempt)
 
 void OutputManager::reportSaveError(const QString& text)
 {
-    qWarning().noquote() << text;
     m_saveError += m_saveError.isEmpty() ? text : '\n' + text;
 }
 

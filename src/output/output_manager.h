@@ -62,8 +62,8 @@ public:
     void discardSetup();
     /// Lets an enabled, open output write the rows of the current year. False if it did not run.
     bool execute(const QString& tableName);
-    /// Commits the pending rows and flushes the CSV files. A failure is logged as a warning and gives `failed`; a later
-    /// call tries again. During a set-up the rows wait until it is kept.
+    /// Commits the pending rows and flushes the CSV files. A failure gives `failed`, with its reason in saveError() for
+    /// the caller to say; a later call tries again. During a set-up the rows wait until it is kept.
     SaveOutcome save(SaveMode mode = SaveMode::withinYear);
     /// Rolls back the rows written since the last save, those of a year that has failed, from the tables and the CSV
     /// files alike; whole years that wait for a reader stay. If there were any, the outputs take no more rows: later

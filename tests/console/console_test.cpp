@@ -278,7 +278,7 @@ TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
         const QString withLittleSpace = R"(trap '' XFSZ; ulimit -f "$0"; exec "$@")";
         const Outcome run = runProgram("sh", {"-c", withLittleSpace, blocks, ZARVOC_PATH, file, years, "onFinish=1"});
         EXPECT_EQ(run.exitCode, 1) << message;
-        EXPECT_THAT(run.output, HasSubstr(message));
+        EXPECT_EQ(occurrences(run.output, message), 1) << message << '\n' << run.output; // the reason said once
         EXPECT_THAT(run.output, Not(ContainsRegex("executing trigger|model run finished")));
         EXPECT_EQ(query("pragma integrity_check"), QVariantList({"ok"}));
     };
@@ -291,7 +291,7 @@ TEST_F(Console, AFullDiskEndsTheRunWithAnErrorAndASoundDatabase)
     // Dropping the table of the run before needs room for the journal. Year 0 remains each time.
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"1300", "1", "could not be committed"},
-        {"1300", "20", "(File too large)\nCritical: Error in year 1: The outputs could not be committed"},
+        {"1300", "20", "Critical: Error in year 1: The outputs could not be committed"},
         {"1300", "20", "The tables hold year 0.\n"},
         {"200", "0", "Statement: drop table if exists tree"},
     };

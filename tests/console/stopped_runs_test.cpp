@@ -487,32 +487,48 @@ TEST_F(StoppedRun, AScriptsFileThatCannotBeWrittenIsThrownIntoTheScriptWhichMayC
     }
 }
 
-/// Checks that the console names the failure of a write where the year fails, and not again as the run ends.
-void expectToldWhenItHappened(const std::string& output, const QRegularExpression& failure)
+/// Checks that the console names the failure of a write once, where the year fails, and not again as the run ends.
+void expectToldOnceWhenItHappened(const std::string& output, const QRegularExpression& failure)
 {
     const QString console = QString::fromStdString(output);
-    const int end = console.indexOf("The tables hold");
+    const int end = console.indexOf("The tables");
     ASSERT_GT(end, 0) << output;
-    EXPECT_TRUE(console.left(end).contains(failure)) << output;
-    EXPECT_FALSE(console.mid(end).contains(failure)) << output;
+    EXPECT_EQ(console.left(end).count(failure), 1) << output;
+    EXPECT_FALSE(console.mid(console.indexOf('\n', end)).contains(failure)) << output;
 }
 
 TEST_F(StoppedRun, AnOutputFolderThatIsRemovedDuringTheRunIsSaidToBeGone)
 {
-    // The tables in the database, or in files, which the system lets the run write on after they have gone.
-    for (const char* mode : {"", "file"}) {
-        SCOPED_TRACE(mode);
+    // The tables in the database, or in files, which the system lets the run write on after they have gone; or years
+    // that wait for a reader, whose commit then fails.
+    const QString database = project.path("output/result.sqlite");
+    const std::pair<const char*, bool> cases[] = {{"", false}, {"file", false}, {"", true}};
+    for (const auto& [mode, whileRead] : cases) {
+        SCOPED_TRACE(std::string(mode) + (whileRead ? " while read" : ""));
         project.set({{"output.stand.mode", mode}, {"output.tree.mode", mode}});
         QDir().mkpath(project.path("output"));
         ConsoleProcess zarvoc;
         start(zarvoc, "2000"); // a run that misses the gap ends all the same
         ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
-        ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+        if (whileRead) {
+            const OpenRead read(database);
+            ASSERT_TRUE(zarvoc.waitFor(readerKeepsRows)) << zarvoc.output();
+            ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+        } else {
+            ASSERT_TRUE(QDir(project.path("output")).removeRecursively());
+        }
         EXPECT_EQ(zarvoc.finish(), 1);
         // whether a row or the commit of the year meets the gap
         for (const char* file : *mode ? std::vector{"stand.csv", "tree.csv"} : std::vector{"result.sqlite"})
-            expectToldWhenItHappened(zarvoc.output(),
-                                     QRegularExpression(QString("%1'[^\n]*No such file or directory").arg(file)));
+            expectToldOnceWhenItHappened(zarvoc.output(),
+                                         QRegularExpression(QString("%1'[^\n]*No such file or directory").arg(file)));
+        if (whileRead) {
+            EXPECT_THAT(zarvoc.output(), HasSubstr("Critical: Error in year "));
+        }
+        // The committed years have gone with the database.
+        EXPECT_THAT(zarvoc.output(), HasSubstr("The tables are gone with the output database '" +
+                                               database.toStdString() + "': No such file or directory.\n"));
+        EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("The tables hold")));
         EXPECT_THAT(zarvoc.output(), testing::Not(HasSubstr("''")));
     }
 }
@@ -523,10 +539,10 @@ TEST_F(StoppedRun, ATableFileThatMayGrowNoMoreIsLeftWithWholeRows)
     ConsoleProcess zarvoc(20'000);
     start(zarvoc, "1000");
     EXPECT_EQ(zarvoc.finish(), 1);
-    expectToldWhenItHappened(zarvoc.output(),
-                             QRegularExpression(QRegularExpression::escape(
-                                 QString("The file '%1' for output 'Tree Output' cannot be written: File too large")
-                                     .arg(project.path("output/tree.csv")))));
+    expectToldOnceWhenItHappened(zarvoc.output(),
+                                 QRegularExpression(QRegularExpression::escape(
+                                     QString("The file '%1' for output 'Tree Output' cannot be written: File too large")
+                                         .arg(project.path("output/tree.csv")))));
 
     const QList<QByteArray> lines = project.read("output/tree.csv").split('\n');
     EXPECT_EQ(lines.last(), "");

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(FileWriterTest, AFileOfRowsIsCutBackToItsLastFlush)
     writer.write(row); // nothing more after a failure
     EXPECT_EQ(writer.commit(), "File too large");
     EXPECT_EQ(QFileInfo(file("rows.csv")).size(), 405);
+}
+
+TEST_F(FileWriterTest, ALineThatAnotherWriterAddsIsKeptWhenTheFileIsCutBack)
+{
+    // as a signal handler adds its line to a log
+    const FileSizeLimit limit(1000);
+    FileWriter writer(file("log.txt"), FileWriter::NewRows);
+    writer.write(row);
+    EXPECT_TRUE(writer.flush());
+    ASSERT_EQ(::write(writer.handle(), "stop\n", 5), 5);
+    writer.write(row);
+    EXPECT_TRUE(writer.flush());
+    for (int i = 0; i < 10; ++i)
+        writer.write(row);
+    EXPECT_FALSE(writer.flush());
+    const QByteArray whole = QByteArray::fromStdString(row);
+    EXPECT_EQ(Helper::loadFile(file("log.txt")), whole + "stop\n" + whole);
 }
 
 TEST_F(FileWriterTest, RowsThatAreDroppedLeaveTheFile)

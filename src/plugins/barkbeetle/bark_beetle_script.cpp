@@ -139,7 +139,9 @@ void BarkBeetleScript::runBB(const QJSValue& iteration)
             return;
         qDebug() << "running bark beetle module....";
         m_module.run(pass);
-        GlobalSettings::instance().outputManager().save();
+        OutputManager& outputs = GlobalSettings::instance().outputManager();
+        if (outputs.save() == OutputManager::SaveOutcome::failed)
+            qWarning().noquote() << outputs.saveError();
     });
 }
 

@@ -166,6 +166,8 @@ void ModelControl::runOneYear()
         failed = m_controller.runYear();
         if (const auto commitError = Model::commitOutputs(Model::CommitPoint::yearEnd).error; commitError && !failed)
             m_pendingError = commitError;
+        else if (commitError) // the year's own failure is the one reported
+            qWarning().noquote() << *commitError;
     });
     emit forestChanged();
 
