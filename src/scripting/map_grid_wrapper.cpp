@@ -190,6 +190,7 @@ void MapGridWrapper::load(const QString& file_name)
     });
 }
 
+// A map has no image form: the call does nothing but say so in the debug log, in words that scripts have met before.
 void MapGridWrapper::saveAsImage(const QString& /*file*/) const
 {
     qDebug() << "not implemented";

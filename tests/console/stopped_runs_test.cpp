@@ -332,14 +332,6 @@ private:
     int m_yearRead = -1;
 };
 
-std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
-}
-
 constexpr char readerKeepsRows[] = "A reader of the output database";
 constexpr char runWaitsForReader[] = "The run waits for a reader of the output database";
 
@@ -357,8 +349,8 @@ TEST_F(StoppedRun, AReaderThatReadsOnPastTheLastYearHoldsUpTheCommitsButStopsNot
         EXPECT_EQ(read.yearSeen(), read.yearRead());
     }
     EXPECT_EQ(zarvoc.finish(), 0) << zarvoc.output();
-    EXPECT_EQ(count(zarvoc.output(), readerKeepsRows), 1U);
-    EXPECT_EQ(count(zarvoc.output(), runWaitsForReader), 1U);
+    EXPECT_EQ(occurrences(zarvoc.output(), readerKeepsRows), 1);
+    EXPECT_EQ(occurrences(zarvoc.output(), runWaitsForReader), 1);
     EXPECT_EQ(expectWholeYears(), 200);
 }
 

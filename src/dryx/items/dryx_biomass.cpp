@@ -118,6 +118,8 @@ void DryxBiomass::askForAgentBiomass(DryxCell& cell)
             throw IException("DryxBiomass: agent biomass (return of onCalculate) is NaN!");
         biomass = answer;
     } else if (!m_hasLoggedInaction && !m_hasLoggedInaction.exchange(true)) {
+        // Without a growth function or a handler the biomass stays as it is; the debug line, in the engine's own
+        // words, says once that the item had nothing to compute.
         qCDebug(dryxLog) << "no action... TODO...";
     }
     if (verbose())
