@@ -15,21 +15,26 @@ namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
 
-/// The file that the name leads to: a symbolic link is followed, so that the link stays when its file is replaced.
-QString targetOf(const QString& fileName)
+} // namespace
+
+QString replacedFileOf(const QString& fileName)
 {
     const QFileInfo info(fileName);
     return info.isSymLink() ? info.symLinkTarget() : fileName;
 }
 
-/// A new file beside `target`, which no other writer uses.
-QString newFileName(const QString& target)
+QString newFileBeside(const QString& target)
 {
     static std::atomic<unsigned> counter = 0;
     return QString("%1.%2-%3.part").arg(target).arg(QCoreApplication::applicationPid()).arg(counter++);
 }
 
-} // namespace
+QString replaceFile(const QString& target, const QString& newFile)
+{
+    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()))
+        return Helper::systemReason(errno);
+    return {};
+}
 
 FileWriter::FileWriter(const QString& fileName, Mode mode) : m_fileName(fileName), m_rows(mode != WholeFile)
 {
@@ -47,7 +52,7 @@ FileWriter::~FileWriter()
 
 void FileWriter::open(Mode mode)
 {
-    const QString target = targetOf(m_fileName);
+    const QString target = replacedFileOf(m_fileName);
     const QFileInfo info(target);
     // Unbuffered: each write reaches the system at once, which tells how much of it arrived.
     if (m_rows) {
@@ -70,7 +75,7 @@ void FileWriter::open(Mode mode)
     }
     if (info.exists() && !info.isWritable()) // a file that is kept from being written is not replaced either
         return fail(Helper::systemReason(EACCES));
-    m_file.setFileName(newFileName(target));
+    m_file.setFileName(newFileBeside(target));
     if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_target = target;
         if (info.exists())
@@ -183,8 +188,8 @@ QString FileWriter::commit()
         return m_reason;
     }
     if (!m_target.isEmpty()) {
-        if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()))
-            fail(Helper::systemReason(errno));
+        if (const QString reason = replaceFile(m_target, m_file.fileName()); !reason.isEmpty())
+            fail(reason);
         abandon();
     }
     return m_reason;

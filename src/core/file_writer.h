@@ -76,3 +76,13 @@ private:
     qint64 m_kept = 0; ///< what is kept should a write fail
     QString m_reason;
 };
+
+// A whole file that another writer, such as SQLite, makes under a name of its own takes the place of its file in the
+// same way as FileWriter's whole files do.
+
+/// The file that the name leads to: a symbolic link is followed, so that the link stays when its file is replaced.
+QString replacedFileOf(const QString& fileName);
+/// A new name beside `target`, which no other writer uses.
+QString newFileBeside(const QString& target);
+/// Puts `newFile` in the place of `target`, at one go. The system's reason of a failure, empty on success.
+QString replaceFile(const QString& target, const QString& newFile);

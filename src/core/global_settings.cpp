@@ -30,7 +30,7 @@ void GlobalSettings::loadProjectFile(const QString& fileName)
 {
     qDebug() << "Loading Project file" << fileName;
     if (!QFileInfo::exists(fileName))
-        throw IException(QString("The project file %1 does not exist!").arg(fileName));
+        throw IException(QString("'%1' does not exist.").arg(fileName));
     m_settings.loadFromFile(fileName);
     setupDirectories(m_settings.node("system.path"), QFileInfo(fileName).absolutePath());
 }
@@ -87,8 +87,12 @@ bool GlobalSettings::setupDatabaseConnection(const QString& name, const QString&
     QSqlDatabase::removeDatabase(name);
     QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
     qDebug() << "setup database connection" << name << "to" << fileName;
-    if (readOnly && !QFileInfo::exists(fileName))
+    const QFileInfo file(fileName);
+    if (readOnly && !file.exists())
         throw IException("Error setting up database connection: file " + fileName + " does not exist!");
+    // A pipe holds no database, and would hold up the read until something wrote to it; a device holds none either.
+    if (readOnly && !file.isFile() && !file.isDir())
+        throw IException("Error setting up database connection: " + fileName + " is a device or a pipe, not a file");
 
     database.setDatabaseName(fileName);
     // A writer waits for readers (sqlite3, a notebook) to end their reads before it commits: Qt's default of five

@@ -94,9 +94,50 @@ QString withSystemError(const QString& message, const QSqlDatabase& database)
     return reason.isEmpty() ? message : message + " (" + reason + ")";
 }
 
+namespace {
+
+/// Reads the list of tables, which is where SQLite first looks at the file and at a journal beside it. The extended
+/// result code of the read.
+int readSchema(sqlite3* connection)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(connection, "select count(*) from sqlite_master", -1, &statement, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    if (result != SQLITE_ROW)
+        result = sqlite3_extended_errcode(connection);
+    sqlite3_finalize(statement);
+    return result;
+}
+
+} // namespace
+
+Readability readability(const QSqlDatabase& database)
+{
+    switch (readSchema(sqliteConnection(database))) {
+    case SQLITE_READONLY_ROLLBACK:
+        return Readability::HeldByJournal;
+    case SQLITE_NOTADB:
+        return Readability::NoDatabase;
+    default:
+        return Readability::Readable;
+    }
+}
+
+QString journalOf(const QString& fileName)
+{
+    return fileName + "-journal";
+}
+
+bool undoFailedWrite(const QSqlDatabase& database)
+{
+    readSchema(sqliteConnection(database));
+    return !QFile::exists(journalOf(database.databaseName()));
+}
+
 bool removeDatabaseFile(const QString& fileName)
 {
-    QFile::remove(fileName + "-journal");
+    QFile::remove(journalOf(fileName));
     return QFile::remove(fileName) || !QFile::exists(fileName);
 }
 

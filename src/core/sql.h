@@ -46,6 +46,23 @@ QString systemError(const QSqlDatabase& database);
 /// `message`, followed by that reason in parentheses where the system gave one.
 QString withSystemError(const QString& message, const QSqlDatabase& database);
 
+/// Whether a database can be read through a connection that only reads. Other faults are left to the reads that meet
+/// them.
+enum class Readability {
+    Readable,
+    /// A journal beside the database holds what a write that did not end had changed: SQLite has to undo that first,
+    /// which only a connection that may write can do.
+    HeldByJournal,
+    NoDatabase, ///< the file is no SQLite database
+};
+Readability readability(const QSqlDatabase& database);
+/// The journal that SQLite keeps beside a database file while it writes.
+QString journalOf(const QString& fileName);
+/// After a write that failed and was rolled back, lets SQLite undo from the journal what the write had already put into
+/// the file, and remove the journal, which it would otherwise leave for the next connection that may write. False when
+/// the journal stays.
+bool undoFailedWrite(const QSqlDatabase& database);
+
 /// Removes a closed database file and the journal that SQLite may have left beside it after a failed write. False
 /// when the file stays.
 bool removeDatabaseFile(const QString& fileName);

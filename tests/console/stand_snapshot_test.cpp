@@ -2,6 +2,7 @@
 // loaded only into the stand that it holds.
 
 #include "support/run_example.h"
+#include "support/table_checks.h"
 
 #include <gmock/gmock.h>
 
@@ -110,4 +111,23 @@ TEST_F(StandSnapshotRun, ASnapshotOfOneStandIsNotLoadedIntoAnother)
     EXPECT_EQ(project.number("select count(*) from tree where year = 5 and species = 'pico'"), 1);
     EXPECT_EQ(ids("tree", 5, "fasy"), "1,2,3,4");
     EXPECT_EQ(project.number("select count(*) from treeremoved where year = 5"), 0);
+}
+
+TEST_F(StandSnapshotRun, AFileThatIsNoStandSnapshotIsNamedWithTheTableItLacksAndChangesNothing)
+{
+    ASSERT_EQ(runWith("").exitCode, 0);
+    const std::vector<std::string> withoutLoad = allRows(project.path("output/output.sqlite"));
+    ASSERT_FALSE(withoutLoad.empty());
+
+    querySqlite(project.path("model.sqlite"), "create table trees (ID integer, RUindex integer)");
+    project.write("notes.sqlite", "no database at all\n");
+    for (const char* file : {"model.sqlite", "notes.sqlite"}) {
+        SCOPED_TRACE(file);
+        const Outcome run = runWith(QString("Globals.loadStandSnapshot(1, '%1');").arg(file));
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string said = "Globals.loadStandSnapshot: '" + project.path(file).toStdString() +
+                                 "' is no stand snapshot: it is no SQLite database, or it has no table 'trees_stand'.";
+        EXPECT_EQ(occurrences(run.output + run.errors, said), 1) << run.output << run.errors;
+        EXPECT_EQ(allRows(project.path("output/output.sqlite")), withoutLoad);
+    }
 }

@@ -382,8 +382,8 @@ TEST_F(StoppedRun, ARasterOrSnapshotThatCannotBeWrittenStopsTheRunAndKeepsTheYea
     const std::pair<const char*, QString> cases[] = {
         {"Globals.gridToFile('height', 'blocked/height.asc')", "The raster '" + blocked + "/height.asc'"},
         {"Globals.grid('height').save('blocked/grid.asc')", "The raster '" + blocked + "/grid.asc'"},
-        {"Globals.saveModelSnapshot('blocked/state.sqlite')", "cannot write '" + blocked + "/state.sqlite'"},
-        {"Globals.saveStandSnapshot(1, 'blocked/stand.sqlite')", "cannot write '" + blocked + "/stand.sqlite'"},
+        {"Globals.saveModelSnapshot('blocked/state.sqlite')", "The model snapshot '" + blocked + "/state.sqlite'"},
+        {"Globals.saveStandSnapshot(1, 'blocked/stand.sqlite')", "The stand snapshot '" + blocked + "/stand.sqlite'"},
     };
     for (const auto& [call, file] : cases) {
         SCOPED_TRACE(call);

@@ -54,7 +54,8 @@ TEST_F(Hub, ResolvesFileNamesAgainstTheDirectories)
     EXPECT_EQ(hub.path("x", "nosuch"), QDir::current().filePath("x"));
     EXPECT_THAT(log.text().toStdString(), HasSubstr("\"system.path.lip\" is not present."));
 
-    EXPECT_THAT(raisedMessage([&] { hub.loadProjectFile(file("none.xml")); }), HasSubstr("none.xml does not exist!"));
+    EXPECT_EQ(raisedMessage([&] { hub.loadProjectFile(file("none.xml")); }),
+              QString("'%1' does not exist.").arg(file("none.xml")).toStdString());
     EXPECT_EQ(hub.path("", "output"), file("output"));
 
     loadPaths("<home>relative</home>");

@@ -218,7 +218,7 @@ TEST_F(ModelControllerTest, AfterAFailedLoadThePreviousProjectIsNotBuilt)
     controller.create();
     EXPECT_FALSE(controller.canDestroy());
     EXPECT_TRUE(controller.hasError());
-    EXPECT_THAT(finishes, ElementsAre(HasSubstr("missing.xml does not exist!")));
+    EXPECT_THAT(finishes, ElementsAre(HasSubstr("missing.xml' does not exist.")));
 
     create();
     EXPECT_TRUE(controller.canRun());

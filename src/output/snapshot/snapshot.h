@@ -10,8 +10,11 @@ class Model;
 /// Saves the trees, saplings, soil and dead wood of the current model in SQLite databases and restores them, for the
 /// whole landscape or for single stands. An object is made for one call.
 ///
-/// The operations return true; a failure raises IException. A failed save leaves the database as it was, and what is
-/// to be loaded is read and checked before the model is touched.
+/// The operations return true; a failure raises IException. A failed save leaves the database as it was, with no
+/// journal or new file beside it, and no database where there was none; only a stand database that reaches beyond a
+/// file-size limit may keep the journal, which the next connection that writes there undoes. What is to be loaded is
+/// read and checked before the model is touched; a database beside which lies the journal of a write that did not end
+/// is refused, and left as it is.
 class Snapshot
 {
 public:

@@ -1,6 +1,7 @@
 #include "output/snapshot/snapshot_table.h"
 
 #include "core/exception.h"
+#include "core/global_settings.h"
 #include "core/input_number.h"
 #include "core/sql.h"
 
@@ -94,6 +95,33 @@ QString SnapshotValues::place(const QSqlQuery& row, int column) const
     }
     return QString("Snapshot '%1', table '%2', row %3, column '%4'")
         .arg(m_fileName, m_table, keys.join(", "), record.fieldName(column));
+}
+
+QSqlDatabase openForReading(const QString& connectionName, const QString& fileName)
+{
+    GlobalSettings::instance().setupDatabaseConnection(connectionName, fileName, true);
+    QSqlDatabase database = QSqlDatabase::database(connectionName);
+    if (readability(database) == Readability::HeldByJournal) {
+        database.close();
+        throw IException(QString("the snapshot '%1' %2. A load only reads, and leaves both as they are.")
+                             .arg(fileName, unfinishedWriteText(fileName)));
+    }
+    return database;
+}
+
+QString unfinishedWriteText(const QString& fileName)
+{
+    return QString("has a journal beside it, left by a write that did not end ('%1'). SQLite undoes that write when "
+                   "the file is next opened for writing (sqlite3 '%2' 'pragma integrity_check'); a copy of both files "
+                   "in another folder can be read at once")
+        .arg(journalOf(fileName), fileName);
+}
+
+WriteError notWritten(const QString& kind, const QString& fileName, const QString& cause, const QSqlDatabase& database)
+{
+    const QString reason = systemError(database);
+    return WriteError(QString("The %1 '%2' could not be written: %3")
+                          .arg(kind, fileName, reason.isEmpty() ? cause.trimmed() : reason));
 }
 
 int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,

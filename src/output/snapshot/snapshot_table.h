@@ -3,6 +3,8 @@
 // The SQL that all tables of the snapshot databases share. An error message is the caller's text followed directly by
 // that of the database.
 
+#include "core/exception.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -79,6 +81,15 @@ private:
     QString m_table;
     std::vector<int> m_keyColumns;
 };
+
+/// Opens a snapshot database that is only read under the connection's name. Raises IException, naming the file, where
+/// a journal beside it holds a write that did not end, which a load that only reads may not undo.
+QSqlDatabase openForReading(const QString& connectionName, const QString& fileName);
+/// What stands beside a database that a write which did not end has left with its journal, and what the user may do.
+QString unfinishedWriteText(const QString& fileName);
+/// A save that failed: "The model snapshot 'state.sqlite' could not be written: File too large", with the database's
+/// own words where the system gave no reason. `database` is the open connection that failed.
+WriteError notWritten(const QString& kind, const QString& fileName, const QString& cause, const QSqlDatabase& database);
 
 /// Hands the rows of a selection to `readRow`, without keeping them, and returns their number.
 int forEachRow(const QSqlDatabase& database, const QString& selection, const QString& error,

@@ -31,8 +31,11 @@ QSqlDatabase openStandDatabase(const QString& fileName, bool readOnly)
     QString file = hub.path(fileName);
     if (file == hub.path({}) && !openFile.isEmpty())
         file = openFile;
-    if (file != openFile || (!readOnly && isReadOnly(currentConnection())))
-        hub.setupDatabaseConnection(connectionName, file, readOnly);
+    if (file == openFile && (readOnly || !isReadOnly(currentConnection())))
+        return currentConnection();
+    if (readOnly)
+        return openForReading(connectionName, file);
+    hub.setupDatabaseConnection(connectionName, file, readOnly);
     return currentConnection();
 }
 
@@ -59,6 +62,9 @@ template <class Record>
 std::optional<std::vector<Record>> readBlob(const QSqlDatabase& database, const QString& content, int standId,
                                             const QString& error)
 {
+    if (const SnapshotTable table = blobTable(content); !table.existsIn(database))
+        throw IException(QString("'%1' is no stand snapshot: it is no SQLite database, or it has no table '%2'.")
+                             .arg(database.databaseName(), table.name));
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (query.exec(QString("select %1 from %1_stand where standID=%2").arg(content).arg(standId))) {

@@ -11,6 +11,7 @@
 #include "model/tree/tree_handle.h"
 #include "model/unit/resource_unit.h"
 #include "output/snapshot/carbon_tables.h"
+#include "output/snapshot/snapshot_table.h"
 #include "output/snapshot/stand_database.h"
 #include "output/snapshot/unit_map.h"
 #include "processes/regeneration/sapling_cell_runner.h"
@@ -151,37 +152,51 @@ int clearSaplings(int standId, const MapGrid& standGrid)
     return cohorts;
 }
 
+/// Whether a save to `fileName` (empty for the open database) is to create the file.
+bool createsFile(const QString& fileName)
+{
+    return !fileName.isEmpty() && !QFileInfo::exists(GlobalSettings::instance().path(fileName));
+}
+
+/// Runs `body`, which writes to the stand database and keeps it in `database`. Whatever fails is raised as a
+/// WriteError that names the file. The transaction has taken back what it wrote, and SQLite undoes from the journal
+/// what had already reached the file, so that an earlier file stays as it was, without a journal beside it; a file
+/// that the save was to create (`isNew`) is removed.
+template <class Body>
+void writeStandDatabase(bool isNew, const QString& fileName, std::optional<StandDatabase>& database, const Body& body)
+{
+    try {
+        body();
+    } catch (const IException& cause) {
+        QSqlDatabase connection = StandDatabase::current();
+        const QString file = connection.isOpen() ? connection.databaseName() : fileName;
+        WriteError error = notWritten("stand snapshot", file, cause.message(), connection);
+        if (isNew) {
+            database.reset();
+            connection.close();
+            removeDatabaseFile(file);
+        } else if (connection.isOpen() && !undoFailedWrite(connection)) {
+            error.add(QString("Its journal '%1' stays beside it; SQLite undoes the failed write from it when the file "
+                              "is next opened for writing.")
+                          .arg(journalOf(file)));
+        }
+        throw error;
+    }
+}
+
 } // namespace
 
 bool Snapshot::saveStandSnapshot(int standId, const MapGrid* standGrid, const QString& fileName)
 {
     const DebugTimer timer("saveStandSnapshot");
+    const bool isNew = createsFile(fileName);
     std::optional<StandDatabase> database;
-    // Whatever fails in writing the file is raised as a WriteError that names it. The transaction has taken back what
-    // it wrote, so an earlier file stays as it was, and a file that the save was to create is removed.
-    const bool isNew = !fileName.isEmpty() && !QFileInfo::exists(GlobalSettings::instance().path(fileName));
-    const auto writing = [&](const auto& body) {
-        try {
-            body();
-        } catch (const IException& cause) {
-            QSqlDatabase connection = StandDatabase::current();
-            const QString file = connection.isOpen() ? connection.databaseName() : fileName;
-            const WriteError error(QString("Snapshot::saveStandSnapshot: cannot write '%1': %2")
-                                       .arg(file, withSystemError(cause.message().trimmed(), connection)));
-            if (isNew) {
-                database.reset();
-                connection.close();
-                removeDatabaseFile(file);
-            }
-            throw error;
-        }
-    };
-    writing([&] { database.emplace(StandDatabase::forSaving(fileName)); });
+    writeStandDatabase(isNew, fileName, database, [&] { database.emplace(StandDatabase::forSaving(fileName)); });
     if (standId < 0)
         return true;
 
     const MapGrid& stands = required(standGrid);
-    writing([&] {
+    writeStandDatabase(isNew, fileName, database, [&] {
         SqlTransaction transaction(database->connection());
         database->saveTrees(standId, treeRecords(standId, stands));
         if (m_model.saplings())
@@ -245,11 +260,14 @@ bool Snapshot::saveStandCarbon(int standId, const std::vector<int>& units, bool 
         return false;
     }
 
-    const StandDatabase database = StandDatabase::forSaving({});
-    SqlTransaction transaction(database.connection());
-    saveSoil(database.connection(), found);
-    saveSnags(database.connection(), found);
-    transaction.commit();
+    std::optional<StandDatabase> database;
+    writeStandDatabase(false, {}, database, [&] {
+        database.emplace(StandDatabase::forSaving({}));
+        SqlTransaction transaction(database->connection());
+        saveSoil(database->connection(), found);
+        saveSnags(database->connection(), found);
+        transaction.commit();
+    });
     return true;
 }
 

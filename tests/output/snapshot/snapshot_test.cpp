@@ -203,12 +203,14 @@ TEST_F(SnapshotTest, AFailedSaveKeepsTheEarlierSnapshot)
 
     QFile::remove(project.path("state.asc"));
     QDir().mkdir(project.path("state.asc"));
-    EXPECT_THAT(raisedMessage([this] { save(); }), testing::ContainsRegex("cannot write '.*state.asc'"));
+    EXPECT_THAT(raisedMessage([this] { save(); }),
+                testing::ContainsRegex("The raster '.*state.asc' could not be written"));
     EXPECT_EQ(query("select * from trees"), trees);
 
     const QByteArray text(200, 'x');
     project.write("notes.sqlite", text);
-    EXPECT_THAT(raisedMessage([this] { save("notes"); }), HasSubstr("cannot write"));
+    EXPECT_THAT(raisedMessage([this] { save("notes"); }),
+                HasSubstr("notes.sqlite' could not be written: it is no SQLite database"));
     EXPECT_EQ(project.read("notes.sqlite"), text);
 }
 
@@ -232,9 +234,8 @@ TEST_F(SnapshotTest, AFileThatMayGrowNoMoreIsAWriteErrorWithTheSystemsReason)
             saveSnapshot();
             ADD_FAILURE() << "no error";
         } catch (const WriteError& error) {
-            EXPECT_THAT(error.message().toStdString(),
-                        testing::AllOf(HasSubstr("cannot write '" + file("limited").toStdString() + "': "),
-                                       HasSubstr("(File too large)")));
+            EXPECT_THAT(error.message().toStdString(), HasSubstr("snapshot '" + file("limited").toStdString() +
+                                                                 "' could not be written: File too large"));
         }
         EXPECT_FALSE(QFile::exists(file("limited"))); // a snapshot that was to be made is not there at all
     }

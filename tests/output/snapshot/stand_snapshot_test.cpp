@@ -194,7 +194,9 @@ TEST_F(StandSnapshotTest, FailuresDestroyNeitherTheStandNorItsRecord)
     EXPECT_THAT(raisedMessage([this] { save(1); }), HasSubstr("saplings: execute:disk full"));
     EXPECT_EQ(query("select trees from trees_stand"), (Rows{{magic}}));
     query("drop table trees_stand");
-    EXPECT_THAT(raisedMessage([this] { load(1); }), HasSubstr("invalid data for trees"));
+    EXPECT_THAT(raisedMessage([this] { load(1); }),
+                HasSubstr("stands.sqlite' is no stand snapshot: it is no SQLite database, or it has no table "
+                          "'trees_stand'."));
 }
 
 TEST_F(StandSnapshotTest, StandCarbonRestoresTheUnitsThatWereSaved)
