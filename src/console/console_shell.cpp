@@ -1,13 +1,13 @@
 #include "console/console_shell.h"
 
 #include "console/console_log.h"
-#include "console/stop_signals.h"
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/input_number.h"
 #include "core/log_file.h"
 #include "core/project_keys.h"
 #include "core/script/script_errors.h"
+#include "core/stop_signals.h"
 #include "model/model.h"
 #include "model/model_controller.h"
 #include "output/output_manager.h"
@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDomElement>
-#include <QFile>
 
 #include <cstdlib>
 #include <limits>
@@ -104,10 +103,6 @@ bool ConsoleShell::runCommandLine(const QStringList& arguments)
         qDebug() << arguments.at(2) << "is an invalid number of years to run!";
         return false;
     }
-    if (!QFile::exists(projectFile)) {
-        qDebug() << "invalid XML project file: " << projectFile;
-        return false;
-    }
     m_parameters = arguments.mid(3).replaceInStrings("\"", "");
     return runProject(projectFile, years);
 }
@@ -117,8 +112,6 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     ModelController controller;
     GlobalSettings::instance().setModelController(&controller);
     connect(&controller, &ModelController::year, this, &ConsoleShell::runYear);
-    connect(&controller, &ModelController::committed, this, &StopSignals::setCommittedYear);
-    StopSignals::setYearUnderWay(0); // the initial state, which the tables hold as year 0
 
     controller.setFileName(projectFile);
     if (reportError(controller))
@@ -147,7 +140,6 @@ bool ConsoleShell::runProject(const QString& projectFile, int years)
     if (reportError(controller))
         return false;
     runJavascript("onCreate");
-    StopSignals::setYearUnderWay(years > 0 ? 1 : 0);
     if (StopSignals::stopsBefore(1))
         return stoppedBySignal();
 
@@ -225,25 +217,15 @@ bool ConsoleShell::stoppedBySignal()
 {
     m_stopSignal = StopSignals::received();
     if (m_stopSignal) {
-        const ModelController* controller = GlobalSettings::instance().controller();
         printToConsole("\n");
-        qWarning().noquote() << QString("Stopped by %1 after year %2: %3.")
-                                    .arg(StopSignals::name(m_stopSignal))
-                                    .arg(controller->committedYear())
-                                    .arg(controller->tablesHeld());
+        qWarning().noquote() << GlobalSettings::instance().controller()->signalStopReport();
     }
     return m_stopSignal != 0;
 }
 
 void ConsoleShell::runYear(int year)
 {
-    ModelController* controller = GlobalSettings::instance().controller();
-    // After the last year, the run stops after that one.
-    StopSignals::setYearUnderWay(year < controller->stopYear() ? year : year - 1);
-    // The year has been written; the run stops before the next one begins, unless the signal came after this was
-    // set and the console has named that one.
-    if (StopSignals::stopsBefore(year))
-        controller->cancel();
+    const ModelController* controller = GlobalSettings::instance().controller();
     printToConsole(
         QString("\r%1: simulating year %2 %3          ")
             .arg(QTime::currentTime().toString("hh:mm:ss"), QString::number(year - 1), controller->timeString()));

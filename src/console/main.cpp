@@ -2,7 +2,7 @@
 
 #include "console/console_log.h"
 #include "console/console_shell.h"
-#include "console/stop_signals.h"
+#include "core/stop_signals.h"
 #include "core/version.h"
 
 #include <QCoreApplication>

@@ -228,7 +228,8 @@ void checkProjectFileKeys(const QString& fileName, const OutputTableTest& isOutp
     try {
         project.loadFromFile(fileName);
     } catch (const IException& error) {
-        qWarning() << "The file" << fileName << "does not exist or is not a valid XML file: " << error.message();
+        qWarning().noquote()
+            << QString("The file '%1' does not exist or is not a valid XML file: %2").arg(fileName, error.message());
         return;
     }
     const std::vector<UnknownKey> unknown = unknownKeys(project, isOutput);

@@ -7,6 +7,7 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/script/script_errors.h"
+#include "core/stop_signals.h"
 #include "core/version.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
@@ -102,7 +103,7 @@ void ModelController::create()
         m_hasError = false;
     } catch (const IException& error) {
         setError(error.message());
-        qDebug() << error.message();
+        qDebug().noquote() << error.message();
     }
     emit bufferLogs(false);
     settings.printSuppressedWarnings();
@@ -122,6 +123,8 @@ void ModelController::createModel()
     m_lastScriptFile.clear();
     m_clearedDebugFileSizes.clear();
     m_committedYear = m_writtenYear = -1;
+    StopSignals::setCommittedYear(-1);
+    StopSignals::setYearUnderWay(0);
     m_saidReaderKeepsRows = false;
 
     m_model = std::make_unique<Model>();
@@ -135,7 +138,7 @@ void ModelController::createModel()
     hub.executeJSFunction("onAfterCreate");
     Model::keepOutputs();
     m_writtenYear = m_committedYear = 0;
-    emit committed(0);
+    StopSignals::setCommittedYear(0);
     disableModel.dismiss();
 }
 
@@ -148,7 +151,7 @@ void ModelController::destroy()
         const ScriptErrors::Stage ending("end of the run");
         GlobalSettings::instance().executeJSFunction("onBeforeDestroy");
     } catch (const IException& error) {
-        qWarning() << error.message();
+        qWarning().noquote() << error.message();
         Helper::msg(error.message());
     }
     m_running = m_paused = false;
@@ -161,7 +164,7 @@ void ModelController::throwError(const QString& message)
 {
     const std::lock_guard lock(m_errorMutex);
     qDebug() << "ModelController: throwError reached:";
-    qDebug() << message;
+    qDebug().noquote() << message;
     setError(yearFailure(message));
     m_errorAnnounced = true;
     emit bufferLogs(false);

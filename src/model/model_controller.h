@@ -24,7 +24,9 @@ class Species;
 /// The object through which the front ends create, run, pause, cancel and destroy the model, which it owns. Everything
 /// happens on the caller's thread; pending events are processed after each year, so that they can pause or cancel.
 ///
-/// A front end makes one controller and registers it with GlobalSettings::setModelController().
+/// A front end makes one controller and registers it with GlobalSettings::setModelController(). Where the front end has
+/// taken over the stop signals (StopSignals::install()), the controller tells them which years are under way and in the
+/// tables, and a run takes no year after the one that a signal has named.
 class ModelController : public QObject
 {
     Q_OBJECT
@@ -57,7 +59,11 @@ public:
     /// The last year whose rows are all committed; -1 before the set-up is kept.
     int committedYear() const { return m_committedYear; }
     int stopYear() const { return m_stopYear; }
-    /// The time that the run has taken, and an estimate of the time it still needs.
+    /// After a run that SIGINT or SIGTERM has stopped (see StopSignals), what the front end says of it, such as
+    /// "Stopped by SIGTERM after year 71: the tables hold years 0 to 71."; empty when no signal has arrived.
+    QString signalStopReport() const;
+    /// The time that the run under way has taken, pauses left out, and an estimate of the time it still needs. Both
+    /// count from the year at which that run began.
     QString timeString() const;
     /// The active species of the model's species set. Raises IException when there is not exactly one set.
     std::vector<Species*> availableSpecies() const;
@@ -98,8 +104,6 @@ signals:
     void finished(QString errorMessage);
     /// A year of a run is over; `year` is the next one to simulate.
     void year(int year);
-    /// The rows of every year up to `lastYear` have been committed.
-    void committed(int lastYear);
     void bufferLogs(bool do_buffer);
     void stateChanged();
 
@@ -163,7 +167,10 @@ private:
     int m_committedYear = -1; ///< the last year whose rows are all in the tables; -1 before the set-up is kept
     int m_writtenYear = -1;   ///< the last year whose rows are all written, committed or waiting for a reader
     bool m_saidReaderKeepsRows = false;
+    int m_firstYearOfRun = 0; ///< the current year when the run under way began
     QElapsedTimer m_sinceRunStart;
+    QElapsedTimer m_sincePause;
+    qint64 m_pausedTime = 0; ///< ms of the run under way spent paused before the current pause
     QElapsedTimer m_sinceLastBreak;
 
     std::mutex m_errorMutex;

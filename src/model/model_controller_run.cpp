@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/helper.h"
+#include "core/stop_signals.h"
 #include "model/model.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QScopedValueRollback>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -49,6 +51,9 @@ void ModelController::run(int years)
     const DebugTimer timer(QString("Timer for %1 runs").arg(years));
     m_paused = m_finished = m_cancelled = false;
     m_stopYear = years;
+    m_firstYearOfRun = currentYear();
+    m_pausedTime = 0;
+    m_sinceRunStart.start();
     DebugTimer::clearAllTimers();
 
     m_running = true;
@@ -64,9 +69,14 @@ bool ModelController::pause()
         return m_paused;
     m_paused = !m_paused;
     if (m_paused) {
-        if (!isBusy())
+        m_sincePause.start();
+        if (!isBusy()) {
             sayFailure(commitYears(m_writtenYear, false));
+            StopSignals::setYearUnderWay(currentYear() - 1);
+        }
         emit bufferLogs(false);
+    } else {
+        m_pausedTime += m_sincePause.elapsed();
     }
     emit stateChanged();
     return m_paused;
@@ -107,10 +117,8 @@ void ModelController::runloop()
     if (m_paused || !canRun() || isBusy())
         return;
     m_hasError = false;
-    if (currentYear() <= 1)
-        m_sinceRunStart.start();
-
-    if (!m_cancelled && currentYear() < m_stopYear)
+    // Whichever year a signal named, the run takes none after it.
+    if (!m_cancelled && !StopSignals::stopsBefore(currentYear()) && currentYear() < m_stopYear)
         runNextYear();
     else
         stop();
@@ -121,6 +129,11 @@ void ModelController::runNextYear()
 {
     m_running = true;
     const std::optional<QString> failure = simulateYear();
+    // Between two years of a run the next one is as good as under way: a signal from now on stops the run after it.
+    const bool goesOn = !failure && !m_paused && !m_cancelled && currentYear() < m_stopYear;
+    StopSignals::setYearUnderWay(goesOn ? currentYear() : currentYear() - 1);
+    if (StopSignals::stopsBefore(currentYear()))
+        m_cancelled = true;
     emit year(currentYear());
 
     if (failure) {
@@ -129,7 +142,8 @@ void ModelController::runNextYear()
         return;
     }
     takeBreak();
-    // A cancel or pause from within the year is carried out now; a cancel from a receiver of year() has been already.
+    // A signal, cancel or pause from within the year is carried out now; a cancel from a receiver of year() has been
+    // already.
     if (m_cancelled && m_running)
         stop();
     else if (m_paused)
@@ -158,6 +172,7 @@ std::optional<QString> ModelController::simulateYear()
     qDebug() << QTime::currentTime().toString("hh:mm:ss:") << "ModelController: run year" << currentYear();
 
     const int simulatedYear = currentYear();
+    StopSignals::setYearUnderWay(simulatedYear);
     std::optional<QString> failure;
     m_errorAnnounced = false;
     emit bufferLogs(true);
@@ -203,7 +218,7 @@ std::optional<QString> ModelController::commitYears(int lastYear, bool isRunEnd)
     m_writtenYear = lastYear;
     if (!outcome.waitsForReader) {
         m_committedYear = lastYear;
-        emit committed(lastYear);
+        StopSignals::setCommittedYear(lastYear);
     } else if (!std::exchange(m_saidReaderKeepsRows, true)) {
         qWarning().noquote() << QString("A reader of the output database '%1' is in the middle of a read: year %2 "
                                         "waits, and is committed at the end of a later year, once the read has ended.")
@@ -234,17 +249,33 @@ void ModelController::stop(QString errorMessage)
         m_finished = true;
     }
     m_paused = m_running = false;
+    StopSignals::setYearUnderWay(std::max(currentYear() - 1, 0));
     emit bufferLogs(false);
     announceFinished(errorMessage);
     emit stateChanged();
 }
 
+QString ModelController::signalStopReport() const
+{
+    const int signal = StopSignals::received();
+    if (!signal)
+        return {};
+    return QString("Stopped by %1 after year %2: %3.")
+        .arg(StopSignals::name(signal))
+        .arg(m_committedYear)
+        .arg(tablesHeld());
+}
+
 QString ModelController::timeString() const
 {
-    const double elapsed = m_sinceRunStart.elapsed();
-    const double progress = m_stopYear > 0 ? double(currentYear()) / m_stopYear : 0.0;
-    const QString remaining = progress > 0.0 ? DebugTimer::timeStr(std::trunc((1.0 / progress - 1.0) * elapsed)) : "-";
-    return QString("%1 (%2 remaining)").arg(DebugTimer::timeStr(elapsed), remaining);
+    const qint64 elapsed = m_sinceRunStart.elapsed() - m_pausedTime - (m_paused ? m_sincePause.elapsed() : 0);
+    const int yearsDone = currentYear() - m_firstYearOfRun;
+    const int yearsOfRun = m_stopYear - m_firstYearOfRun;
+    const QString remaining =
+        yearsDone > 0 && yearsOfRun > 0
+            ? DebugTimer::timeStr(std::trunc((double(yearsOfRun) / yearsDone - 1.0) * double(elapsed)))
+            : "-";
+    return QString("%1 (%2 remaining)").arg(DebugTimer::timeStr(double(elapsed)), remaining);
 }
 
 void ModelController::saveDebugOutputs(bool isFinal)

@@ -31,6 +31,17 @@ bool isBusy(const QSqlDatabase& database)
            (sqlite3_errcode(sqliteConnection(database)) & 0xff) == SQLITE_BUSY;
 }
 
+/// A time that readers have held up the run, as the console says it: tenths of seconds below 10 s, rounded up so that
+/// a wait never reads as none, whole seconds above.
+QString readerDelayText(qint64 ms)
+{
+    constexpr qint64 tenth = 100; // ms
+    constexpr qint64 second = 1000;
+    if (ms < 10 * second)
+        return QString("%1 s").arg(double((ms + tenth - 1) / tenth) / 10.0, 0, 'f', 1);
+    return QString("%1 s").arg((ms + second / 2) / second);
+}
+
 auto hasTableName(const QString& tableName)
 {
     return [&tableName](const std::unique_ptr<Output>& output) { return output->tableName() == tableName; };
@@ -113,6 +124,8 @@ void OutputManager::beginSetup(const QString& newDatabaseFile)
 {
     // Nothing is pending on a connection just opened.
     m_transactionOpen = m_transactionLost = m_yearDiscarded = m_wholeYearsMarked = m_readerReadsOn = false;
+    m_readerDelay = 0;
+    m_saidLongReaderDelay = false;
     m_settingUp = true;
     m_newDatabaseFile = newDatabaseFile;
     sqlite3_busy_handler(sqliteConnection(GlobalSettings::instance().outputDatabase()), retryWhileRead, this);
@@ -192,6 +205,9 @@ OutputManager::SaveOutcome OutputManager::save(SaveMode mode)
         reportSaveError(lostRowsMessage);
     // The rows of a set-up wait until it is kept.
     const SaveOutcome outcome = m_settingUp ? SaveOutcome::committed : endTransaction(mode);
+    // A save that waits for readers as long as they read ends a run, which says the whole time instead.
+    if (mode != SaveMode::untilCommitted)
+        warnOfLongReaderDelay();
     for (const auto& output : m_outputs) {
         try {
             output->flush();
@@ -232,6 +248,9 @@ void OutputManager::close()
     if (m_transactionOpen)
         GlobalSettings::instance().outputDatabase().rollback();
     m_transactionOpen = m_transactionLost = m_wholeYearsMarked = false;
+    if (m_readerDelay > 0)
+        qWarning().noquote() << QString("Readers of the output database held up this run for %1 in all.")
+                                    .arg(readerDelayText(std::exchange(m_readerDelay, 0)));
     qDebug() << "outputs closed";
     for (const auto& output : m_outputs) {
         output->close();
@@ -321,18 +340,31 @@ int OutputManager::retryWhileRead(void* manager, int attempt)
     constexpr qint64 readerWait = 2000; // ms
     constexpr int pause = 10;           // ms
     OutputManager& self = *static_cast<OutputManager*>(manager);
+    if (attempt == 0) {
+        self.m_busySince.start();
+        self.m_delayBeforeThisWait = self.m_readerDelay;
+    }
     if (!self.m_waitForReaders) {
         if (self.m_readerReadsOn)
             return 0;
-        if (attempt == 0) {
-            self.m_busySince.start();
-        } else if (self.m_busySince.elapsed() >= readerWait) {
+        if (attempt > 0 && self.m_busySince.elapsed() >= readerWait) {
             self.m_readerReadsOn = true;
             return 0;
         }
     }
     sqlite3_sleep(pause);
+    self.m_readerDelay = self.m_delayBeforeThisWait + self.m_busySince.elapsed();
     return 1;
+}
+
+void OutputManager::warnOfLongReaderDelay()
+{
+    constexpr qint64 longDelay = 10000; // ms
+    if (m_readerDelay <= longDelay || std::exchange(m_saidLongReaderDelay, true))
+        return;
+    qWarning().noquote() << QString("Readers of the output database have held up this run for %1 so far; each year "
+                                    "waits for the read under way to end, so read less often, or after the run.")
+                                .arg(readerDelayText(m_readerDelay));
 }
 
 void OutputManager::reportSaveError(const QString& text)

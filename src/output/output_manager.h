@@ -15,7 +15,8 @@ class Output;
 ///
 /// A reader of the database (sqlite3, a notebook) that is in the middle of a read when rows are to be committed is
 /// waited for a short while. One that reads on keeps the rows pending: they are committed by a later save, and only
-/// the end of a run waits for as long as the reader reads.
+/// the end of a run waits for as long as the reader reads. Once the waits for readers add up to more than 10 s, the
+/// console says so, and the end of the run says the whole time that they have held it up.
 class OutputManager
 {
 public:
@@ -90,6 +91,9 @@ private:
     /// Marks the rows pending as whole years.
     void markWholeYears();
     void reportSaveError(const QString& text);
+    /// Says once that readers have held up the run for long, which a reader that reads again and again does a little
+    /// at every commit.
+    void warnOfLongReaderDelay();
     /// SQLite's question whether to try once more for a lock that a reader keeps.
     static int retryWhileRead(void* manager, int attempt);
 
@@ -99,11 +103,14 @@ private:
     bool m_transactionLost = false;
     bool m_yearDiscarded = false; ///< discardUnsaved() has rolled back rows
     bool m_settingUp = false;
-    QString m_newDatabaseFile;       ///< while a set-up that created it runs
-    bool m_wholeYearsMarked = false; ///< the transaction holds whole years that wait for a reader
-    bool m_readerReadsOn = false;    ///< a reader has kept a lock longer than it is waited for; no longer waited for
-    bool m_waitForReaders = false;   ///< for as long as they read
-    QElapsedTimer m_busySince;       ///< since the lock asked for was first refused
+    QString m_newDatabaseFile;        ///< while a set-up that created it runs
+    bool m_wholeYearsMarked = false;  ///< the transaction holds whole years that wait for a reader
+    bool m_readerReadsOn = false;     ///< a reader has kept a lock longer than it is waited for; no longer waited for
+    bool m_waitForReaders = false;    ///< for as long as they read
+    QElapsedTimer m_busySince;        ///< since the lock asked for was first refused
+    qint64 m_readerDelay = 0;         ///< ms that readers have held up the statements since the set-up began
+    qint64 m_delayBeforeThisWait = 0; ///< m_readerDelay as the wait under way began
+    bool m_saidLongReaderDelay = false;
     FileLock m_databaseLock;
     QString m_saveError;
 };

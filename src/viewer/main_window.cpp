@@ -3,6 +3,7 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/project_keys.h"
+#include "core/stop_signals.h"
 #include "output/output_manager.h"
 #include "viewer/control/batch_mode.h"
 #include "viewer/data/expression_calculator.h"
@@ -12,6 +13,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -28,11 +30,14 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
         m_map.showLegend();
     if (arguments.contains("run"))
         scheduleBatchRun(arguments);
+    watchStopSignals();
 }
 
 MainWindow::~MainWindow()
 {
     m_developerTests.forgetModel();
+    if (StopSignals::received() && !m_batchMode && m_controller.canDestroy()) // a batch has said it already
+        qWarning().noquote() << m_controller.signalStopReport();
     m_controller.destroy(); // while the viewer is still there to withdraw layers from
     setUnattended(false);
 }
@@ -117,11 +122,26 @@ void MainWindow::writeSettings() const
 void MainWindow::scheduleBatchRun(const QStringList& arguments)
 {
     constexpr int delay = 3000; // ms
+    m_batchMode = true;
     QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
-        m_batchMode = true;
         // As in zarvoc, a log that lost messages leaves the account of the run incomplete.
         automaticRun(*this, m_control, m_project.projectFile(), years,
                      [this](int exitCode) { m_exitCode = m_log.hasLostMessages() ? EXIT_FAILURE : exitCode; });
+    });
+}
+
+void MainWindow::watchStopSignals()
+{
+    const int descriptor = StopSignals::arrivalDescriptor();
+    if (descriptor < 0)
+        return;
+    auto* arrival = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(arrival, &QSocketNotifier::activated, this, [this, arrival] {
+        arrival->setEnabled(false); // only the first signal stops; a second one ends the process at once
+        if (m_batchMode)
+            return;
+        m_exitCode = StopSignals::exitCode(StopSignals::received());
+        close(); // a run stops after the year under way
     });
 }
 

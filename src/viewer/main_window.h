@@ -28,7 +28,8 @@ public:
     Ui::MainWindowClass& form() { return m_form; }
     ModelControl& modelControl() { return m_control; }
     MapControl& map() { return m_map; }
-    /// What the process ends with: 1 after a failed batch run.
+    /// What the process ends with: 1 after a failed batch run, 130 or 143 after a stop that SIGINT or SIGTERM asked
+    /// for.
     int exitCode() const { return m_exitCode; }
 
 protected:
@@ -121,6 +122,8 @@ private:
     void readSettings(const QStringList& arguments);
     void writeSettings() const;
     void scheduleBatchRun(const QStringList& arguments);
+    /// Lets the first SIGINT or SIGTERM close the window, as Exit does without asking. A batch ends by itself.
+    void watchStopSignals();
 
     Form m_form{this};
     LogPane m_logPane{*m_form.logOutput, *m_form.pbLogFilterClear};

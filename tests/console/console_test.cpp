@@ -102,7 +102,7 @@ TEST_F(Console, EveryFailureGivesExitCode1)
     const std::pair<QStringList, const char*> cases[] = {
         {{file, "abc"}, "is an invalid number of years to run!"},
         {{file, "-5"}, "is an invalid number of years to run!"},
-        {{project.path("lost.xml"), "1"}, "invalid XML project file: "},
+        {{project.path("lost.xml"), "1"}, "lost.xml' does not exist.\n"},
         {{project.write("broken.xml", "<project>"), "1"}, "Error in xml-file!"},
         {{project.path("output"), "1"}, "output' is a folder, not a project file."},
         {{file, "1", "system.logging.logFile=no/such/folder.txt"}, "Error in setup of logging"},

@@ -6,11 +6,14 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -332,8 +335,46 @@ private:
     int m_yearRead = -1;
 };
 
+/// A reader that reads again and again for `duration` (ms), each read lasting `readLength` (ms), a while less than the
+/// writer waits for a reader at the end of a year, as a notebook that polls the tables may.
+void readAgainAndAgain(const QString& database, int readLength, qint64 duration)
+{
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "poller");
+        reader.setDatabaseName(database);
+        ASSERT_TRUE(reader.open());
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < duration) {
+            ASSERT_TRUE(reader.transaction());
+            {
+                QSqlQuery query(reader);
+                ASSERT_TRUE(query.exec("select max(year) from stand") && query.next())
+                    << query.lastError().text().toStdString();
+            }
+            QThread::msleep(readLength);
+            reader.rollback();
+        }
+    }
+    QSqlDatabase::removeDatabase("poller");
+}
+
 constexpr char readerKeepsRows[] = "A reader of the output database";
 constexpr char runWaitsForReader[] = "The run waits for a reader of the output database";
+constexpr char readersHaveHeldUpTheRun[] = "Readers of the output database have held up this run for ";
+constexpr char readersHeldUpTheRun[] = "Readers of the output database held up this run for ";
+
+/// The time (s) that the end of the run says that readers have held it up, after checking that it says so once; 0
+/// when it does not.
+double readerDelayInAll(const std::string& output)
+{
+    const std::regex line(std::string(readersHeldUpTheRun) + "([0-9.]+) s in all\\.\n");
+    std::smatch match;
+    if (!std::regex_search(output, match, line))
+        return 0.0;
+    EXPECT_EQ(occurrences(output, readersHeldUpTheRun), 1);
+    return std::stod(match[1]);
+}
 
 TEST_F(StoppedRun, AReaderThatReadsOnPastTheLastYearHoldsUpTheCommitsButStopsNothing)
 {
@@ -351,7 +392,34 @@ TEST_F(StoppedRun, AReaderThatReadsOnPastTheLastYearHoldsUpTheCommitsButStopsNot
     EXPECT_EQ(zarvoc.finish(), 0) << zarvoc.output();
     EXPECT_EQ(occurrences(zarvoc.output(), readerKeepsRows), 1);
     EXPECT_EQ(occurrences(zarvoc.output(), runWaitsForReader), 1);
+    // Two seconds at the end of the year that the read held up, and the second that the read went on at the end.
+    EXPECT_GE(readerDelayInAll(zarvoc.output()), 3.0);
     EXPECT_EQ(expectWholeYears(), 200);
+}
+
+TEST_F(StoppedRun, AReaderThatReadsAgainAndAgainIsSaidOnceItHasHeldUpTheRunForLong)
+{
+    constexpr int readLength = 1500;      // ms, less than the writer's wait at the end of a year
+    constexpr qint64 readingTime = 20000; // ms
+    ConsoleProcess zarvoc;
+    start(zarvoc, "200");
+    ASSERT_TRUE(zarvoc.waitFor("simulating year 2 ")) << zarvoc.output();
+    readAgainAndAgain(project.path("output/result.sqlite"), readLength, readingTime);
+
+    EXPECT_EQ(zarvoc.finish(), 0) << zarvoc.output();
+    EXPECT_EQ(occurrences(zarvoc.output(), readersHaveHeldUpTheRun), 1) << zarvoc.output();
+    EXPECT_THAT(project.read("log/log.txt").toStdString(), HasSubstr(readersHaveHeldUpTheRun));
+    // Every year finds a read under way, and the run waits for it to end; it cannot have waited longer than the reads
+    // went on.
+    const double delay = readerDelayInAll(zarvoc.output());
+    EXPECT_GT(delay, 10.0) << zarvoc.output();
+    EXPECT_LE(delay, (readingTime + readLength) / 1000.0) << zarvoc.output();
+    EXPECT_EQ(expectWholeYears(), 200);
+
+    // Without a reader in the way, nothing is said.
+    const Outcome alone = tryZarvoc(project, 20);
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(occurrences(alone.output + alone.errors, "held up this run"), 0);
 }
 
 TEST_F(StoppedRun, AYearThatFailsWhileAReaderHoldsUpTheCommitsTakesBackOnlyItsOwnRows)

@@ -1,10 +1,17 @@
 #include "viewer/window_fixture.h"
 
+#include "core/stop_signals.h"
 #include "viewer/user_settings.h"
 
 #include <QFileDialog>
 #include <QQuickItem>
 #include <QQuickView>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -137,6 +144,9 @@ TEST_F(MainWindowTest, AMalformedFileAtTheStartIsReportedAndAnotherCanBeChosenAn
 {
     start({"noqml", project.write("broken.xml", "<project>\n<a></project>")});
     EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("broken.xml. \nat line 2 col ")));
+    form().checkXMLFile->click();
+    EXPECT_THAT(log(), HasSubstr("broken.xml' does not exist or is not a valid XML file: Error in xml-file!\nError "
+                                 "applying xml line 2"));
 
     const QString fileName = project.set("model.wrold", 1).save();
     user.otherDialog = [&](QDialog& dialog) {
@@ -187,4 +197,41 @@ TEST_F(MainWindowTest, LeavesNothingBehindThatPointsAtIt)
     EXPECT_THAT(project.log().toStdString(), HasSubstr("afterwards"));
     EXPECT_EQ(GlobalSettings::instance().controller(), nullptr);
     EXPECT_FALSE(ViewerInterface::isPresent());
+}
+
+// A SIGTERM, as at the end of a desktop session, ends the window as Exit does, without asking; a run under way finishes
+// its year first and keeps it. The signals stay taken over for the rest of a process, so a second one runs the test.
+TEST_F(MainWindowTest, SigtermClosesTheWindowAfterTheYearUnderWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts this test anew
+    project.setTrees({}).setStand({{"piab", 50, 20, 30}}).enableOutputs({"landscape"});
+    project.setScript("function onYearBegin() {\n"
+                      "    if (Globals.year != 3) return;\n"
+                      "    Globals.saveTextFile(Globals.defaultDirectory('temp') + 'year3.txt', '');\n"
+                      "    Globals.wait(2000);\n"
+                      "}");
+    const auto stopByTerm = [this] {
+        StopSignals::install(); // as the entry of the program does, before the window
+        openAndCreate();
+        std::thread desktop([this] {
+            while (!QFile::exists(project.path("temp/year3.txt")))
+                QThread::msleep(10);
+            ::kill(::getpid(), SIGTERM);
+        });
+        runYears(10);
+        desktop.join();
+        QStringList years;
+        for (const QVariantList& row : project.rows("select year from landscape order by year"))
+            years << row.at(0).toString();
+        std::fprintf(stderr, "closed: %s, years: %s\n", window->isVisible() ? "no" : "yes",
+                     qPrintable(years.join(' ')));
+        const int exitCode = window->exitCode();
+        window.reset();
+        std::fflush(stderr);
+        QDir(project.path()).removeRecursively();
+        std::_Exit(exitCode);
+    };
+    EXPECT_EXIT(stopByTerm(), testing::ExitedWithCode(143),
+                "closed: yes, years: 0 1 2 3\n"
+                ".*Stopped by SIGTERM after year 3: the tables hold years 0 to 3\\.\n");
 }

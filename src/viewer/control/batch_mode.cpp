@@ -2,6 +2,8 @@
 
 #include "core/file_writer.h"
 #include "core/script/script_errors.h"
+#include "core/stop_signals.h"
+#include "model/model_controller.h"
 #include "viewer/control/model_control.h"
 #include "viewer/dialogs.h"
 
@@ -18,16 +20,27 @@
 
 namespace {
 
+/// That of the batch under way. It stays open until the next batch or the end of the process, so that a stop signal
+/// can write to it.
+std::unique_ptr<FileWriter> batchLogFile;
 bool batchLogFailed = false; ///< in the batch under way
+
+void openBatchLog()
+{
+    auto file =
+        std::make_unique<FileWriter>(QCoreApplication::applicationDirPath() + "/batchlog.txt", FileWriter::MoreRows);
+    StopSignals::setLogFile(file->handle());
+    batchLogFile = std::move(file); // the earlier one closes once a signal writes to this one
+    batchLogFailed = false;
+}
 
 void batchLog(const QString& line)
 {
-    FileWriter file(QCoreApplication::applicationDirPath() + "/batchlog.txt", FileWriter::MoreRows);
-    file.writeText(line + '\n');
-    if (const QString reason = file.commit(); !reason.isEmpty() && !std::exchange(batchLogFailed, true))
+    batchLogFile->writeText(line + '\n');
+    if (!batchLogFile->flush() && !std::exchange(batchLogFailed, true))
         qCritical().noquote() << QString("The batch log '%1' could not be written: %2. The batch goes on without it, "
                                          "and ends with exit code 1.")
-                                     .arg(file.fileName(), reason);
+                                     .arg(batchLogFile->fileName(), batchLogFile->reason());
 }
 
 QString now()
@@ -53,6 +66,13 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
               const std::function<void(int)>& finished)
 {
     constexpr char rule[] = "****************************";
+    // As in the console program, an error is what is said of a run that a signal was to stop too.
+    const int stopSignal = errorMessage.isEmpty() ? StopSignals::received() : 0;
+    if (stopSignal) {
+        const QString report = control.controller().signalStopReport();
+        batchLog(report);
+        qWarning().noquote() << report;
+    }
     control.destroyModel(); // the project's onBeforeDestroy may still meet a script error
     // The years went on after these errors, but not as the project meant them to.
     const bool metScriptErrors = logScriptErrors();
@@ -60,10 +80,11 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
         batchLog(QString("error: %1").arg(errorMessage));
     batchLog(QString("%1 Finished!!! shutting down...").arg(now()));
     qDebug() << rule;
-    qDebug() << "Finished automated model run: " << errorMessage;
+    qDebug().noquote() << "Finished automated model run: " << errorMessage;
     qDebug() << rule;
     window.close();
-    finished(errorMessage.isEmpty() && !metScriptErrors && !batchLogFailed ? EXIT_SUCCESS : EXIT_FAILURE);
+    const bool succeeded = errorMessage.isEmpty() && !metScriptErrors && !batchLogFailed;
+    finished(!succeeded ? EXIT_FAILURE : stopSignal ? StopSignals::exitCode(stopSignal) : EXIT_SUCCESS);
 }
 
 } // namespace
@@ -72,7 +93,7 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
                   const std::function<void(int exitCode)>& finished)
 {
     window.setWindowTitle("Zarvo viewer --- batch mode");
-    batchLogFailed = false;
+    openBatchLog();
     setUnattended(true);
     // The run or the failed creation ends while the model is still in use; the batch shuts down once it is free.
     auto ended = std::make_shared<std::optional<QString>>();
@@ -99,6 +120,12 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
     batchLog(QString("%1 Loading the model...").arg(now()));
     if (!control.createModel()) {
         shutDownIfEnded();
+        return;
+    }
+    // As in the console program, a signal that has come before the first year stops the batch before it.
+    if (StopSignals::stopsBefore(1)) {
+        QObject::disconnect(connection);
+        shutDown(window, control, {}, finished);
         return;
     }
     batchLog(QString("%1 Running the model (%2 years)...").arg(now()).arg(years));

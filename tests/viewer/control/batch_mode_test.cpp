@@ -2,12 +2,16 @@
 
 #include "core/helper.h"
 #include "support/paths.h"
+#include "support/run_example.h"
 #include "viewer/control/batch_mode.h"
 #include "viewer/user_settings.h"
 
 #include <QProcess>
+#include <QThread>
 
+#include <csignal>
 #include <optional>
+#include <tuple>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -47,6 +51,18 @@ protected:
         const std::string text = Helper::loadFile(logFile.fileName()).toStdString();
         logFile.remove();
         return text;
+    }
+
+    /// Waits up to a minute for `text` in the batch log; false when it has not come or `process` has ended first.
+    bool waitForBatchLog(QProcess& process, const std::string& text) const
+    {
+        for (int waited = 0; waited < 60000; waited += 50) {
+            if (project.read("batchlog.txt").toStdString().find(text) != std::string::npos)
+                return true;
+            if (process.waitForFinished(50))
+                return false;
+        }
+        return false;
     }
 
     mutable std::string errors;  ///< what the last program wrote to its error stream
@@ -166,6 +182,11 @@ TEST_F(BatchMode, EndsTheProgramWithExitCode1AfterAFailure)
         EXPECT_THAT(errors, HasSubstr(message));
         EXPECT_EQ(project.number("select max(year) from stand"), 2); // nothing was written
     }
+
+    // as the console program says it
+    const std::string lost = project.path("lost.xml").toStdString();
+    EXPECT_EQ(execute(project.path("zarvo"), {"run", "2", project.path("lost.xml")}), 1);
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr("\nerror: '" + lost + "' does not exist.\n"));
 }
 
 // The examples log to the viewer's pane, which a batch does not show: its log is the only place where a user sees
@@ -218,5 +239,60 @@ TEST_F(BatchMode, ALogThatCannotBeWrittenIsNamedOnceAndEndsItWithExitCode1)
         const QString failure = file + " could not be written: No space left on device.";
         EXPECT_EQ(QString::fromStdString(errors).count(failure), 1) << errors;
         EXPECT_EQ(project.number("select max(year) from stand"), 2);
+    }
+}
+
+// A scheduler's SIGTERM at the time limit, or Ctrl-C, stops a batch as it stops zarvoc: after the year under way, whose
+// rows are kept, and a second signal ends it at once with the years committed before.
+TEST_F(BatchMode, SigintAndSigtermStopItAtTheEndOfTheYearUnderWay)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    project.setTrees({}).setStand({{"piab", 50, 20, 30}}).enableOutputs({"landscape"});
+    // Year 3 lasts several seconds, and says when it has begun.
+    project.setScript("function onYearBegin() {\n"
+                      "    if (Globals.year != 3) return;\n"
+                      "    Globals.saveTextFile(Globals.defaultDirectory('temp') + 'year3.txt', '');\n"
+                      "    Globals.wait(4000);\n"
+                      "}");
+    // The signal, how many are sent, what the batch log ends with, and the last year in the tables.
+    const std::tuple<int, int, const char*, int> cases[] = {
+        {SIGTERM, 1,
+         "\nStopped by SIGTERM after year 3: the tables hold years 0 to 3\\.\n[-0-9T:]+ Finished!!! shutting "
+         "down\\.\\.\\.\n$",
+         3},
+        {SIGINT, 2, "\nEnded at once by a second signal: the tables hold years 0 to 2\\.\n$", 2},
+    };
+    for (const auto& [signal, sentSignals, end, lastYear] : cases) {
+        SCOPED_TRACE(end);
+        QFile::remove(project.path("batchlog.txt"));
+        QFile::remove(project.path("temp/year3.txt"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", project.path("config"));
+        QProcess zarvo;
+        zarvo.setProcessEnvironment(environment);
+        zarvo.start(project.path("zarvo"), {"run", "100", project.save()});
+        for (int waited = 0; !QFile::exists(project.path("temp/year3.txt")) && waited < 60000; waited += 50)
+            QThread::msleep(50);
+        ASSERT_TRUE(QFile::exists(project.path("temp/year3.txt"))) << project.read("batchlog.txt").toStdString();
+
+        const std::string stopping = std::string("Stopping after year 3 (a second ") +
+                                     (signal == SIGINT ? "Ctrl-C" : "SIGTERM") + " ends the run at once) ...\n";
+        for (int sent = 0; sent < sentSignals; ++sent) {
+            ::kill(pid_t(zarvo.processId()), signal);
+            ASSERT_TRUE(waitForBatchLog(zarvo, stopping)) << project.read("batchlog.txt").toStdString();
+        }
+        ASSERT_TRUE(zarvo.waitForFinished(60000));
+        EXPECT_EQ(zarvo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(zarvo.exitCode(), 128 + signal);
+
+        const std::string batchLog = project.read("batchlog.txt").toStdString();
+        EXPECT_THAT(batchLog, HasSubstr("Running the model (100 years)...\n" + stopping));
+        EXPECT_EQ(occurrences(batchLog, stopping), 1);
+        EXPECT_THAT(batchLog, testing::ContainsRegex(end));
+        EXPECT_EQ(occurrences(zarvo.readAllStandardOutput().toStdString(), stopping), 1);
+        Rows everyYear;
+        for (int year = 0; year <= lastYear; ++year)
+            everyYear.push_back({year});
+        EXPECT_EQ(project.rows("select year from landscape order by year"), everyYear);
     }
 }

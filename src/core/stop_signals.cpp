@@ -1,9 +1,10 @@
-#include "console/stop_signals.h"
+#include "core/stop_signals.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,8 @@ std::atomic<int> stopYear{0};
 std::atomic<int> logDescriptor{-1};
 std::atomic<int> yearUnderWay{0};
 std::atomic<int> committedYear{-1};
+std::atomic<int> arrivalReadEnd{-1};
+std::atomic<int> arrivalWriteEnd{-1}; ///< of the pipe to which the handler writes a byte at the first signal
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only a lock-free atomic");
 
 /// A line put together without allocating, as a signal handler must.
@@ -68,6 +71,9 @@ extern "C" void onStopSignal(int signal)
         (Line() << "Stopping after year " << stopYear.load() << " (a second "
                 << (signal == SIGINT ? "Ctrl-C" : StopSignals::name(signal)) << " ends the run at once) ...\n")
             .write();
+        if (const int arrival = arrivalWriteEnd.load(); arrival >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(arrival, "!", 1);
+        }
         return;
     }
     // The words of ModelController::tablesHeld(), which cannot be called here.
@@ -89,12 +95,22 @@ namespace StopSignals {
 
 void install()
 {
+    // Non-blocking, so that the handler never waits on it.
+    if (int ends[2]; ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        arrivalReadEnd = ends[0];
+        arrivalWriteEnd = ends[1];
+    }
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // a read or write that the signal interrupts goes on
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+int arrivalDescriptor()
+{
+    return arrivalReadEnd.load();
 }
 
 int received()
