@@ -190,6 +190,12 @@ bool ProjectXml::holdsNumber(const QString& key) const
     return finiteNumber(node(key).text()).has_value();
 }
 
+bool ProjectXml::holdsYesNo(const QString& key) const
+{
+    const QString text = node(key).text();
+    return !text.isEmpty() && yesNo(text).has_value() && !finiteNumber(text).has_value();
+}
+
 bool ProjectXml::setNodeValue(const QString& key, const QString& text, Origin origin, const QString& source)
 {
     const QDomElement element = node(key);
@@ -352,8 +358,12 @@ void ProjectXml::warnOfYesNo(const QDomElement& element, const QString& text) co
     if (const ProjectXml& document = owner(); &document != this)
         return document.warnOfYesNo(element, text);
     const auto origin = m_origins.find(keyOf(element));
-    const QString source = origin == m_origins.end() ? QString() : origin->second.source;
-    warnOnce(notAYesNoMessage(placeOfElement(element), text),
+    warnOfYesNoText(placeOfElement(element), text, origin == m_origins.end() ? QString() : origin->second.source);
+}
+
+void ProjectXml::warnOfYesNoText(const QString& place, const QString& text, const QString& source)
+{
+    warnOnce(notAYesNoMessage(place, text),
              source.isEmpty() ? QString() : QString("%1: %2").arg(source, quotedInput(text)));
 }
 

@@ -60,6 +60,9 @@ public:
 
     /// Whether the key's text is a finite number, so that a value given to it from a table must be a number too.
     bool holdsNumber(const QString& key) const;
+    /// Whether the key's text is a yes/no word ("true", "True", "false" or "False"), so that a table's text for it is
+    /// read as one.
+    bool holdsYesNo(const QString& key) const;
 
     /// Where a text that did not come from the project file came from, such as a field of a table ("'sites.csv', line
     /// 3, column 'model.site.pctSand'"). Worded only when a message needs it, since tables set keys unit by unit.
@@ -95,6 +98,9 @@ public:
     /// same warning was given since the project file was loaded: a key is read again by each unit and in each year.
     /// Warnings of one `topic` count as the same; without one, the message is its own topic.
     static void warnOnce(const QString& message, const QString& topic = {});
+    /// Warns once of a text at `place` that is read as a yes/no value but is none of the six words. A `source` that
+    /// gives a key many texts, as for setNodeValue(), says each text once, at the first place that gives it.
+    static void warnOfYesNoText(const QString& place, const QString& text, const QString& source = {});
     /// Lists the missing keys that were asked for more often than the log has told.
     void printSuppressedWarnings() const;
 

@@ -7,7 +7,10 @@
 #include "core/global_settings.h"
 #include "core/grid/gis_grid.h"
 #include "core/helper.h"
+#include "core/input_number.h"
+#include "model/model_settings.h"
 #include "model/species/species_set.h"
+#include "model/time_events.h"
 #include "processes/climate/climate.h"
 
 #include <QDebug>
@@ -23,6 +26,14 @@ constexpr char climateKey[] = "model.climate.tableName";
 bool isPlaceColumn(const QString& key)
 {
     return key == "id" || key == "x" || key == "y";
+}
+
+/// Whether the model has read the key for the whole landscape before the environment sets up the first unit, and never
+/// reads it again: its own switches and constants, and the classes of standing dead wood.
+bool isReadBeforeTheUnits(const QString& key)
+{
+    return ModelSettings::isKey(key) || key == "model.settings.soil.swdDBHClass12" ||
+           key == "model.settings.soil.swdDBHClass23";
 }
 
 ProjectXml& projectSettings()
@@ -104,20 +115,30 @@ void Environment::readTable(const QString& source)
 }
 
 /// A column whose key is not there would give its units nothing of what it holds, and text for a key that holds a
-/// number would read as 0.
+/// number would read as 0. A key that the model has read for the whole landscape before it sets up the first unit
+/// takes nothing from the table.
 void Environment::checkKeys()
 {
-    m_wantsNumber.assign(static_cast<std::size_t>(m_keys.size()), false);
+    m_wanted.assign(static_cast<std::size_t>(m_keys.size()), Wanted::Text);
     for (int column = 0; column < m_keys.size(); ++column) {
         const QString& key = m_keys.at(column);
         if (m_table->isTrailingColumn(column))
             continue;
         if (isPlaceColumn(key)) { // "x" and "y" are read in matrix mode only
-            m_wantsNumber[column] = key == "id" || !m_idGrid;
+            if (key == "id" || !m_idGrid)
+                m_wanted[column] = Wanted::Number;
             continue;
         }
         projectSettings().requireSettable(key, QString("The environment file '%1'").arg(m_fileName));
-        m_wantsNumber[column] = projectSettings().holdsNumber(key);
+        if (isReadBeforeTheUnits(key))
+            qWarning().noquote() << QString("%1: the model reads this key once for the whole landscape, before it sets "
+                                            "up the units, so the column changes nothing but what a script reads of "
+                                            "it.")
+                                        .arg(m_table->place(-1, column));
+        if (TimeEvents::takesNumber(key, projectSettings()))
+            m_wanted[column] = Wanted::Number;
+        else if (TimeEvents::takesYesNo(key, projectSettings()))
+            m_wanted[column] = Wanted::YesNo;
     }
 }
 
@@ -139,17 +160,22 @@ void Environment::indexRows()
     m_table->warnOfLongLines();
 }
 
-/// The columns that place a row hold whole numbers, and those of keys that hold a number numbers. An empty field is
+/// The columns that place a row hold whole numbers, and those of keys that hold a number numbers, which keep the
+/// key's rule. A yes/no text that is none of the six words is said at the first row that holds it. An empty field is
 /// left as it is: it gives its key the default.
 void Environment::checkNumbers(int row) const
 {
     for (int column = 0; column < m_keys.size(); ++column) {
-        if (!m_wantsNumber[column])
-            continue;
-        if (isPlaceColumn(m_keys.at(column)))
-            m_table->checkedInteger(row, column);
-        else
-            m_table->checkedNumber(row, column);
+        const QString& key = m_keys.at(column);
+        if (m_wanted[column] == Wanted::Number) {
+            if (isPlaceColumn(key))
+                m_table->checkedInteger(row, column);
+            else if (const QString text = m_table->text(row, column); !text.isEmpty())
+                TimeEvents::checkNumber(key, m_table->checkedNumber(row, column), m_table->place(row, column));
+        } else if (m_wanted[column] == Wanted::YesNo) {
+            if (const QString text = m_table->text(row, column); !yesNo(text))
+                ProjectXml::warnOfYesNoText(m_table->place(row, column), text, m_table->place(-1, column));
+        }
     }
 }
 
@@ -164,7 +190,11 @@ void Environment::createSpeciesSets()
     qDebug() << "creating species sets:" << tables;
     for (const QString& table : tables) {
         projectSettings().setNodeValue(speciesKey, table);
-        m_speciesSetsByTable[table] = createSpeciesSet();
+        try {
+            m_speciesSetsByTable[table] = createSpeciesSet();
+        } catch (const IException& error) {
+            throw IException(QString("%1: %2").arg(firstPlaceOf(speciesKey, table), error.message()));
+        }
     }
     qDebug() << m_speciesSets.size() << "species sets created.";
     if (!m_speciesSets.empty())
@@ -213,14 +243,19 @@ QStringList Environment::distinctValues(const QString& key) const
     return values;
 }
 
+QString Environment::firstPlaceOf(const QString& key, const QString& value) const
+{
+    const int column = m_table->columnIndex(key);
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (m_table->text(row, column) == value)
+            return m_table->place(row, column);
+    return m_table->place(-1, column);
+}
+
+/// Every refusal names its file and its field or column: it stands alone.
 void Environment::reportFailure(const QString& message)
 {
-    QString progress;
-    if (!m_climates.empty())
-        progress += QString("last Climate: %1 ").arg(m_climates.back()->name());
-    if (!m_speciesSets.empty())
-        progress += QString("last Speciesset table: %1").arg(m_speciesSets.back()->name());
-    m_lastError = QString("An error occured during the setup of the environment: \n%1\n%2").arg(message, progress);
+    m_lastError = message;
     qDebug() << m_lastError;
 }
 

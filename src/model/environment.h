@@ -27,7 +27,7 @@ public:
     /// Raises IException when the file is missing or empty; otherwise like loadFromString().
     bool loadFromFile(const QString& fileName);
     /// Also creates the species sets that the table names. A failure, such as a column for a key that the project file
-    /// lacks, is logged and kept in lastError().
+    /// lacks, is logged and kept in lastError(), in words that name the file and the field or column.
     bool loadFromString(const QString& source);
     const QString& lastError() const { return m_lastError; }
 
@@ -59,6 +59,8 @@ private:
     SpeciesSet* createSpeciesSet();
     Climate* createClimate();
     QStringList distinctValues(const QString& key) const;
+    /// The place of the first row whose field of `key` holds `value`, for a message on what that value gives.
+    QString firstPlaceOf(const QString& key, const QString& value) const;
     void reportFailure(const QString& message);
 
     std::optional<int> rowByGridId(const QPointF& point);
@@ -69,8 +71,14 @@ private:
     std::unique_ptr<CSVFile> m_table;
     std::unique_ptr<GisGrid> m_idGrid; ///< only in grid mode
     QStringList m_keys;
-    std::vector<bool> m_wantsNumber; ///< for each column: whether its key holds a number in the project file
-    QHash<QString, int> m_rowIndex;  ///< by "x_y", or by id in grid mode
+    /// What the fields of a column must hold: place columns whole numbers, those of a key what the key takes.
+    enum class Wanted {
+        Text,
+        Number,
+        YesNo,
+    };
+    std::vector<Wanted> m_wanted;   ///< for each column
+    QHash<QString, int> m_rowIndex; ///< by "x_y", or by id in grid mode
     QString m_lastError;
     QString m_fileName; ///< for messages
 

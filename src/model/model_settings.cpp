@@ -5,28 +5,60 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+/// A key below model.settings and the member of the record that holds its value.
+template <typename Value>
+struct Setting
+{
+    const char* key;
+    Value ModelSettings::*member;
+};
+
+constexpr Setting<bool> flags[] = {
+    {"growthEnabled", &ModelSettings::growthEnabled},
+    {"mortalityEnabled", &ModelSettings::mortalityEnabled},
+    {"usePARFractionBelowGroundAllocation", &ModelSettings::usePARFractionBelowGroundAllocation},
+    {"soil.useDynamicAvailableNitrogen", &ModelSettings::useDynamicAvailableNitrogen},
+};
+
+constexpr Setting<double> numbers[] = {
+    {"lightExtinctionCoefficient", &ModelSettings::lightExtinctionCoefficient},
+    {"lightExtinctionCoefficientOpacity", &ModelSettings::lightExtinctionCoefficientOpacity},
+    {"temperatureTau", &ModelSettings::temperatureTau},
+    {"epsilon", &ModelSettings::epsilon},
+    {"airDensity", &ModelSettings::airDensity},
+    {"laiThresholdForClosedStands", &ModelSettings::laiThresholdForClosedStands},
+    {"boundaryLayerConductance", &ModelSettings::boundaryLayerConductance},
+};
+
+constexpr char latitudeKey[] = "model.world.latitude";
+constexpr char torusName[] = "torus"; // a free parameter
+
+} // namespace
+
 void ModelSettings::loadModelSettings()
 {
     const ProjectXml& xml = GlobalSettings::instance().settings();
     *this = {};
-    const auto readFlag = [&](const QString& key, bool& flag) { flag = xml.valueBool("model.settings." + key, flag); };
-    const auto readNumber = [&](const QString& key, double& number) {
-        number = xml.valueDouble("model.settings." + key, number);
-    };
+    for (const auto& [key, member] : flags)
+        this->*member = xml.valueBool(QString("model.settings.") + key, this->*member);
+    for (const auto& [key, member] : numbers)
+        this->*member = xml.valueDouble(QString("model.settings.") + key, this->*member);
+    latitude = toRadians(xml.valueDouble(latitudeKey, defaultLatitude));
+    torus = xml.paramValueBool(torusName, torus);
+}
 
-    readFlag("growthEnabled", growthEnabled);
-    readFlag("mortalityEnabled", mortalityEnabled);
-    readNumber("lightExtinctionCoefficient", lightExtinctionCoefficient);
-    readNumber("lightExtinctionCoefficientOpacity", lightExtinctionCoefficientOpacity);
-    readNumber("temperatureTau", temperatureTau);
-    readNumber("epsilon", epsilon);
-    readNumber("airDensity", airDensity);
-    readNumber("laiThresholdForClosedStands", laiThresholdForClosedStands);
-    readNumber("boundaryLayerConductance", boundaryLayerConductance);
-    latitude = toRadians(xml.valueDouble("model.world.latitude", defaultLatitude));
-    readFlag("usePARFractionBelowGroundAllocation", usePARFractionBelowGroundAllocation);
-    readFlag("soil.useDynamicAvailableNitrogen", useDynamicAvailableNitrogen);
-    torus = xml.paramValueBool("torus", torus);
+bool ModelSettings::isKey(const QString& key)
+{
+    const auto named = [&](const auto& row) { return key == QString("model.settings.") + row.key; };
+    return std::any_of(std::begin(flags), std::end(flags), named) ||
+           std::any_of(std::begin(numbers), std::end(numbers), named) || key == latitudeKey ||
+           key == QString("model.parameter.") + torusName || key == "model.settings.regenerationEnabled" ||
+           key == "model.settings.carbonCycleEnabled";
 }
 
 void ModelSettings::print() const

@@ -2,6 +2,8 @@
 
 #include "core/numeric.h"
 
+class QString;
+
 /// The model-wide switches and constants that the inner loops read. There is one record for the process; the model
 /// fills it while it loads a project, and later changes to the project settings do not reach it.
 struct ModelSettings
@@ -31,6 +33,8 @@ struct ModelSettings
 
     /// Reads everything but the switches for regeneration and the carbon cycle, which the model sets.
     void loadModelSettings();
+    /// Whether the record holds the key, such as "model.settings.epsilon", the switches that the model sets included.
+    static bool isKey(const QString& key);
     void print() const;
 
 private:

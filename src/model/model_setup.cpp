@@ -13,6 +13,7 @@
 #include "model/modules/modules.h"
 #include "model/species/species.h"
 #include "model/species/species_set.h"
+#include "model/time_events.h"
 #include "model/unit/resource_unit.h"
 #include "processes/climate/climate.h"
 #include "processes/production/production_calculator.h"
@@ -70,6 +71,7 @@ void applyModelSettings(const ProjectXml& xml)
                           xml.valueDouble("model.settings.soil.swdDBHClass23"));
     ProductionCalculator::readFixedProduction(); // again each year; here, so that a value that is no number stops the
                                                  // set-up
+    TimeEvents::checkSettings(xml);
 }
 
 } // namespace

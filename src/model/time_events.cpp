@@ -151,6 +151,30 @@ void TimeEvents::checkNumber(const QString& key, double number, const QString& p
         rule->check(number, place);
 }
 
+void TimeEvents::checkSettings(const ProjectXml& settings)
+{
+    for (const YearlyKey& rule : yearlyKeys) {
+        if (rule.kind != YearlyKey::Number || settings.node(rule.key).text().isEmpty()) // empty: the reader's default
+            continue;
+        const double number = settings.valueDouble(rule.key); // which refuses a text that is no number
+        if (rule.check)
+            rule.check(number, settings.placeOnLine(rule.key));
+    }
+}
+
+bool TimeEvents::takesNumber(const QString& key, const ProjectXml& settings)
+{
+    const YearlyKey* rule = yearlyKeyOf(key);
+    // A yes/no key may hold 1 in the project file and true in the table.
+    return rule ? rule->kind == YearlyKey::Number : settings.holdsNumber(key);
+}
+
+bool TimeEvents::takesYesNo(const QString& key, const ProjectXml& settings)
+{
+    const YearlyKey* rule = yearlyKeyOf(key);
+    return rule ? rule->kind == YearlyKey::YesNo : settings.holdsYesNo(key);
+}
+
 bool TimeEvents::loadFromFile(const QString& fileName)
 {
     const QString source = Helper::loadTextFile(GlobalSettings::instance().path(fileName));
@@ -181,8 +205,7 @@ bool TimeEvents::loadFromString(const QString& source)
                                             "its time events change nothing but what a script reads of it.")
                                         .arg(m_fileName, key);
         rules[column] = yearlyKeyOf(key);
-        // A yes/no key may hold 1 in the project file and true in the table.
-        wantsNumber[column] = rules[column] ? rules[column]->kind == YearlyKey::Number : settings.holdsNumber(key);
+        wantsNumber[column] = takesNumber(key, settings);
     }
 
     int itemCount = 0;

@@ -28,11 +28,24 @@ void OutputFilter::read(const QString& key)
     } catch (const IException& error) {
         throw IException(QString("%1: %2").arg(settings.placeOnLine(key), error.message()));
     }
+    if (const QString warning = doubt(settings.placeOnLine(key)); !warning.isEmpty())
+        ProjectXml::warnOnce(warning);
 }
 
 void YearCondition::parse()
 {
     m_formula.setAndParse(m_formula.expression()); // as calculate() takes any name for the year
+}
+
+/// A slip such as "yeer>1" would act as "year>1" without a word, and "foo=2" write the year 2 only.
+QString YearCondition::doubt(const QString& place) const
+{
+    const QStringList& names = m_formula.variableNames();
+    if (names.isEmpty() || names.front() == "year")
+        return {};
+    return QString("%1: the condition takes '%2' for the year, as it takes its first name for the year whatever it "
+                   "is; write year.")
+        .arg(place, names.front());
 }
 
 void UnitYearCondition::parse()

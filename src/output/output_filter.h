@@ -26,11 +26,13 @@ public:
 protected:
     /// Parses the formula as its evaluations would, with the variables that they give it.
     virtual void parse() { m_formula.parse(); }
+    /// A warning on a formula that parses but may not mean what it says, or nothing. `place` names its key.
+    virtual QString doubt(const QString& /*place*/) const { return {}; }
 
     Expression m_formula;
 };
 
-/// A formula of the year.
+/// A formula of the year. Its first name stands for the year, whatever it is.
 class YearCondition : public OutputFilter
 {
 public:
@@ -38,6 +40,7 @@ public:
 
 private:
     void parse() override;
+    QString doubt(const QString& place) const override;
 };
 
 /// A formula of "year" and "ru", which is the id of a unit.

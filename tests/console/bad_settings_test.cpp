@@ -29,6 +29,7 @@ protected:
         project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
         project.set("model.site.deltaAvailableNitrogen", ""); // left empty, as a project may, for a time event
         project.set({{"modules.wind.speed", 0},
+                     {"modules.wind.direction", 0},
                      {"modules.wind.duration", 0},
                      {"modules.wind.dayOfYear", 0},
                      {"modules.wind.durationPerIteration", 10},
@@ -173,6 +174,38 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
         {{"model.settings.regenerationEnabled=true", "model.settings.browsing.enabled=true",
           "model.settings.browsing.browsingPressure=-1"},
          {commandLine + "'model.settings.browsing.browsingPressure': -1 is no factor on the odds of browsing"}},
+        // The same rules hold where the switch of what reads the key is off, as they do for a time event.
+        {{"model.settings.regenerationEnabled=true", "model.settings.browsing.enabled=false",
+          "model.settings.browsing.browsingPressure=-1"},
+         {commandLine + "'model.settings.browsing.browsingPressure': -1 is no factor on the odds of browsing"}},
+        {{"model.settings.regenerationEnabled=false", "model.settings.browsing.browsingPressure=-1"},
+         {commandLine + "'model.settings.browsing.browsingPressure': -1 is no factor on the odds of browsing"}},
+        {{"model.settings.browsing.browsingPressure=some"},
+         {commandLine + "'model.settings.browsing.browsingPressure': 'some' is not a number."}},
+        {{"modules.wind.enabled=false", "modules.wind.speed=-18"},
+         {commandLine + "'modules.wind.speed': -18 m/s is no wind speed; it must be 0 or more."}},
+        {{"modules.wind.enabled=false", "modules.wind.duration=-60"},
+         {commandLine + "'modules.wind.duration': -60 is no duration of a storm; it must be 0 or more."}},
+        {{"modules.wind.enabled=false", "modules.wind.dayOfYear=400"},
+         {commandLine + "'modules.wind.dayOfYear': 400 is no day of the year"}},
+        // A key of the years without limits must still hold a number, as its time events must.
+        {{"modules.wind.enabled=false", "modules.wind.direction=west"},
+         {commandLine + "'modules.wind.direction': 'west' is not a number."}},
+        {{"model.site.deltaAvailableNitrogen=more"},
+         {commandLine + "'model.site.deltaAvailableNitrogen': 'more' is not a number."}},
+        {environment("browse.csv", "x,y,model.settings.browsing.browsingPressure\n0,0,-1\n"),
+         {"browse.csv', line 2, column 'model.settings.browsing.browsingPressure': -1 is no factor on the odds of "
+          "browsing"}},
+        {environment("rain.csv", "x,y,model.climate.precipitationShift\n0,0,-0.5\n"),
+         {"rain.csv', line 2, column 'model.climate.precipitationShift': -0.5 is no factor on precipitation"}},
+        // The key that chooses how the first trees are made.
+        {{"model.initialization.mode="},
+         {commandLine + "'model.initialization.mode': StandLoader::processInit: invalid initalization.mode! The key is "
+                        "empty, but it chooses how the first trees are made: give one of single, unit, map, standgrid "
+                        "and snapshot."}},
+        // A species table of the environment that the database lacks is named by the first field that names it.
+        {environment("species.csv", "x,y,model.species.source\n0,0,nosuch\n"),
+         {"species.csv', line 2, column 'model.species.source': ", "table 'nosuch'"}},
         // A file that the run needs, named by a key that is empty.
         {{"system.database.climate="},
          {commandLine + "'system.database.climate': the key is empty, but it names the climate database, which the "
@@ -199,6 +232,8 @@ TEST_F(BadSettings, StopTheRunBeforeItsFirstYearAndNameTheFileThePlaceAndTheText
             EXPECT_THAT(printed, HasSubstr(part));
         EXPECT_EQ(occurrences(printed, message.front()), 1) << printed;
         EXPECT_THAT(printed, Not(ContainsRegex("simulating year|model run finished")));
+        // The refusal names its place: it stands alone, without words on what the environment had done before.
+        EXPECT_THAT(printed, Not(ContainsRegex("An error occured during the setup|last Climate:|last Speciesset")));
         EXPECT_LT(printed.size(), 10000u) << "a long text is cut";
         EXPECT_TRUE(project.read("output/result.sqlite") == before) << message.front();
     }
@@ -320,6 +355,18 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
             return QStringList{"model.world.timeEventsEnabled=true", "model.world.timeEventsFile=events.csv"};
         };
     };
+    // The slip: a column for a key that the model reads before it sets up the units, with a value other than that of
+    // the project file. Without it, the table gives the units the project file's nitrogen.
+    const auto landscapeColumn = [](const QString& key, const char* value) {
+        return [=](TestProject& project, bool slipped) {
+            project.setWorld(200, 100);
+            project.write("sites.csv", slipped
+                                           ? QString("x,y,model.settings.%1\n0,0,%2\n1,0,%2\n").arg(key, value).toUtf8()
+                                           : QByteArray("x,y,model.site.availableNitrogen\n0,0,65\n1,0,65\n"));
+            return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                               "model.world.environmentFile=sites.csv"};
+        };
+    };
     const SlipCase cases[] = {
         {"a word", set("model.settings.regenerationEnabled", "treu", "false"),
          "key 'model.settings.regenerationEnabled': 'treu' is read as false; write true or false."},
@@ -345,17 +392,43 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
          },
          "species table 'species', species 'piab', column 'isConiferous': 'yes' is read as false; write true or "
          "false."},
-        {"in each row of the environment, said once for the column",
+        {"in rows of the environment, said once for the column, at the first row that holds it",
          [](TestProject& project, bool slipped) {
-             project.setWorld(300, 100);
+             project.setWorld(400, 100);
              const char* value = slipped ? "yes" : "false";
-             project.write(
-                 "sites.csv",
-                 QString("x,y,model.settings.waterUseSoilSaturation\n0,0,%1\n1,0,%1\n2,0,%1\n").arg(value).toUtf8());
+             project.write("sites.csv", QString("x,y,model.settings.waterUseSoilSaturation\n0,0,false\n1,0,%1\n2,0,"
+                                                "%1\n3,0,%1\n")
+                                            .arg(value)
+                                            .toUtf8());
              return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
                                 "model.world.environmentFile=sites.csv"};
          },
-         "column 'model.settings.waterUseSoilSaturation': 'yes' is read as false; write true or false."},
+         "sites.csv', line 3, column 'model.settings.waterUseSoilSaturation': 'yes' is read as false; write true or "
+         "false."},
+        {"in rows of the environment, for a switch of the years that the project file writes as 1",
+         [](TestProject& project, bool slipped) {
+             project.setWorld(300, 100);
+             project.set("model.settings.browsing.enabled", "1");
+             project.write("sites.csv", QString("x,y,model.settings.browsing.enabled\n0,0,1\n1,0,%1\n2,0,%1\n")
+                                            .arg(slipped ? "yes" : "false")
+                                            .toUtf8());
+             return QStringList{"model.world.environmentEnabled=true", "model.world.environmentMode=matrix",
+                                "model.world.environmentFile=sites.csv"};
+         },
+         "sites.csv', line 3, column 'model.settings.browsing.enabled': 'yes' is read as false; write true or false."},
+        {"a column of the environment whose key is read once for the landscape",
+         landscapeColumn("growthEnabled", "false"),
+         "sites.csv', column 'model.settings.growthEnabled': the model reads this key once for the whole landscape, "
+         "before it sets up the units, so the column changes nothing but what a script reads of it."},
+        {"another such column", landscapeColumn("usePARFractionBelowGroundAllocation", "true"),
+         "sites.csv', column 'model.settings.usePARFractionBelowGroundAllocation': the model reads this key once"},
+        {"and a third", landscapeColumn("soil.useDynamicAvailableNitrogen", "true"),
+         "sites.csv', column 'model.settings.soil.useDynamicAvailableNitrogen': the model reads this key once"},
+        {"a condition whose name for the year is not year", set("output.stand.condition", "yeer>1", "year>1"),
+         "key 'output.stand.condition': the condition takes 'yeer' for the year, as it takes its first name for the "
+         "year whatever it is; write year."},
+        {"a condition of one year by another name", set("output.landscape.condition", "foo=2", "year=2"),
+         "key 'output.landscape.condition': the condition takes 'foo' for the year"},
         {"a time event of a key that is read only at the start",
          [](TestProject& project, bool slipped) {
              project.write("events.csv", "year,model.settings.epsilon\n2,1.8\n");
@@ -392,7 +465,8 @@ TEST(SlipsInSettings, AreSaidOnceAndTheTablesAreThoseOfTheRunWithoutThem)
                 EXPECT_EQ(occurrences(printed, line), 1) << printed;
                 EXPECT_EQ(occurrences(run.output, line), 1) << "on the console";
             }
-            EXPECT_EQ(occurrences(printed, "read as false") + occurrences(printed, "reads this key"),
+            EXPECT_EQ(occurrences(printed, "read as false") + occurrences(printed, "reads this key") +
+                          occurrences(printed, "for the year whatever it is"),
                       slipped && *line ? 1 : 0)
                 << printed;
             tables[slipped] = allRows(project.path("output/result.sqlite"));
@@ -438,4 +512,26 @@ TEST(SlipsInSettings, InTheProjectFileAreNamedByTheirLineAndColumn)
         HasSubstr(QString("'%1', line %2, column ").arg(dry).arg(lineOf(dry, "<precipitationShift>")).toStdString()));
     EXPECT_THAT(shifted.output, HasSubstr(", key 'model.climate.precipitationShift': -0.5 is no factor on "
                                           "precipitation; it must be 0 or more."));
+}
+
+// A yes/no text that is none of the six words is said also in a column that changes nothing, at its first row.
+TEST(SlipsInSettings, AYesNoTextInAColumnThatChangesNothingIsSaidToo)
+{
+    TestProject project;
+    project.setWorld(300, 100).setStand({{"piab", 50, 20, 30}});
+    project.set({{"system.database.out", "result.sqlite"}, {"system.logging.logFile", "log.txt"}});
+    project.write("sites.csv", "x,y,model.settings.growthEnabled\n0,0,true\n1,0,yes\n2,0,yes\n");
+    const Outcome run = zarvoc({project.save(), "1", "model.world.environmentEnabled=true",
+                                "model.world.environmentMode=matrix", "model.world.environmentFile=sites.csv"});
+    const std::string printed = run.output + run.errors;
+    EXPECT_EQ(run.exitCode, 0) << printed;
+    EXPECT_EQ(occurrences(run.output, "sites.csv', column 'model.settings.growthEnabled': the model reads this key "
+                                      "once for the whole landscape"),
+              1)
+        << printed;
+    EXPECT_EQ(occurrences(run.output, "sites.csv', line 3, column 'model.settings.growthEnabled': 'yes' is read as "
+                                      "false; write true or false."),
+              1)
+        << printed;
+    EXPECT_EQ(occurrences(printed, "read as false"), 1) << printed;
 }

@@ -43,6 +43,9 @@ public:
     /// out or moved.
     bool hasSideEffects() const;
     const QString& lastError() const { return m_lastError; }
+    /// The names of the plain variables: those declared with addVar(), then those that calculate() took, in the order
+    /// of their first appearance.
+    const QStringList& variableNames() const { return m_variableNames; }
 
     /// Declares a plain variable. execute() reads it from the returned slot, which lives as long as this object.
     double* addVar(const QString& name);

@@ -101,6 +101,12 @@ void StandLoader::processInit()
         loadStandTable(fileName);
     else if (mode == "snapshot")
         loadSnapshot();
+    else if (initSetting("mode").isEmpty()) // which gives the default, a mode that does not exist
+        throw IException(
+            QString("%1: StandLoader::processInit: invalid initalization.mode! The key is %2, but it "
+                    "chooses how the first trees are made: give one of single, unit, map, standgrid and "
+                    "snapshot.")
+                .arg(initPlace("mode"), settings.hasNode("model.initialization.mode") ? "empty" : "missing"));
     else
         throw IException(QString("%1: StandLoader::processInit: invalid initalization.mode! '%2' is none of single, "
                                  "unit, map, standgrid and snapshot.")

@@ -101,7 +101,7 @@ void Modules::run() const
             throw; // a file that could not be written ends the year
         } catch (const IException& error) {
             qWarning() << "ERROR: uncaught exception in module '" << module->name() << "':";
-            qWarning() << "ERROR:" << error.message();
+            qWarning().noquote() << "ERROR:" << error.message();
             qWarning() << " **************************************** ";
         }
     }

@@ -6,7 +6,6 @@
 #include "core/sql.h"
 #include "model/model.h"
 #include "model/species/species_set.h"
-#include "model/time_events.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -53,20 +52,10 @@ QString placeOf(const char* name)
     return GlobalSettings::instance().settings().placeOnLine(QString("modules.wind.") + name);
 }
 
-/// The storm of the project file, which its time events replace: they follow the same rules, so that a slip in
-/// either stops the run before its first year rather than blowing no storm in its year.
-void checkStorm(const ProjectXml& xml)
-{
-    for (const char* name : {"speed", "direction", "duration", "dayOfYear"})
-        if (const QString key = QString(".") + name; xml.hasNode(key))
-            TimeEvents::checkNumber("modules.wind" + key, xml.valueDouble(key), placeOf(name));
-}
-
 } // namespace
 
 WindSettings::WindSettings(const ProjectXml& xml)
 {
-    checkStorm(xml);
     directionVariation = toRadians(xml.valueDouble(".directionVariation"));
     gustModifier = xml.valueDouble(".gustModifier", 1.0);
     requireNotNegative(gustModifier, placeOf("gustModifier"), "share by which gusts change the wind speed");

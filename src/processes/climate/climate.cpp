@@ -5,7 +5,6 @@
 #include "core/input_number.h"
 #include "core/random/random_generator.h"
 #include "model/model_settings.h"
-#include "model/time_events.h"
 #include "processes/climate/climate_table.h"
 
 #include <QDebug>
@@ -53,8 +52,6 @@ void Climate::setup()
 
     m_temperatureShift = xml.valueDouble("model.climate.temperatureShift", 0.0);
     m_precipitationShift = xml.valueDouble("model.climate.precipitationShift", 1.0);
-    TimeEvents::checkNumber("model.climate.precipitationShift", m_precipitationShift,
-                            xml.placeOnLine("model.climate.precipitationShift"));
     if (isShifted())
         qDebug() << "Climate modifaction: add temperature:" << m_temperatureShift
                  << ". Multiply precipitation: " << m_precipitationShift;
