@@ -236,9 +236,8 @@ int Management::filterIdList(const QJSValue& idList)
         std::unordered_set<int> ids;
         const int length = idList.property("length").toInt();
         for (int index = 0; index < length; ++index) {
-            const QJSValue id = idList.property(quint32(index));
-            if (!id.isNull() && !id.isUndefined()) // gaps of the list are no ids
-                ids.insert(call.wholeNumberAsRead(id, "a tree id"));
+            // A null or a gap would otherwise take no tree silently, and so empty the list.
+            ids.insert(call.wholeNumberAsRead(idList.property(quint32(index)), "a tree id"));
         }
         m_trees.takeOut([&](Tree& tree) { return ids.count(tree.id) == 0; });
         qDebug() << "Management::filter by id-list:" << count();

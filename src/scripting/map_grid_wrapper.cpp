@@ -104,6 +104,15 @@ CellTest holdsId(const QJSValue& source, int id, const GridGeometry& target, con
     return {};
 }
 
+/// Whether any cell of `source`, a script grid or a map with cells, holds `id`.
+bool anyCellHolds(const QJSValue& source, int id)
+{
+    if (const ScriptGrid* grid = ScriptGrid::from(source); grid && grid->isValid())
+        return std::find(grid->grid()->begin(), grid->grid()->end(), double(id)) != grid->grid()->end();
+    const Grid<int>& ids = qobject_cast<MapGridWrapper*>(source.toQObject())->map()->grid();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 /// Gives `id` to those of `cells` that lie in the project area and pass the test. Returns their number.
 int assignId(Grid<int>& ids, int id, const QRect& cells, const CellTest& isChosen)
 {
@@ -183,10 +192,11 @@ void MapGridWrapper::load(const QString& file_name)
         if (!landscapeFor("Map.load"))
             return;
         replaceOwnMap(std::make_unique<MapGrid>());
-        if (!m_ownMap->loadFromFile(file_name))
-            ScriptCall("Map.load")
-                .warn(QString("the file %1 cannot be read (%2); the map has no cells")
-                          .arg(quotedInput(file_name), Helper::unreadable(file_name)));
+        const QString failure = rasterFailure(file_name, [&] { return m_ownMap->loadFromFile(file_name); });
+        if (!failure.isEmpty()) {
+            replaceOwnMap(std::make_unique<MapGrid>());
+            ScriptCall("Map.load").warn(failure + "; the map has no cells");
+        }
     });
 }
 
@@ -271,6 +281,13 @@ double MapGridWrapper::copyPolygonFromRect(const QJSValue& source, const QJSValu
         const CellTest inPolygon = holdsId(source, sourceId, ids, from - to, offset);
         if (!inPolygon)
             call.refuse("the source", ScriptCall::describe(source), "a Grid or a map with cells, such as Map");
+        // Either would copy nothing, which a script would not notice.
+        if (!anyCellHolds(source, sourceId))
+            call.fail(QString("no cell of the source holds the stand id %1").arg(sourceId));
+        const QRectF target(to, to + corner - from);
+        const QRectF& world = GlobalSettings::instance().model()->extent();
+        if (liesOutside(target, world))
+            call.fail(whereInWorld(target, world, "lies outside"));
         const QRect cells = cellsBetween(ids, to, to + corner - from);
         qDebug() << "Rectangle" << cells << "offset" << offset << "from" << from << "to" << to;
         return assignId(ids, targetId, cells, inPolygon) * heightCellArea / squareMetresPerHectare;

@@ -67,20 +67,10 @@ QRectF placeRectangle(const ScriptCall& call, const Model& model, const QJSValue
         rectangle.translate(stands->boundingBox(stand).topLeft());
     }
     const QRectF& world = model.extent();
-    const auto where = [&](const char* relation) {
-        const QString corners = QString("(%1, %2) to (%3, %4) m");
-        return QString("the rectangle from %1 %2 the world, which spans %3")
-            .arg(corners.arg(ScriptCall::describe(rectangle.left()), ScriptCall::describe(rectangle.top()),
-                             ScriptCall::describe(rectangle.right()), ScriptCall::describe(rectangle.bottom())),
-                 relation,
-                 corners.arg(ScriptCall::describe(world.left()), ScriptCall::describe(world.top()),
-                             ScriptCall::describe(world.right()), ScriptCall::describe(world.bottom())));
-    };
-    if (rectangle.left() > world.right() || rectangle.right() < world.left() || rectangle.top() > world.bottom() ||
-        rectangle.bottom() < world.top())
-        call.fail(where("lies outside"));
+    if (liesOutside(rectangle, world))
+        call.fail(whereInWorld(rectangle, world, "lies outside"));
     if (!world.contains(rectangle))
-        call.warn(where("reaches beyond") + "; only its part inside is used");
+        call.warn(whereInWorld(rectangle, world, "reaches beyond") + "; only its part inside is used");
     return rectangle;
 }
 

@@ -30,19 +30,29 @@ QPointF worldOffset()
 
 } // namespace
 
-ScriptGrid::ScriptGrid(QObject* parent) : QObject(parent)
+ScriptGrid::ScriptGrid()
 {
     qRegisterMetaType<ScriptGrid*>();
     ++createdCount;
 }
 
-ScriptGrid::ScriptGrid(const QString& fileName) : ScriptGrid()
+ScriptGrid::ScriptGrid(const QJSValue& argument) : ScriptGrid()
 {
-    load(fileName);
+    guarded([&] {
+        if (QObject* parent = argument.toQObject())
+            setParent(parent);
+        else if (argument.isString())
+            load(argument.toString());
+        else
+            ScriptCall("new Grid")
+                .refuse("the argument", ScriptCall::describe(argument),
+                        "the name of a raster file, or nothing for a grid without cells");
+    });
 }
 
-ScriptGrid::ScriptGrid(Grid<double>& grid, QObject* parent) : ScriptGrid(parent)
+ScriptGrid::ScriptGrid(Grid<double>& grid, QObject* parent) : ScriptGrid()
 {
+    setParent(parent);
     m_grid.reset(&grid, [](Grid<double>*) {});
     m_isBorrowed = true;
 }
@@ -155,11 +165,10 @@ bool ScriptGrid::load(const QString& fileName)
             return false;
         const QString path = GlobalSettings::instance().path(fileName);
         adopt({});
-        if (!loadGridFromFile(*m_grid, path)) {
-            ScriptCall("Grid.load")
-                .warn(QString("the file %1 cannot be read (%2); the grid has no cells and the "
-                              "result is false")
-                          .arg(quotedInput(path), Helper::unreadable(path)));
+        const QString failure = rasterFailure(path, [&] { return loadGridFromFile(*m_grid, path); });
+        if (!failure.isEmpty()) {
+            adopt({});
+            ScriptCall("Grid.load").warn(failure + "; the grid has no cells and the result is false");
             return false;
         }
         m_grid->setMetricRect(m_grid->metricRect().translated(-worldOffset()));

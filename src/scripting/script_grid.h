@@ -25,8 +25,10 @@ class ScriptGrid : public QObject
     Q_PROPERTY(bool isValid READ isValid)
 
 public:
-    Q_INVOKABLE explicit ScriptGrid(QObject* parent = nullptr);
-    Q_INVOKABLE explicit ScriptGrid(const QString& fileName);
+    Q_INVOKABLE ScriptGrid();
+    /// `new Grid(fileName)` loads a raster, and `new Grid(object)` makes a grid that lives as long as that object
+    /// does. Any other argument is refused: the script engine would otherwise read it as no parent.
+    Q_INVOKABLE explicit ScriptGrid(const QJSValue& argument);
     /// Borrows `grid`, which must outlive this object. Hand it to scripts with ScriptRunner::lend().
     explicit ScriptGrid(Grid<double>& grid, QObject* parent = nullptr);
     ~ScriptGrid() override;

@@ -51,6 +51,16 @@ TEST(EngineArguments, AFailingCallNamesItselfAndEndsTheRunUnlessTheScriptCatches
         {"fmengine.runPlanting(14, {species: 'piab', fraction: 0.6, height: 50, age: 4});",
          "fmengine.runPlanting: the height of the saplings (m) is 50; give a number from 0 to 4"},
         {"stand.U = null;", "stand.U: the rotation length is null; give a number of 0 or more"},
+        // Set up as an activity's item, these would stop the run with no word of the call.
+        {"fmengine.runPlanting(14, {species: 'piab', fraction: NaN});",
+         "fmengine.runPlanting: the value of 'fraction' is NaN; give a number"},
+        {"fmengine.runPlanting(14, null);",
+         "fmengine.runPlanting: the planting item is null; give an object such as {species: 'piab', fraction: 0.5}"},
+        // A function is called as the item plants; what it gives must be a number too, or nothing would be planted.
+        {"fmengine.runPlanting(14, {species: 'piab', fraction: function() { return NaN; }});",
+         "fmengine.runPlanting: the value of 'fraction' is NaN; give a number"},
+        {"fmengine.runPlanting(14, {species: 'piab', pattern: 'rect2', random: true, n: function() {}});",
+         "fmengine.runPlanting: the value of 'n' is undefined; give a number"},
     };
     for (const auto& [call, message] : calls) {
         SCOPED_TRACE(call.toStdString());

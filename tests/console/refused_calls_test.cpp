@@ -26,6 +26,7 @@ const Script scripted{"scripted", "model.management.file", "management.js"};
 const Script managed{"managed", "model.management.umo.file", "management.js"};
 const Script agents{"pests", "modules.dryx.file", "agents.js"};
 const Script onCreate{"disturbances", "onCreate"};
+const Script onCreateWithStands{"scripted", "onCreate"};
 
 struct ChangedRun
 {
@@ -83,7 +84,7 @@ struct Slip
     bool printed = false; ///< `said` is the script's own print, which goes to the log
 };
 
-/// The tables of the run without the slip, run once for all slips that share it.
+/// The tables of the run without the slip, run once in a process for all slips that share it.
 const std::vector<std::string>& rowsWithoutSlip(const Slip& slip)
 {
     static std::map<QStringList, std::vector<std::string>> rows;
@@ -108,6 +109,13 @@ const QString selection = "trees.load(\"markcompetitor\");";
 const QString definitions = "// The farmer treats each stand when it is due.";
 const std::string scriptError = "\nCritical: Script error in manage (year 3): Error: {said} ({place})\n";
 const std::string warning = ": {said}\n"; // after the time of day
+const std::string onCreateError = "\nCritical: Script error in onCreate (set-up): Error: {said} ({place})\n";
+const QString newGridTakes = "; give the name of a raster file, or nothing for a grid without cells";
+/// A raster whose header gives a cell size below 0, written by the script before it loads it.
+const QString badRaster = "Globals.saveTextFile('{results}/bad.asc', 'ncols 2\\nnrows 2\\nxllcorner 0\\nyllcorner "
+                          "0\\ncellsize -10\\nNODATA_value -9999\\n1 2\\n3 4\\n'); ";
+const std::string badHeader =
+    "'{results}/bad.asc', line 5, key 'cellsize': -10 is no size of a cell; it must be above 0";
 
 const Slip slips[] = {
     // The scripted management. A refusal ends that year's manage() at the call.
@@ -140,6 +148,10 @@ const Slip slips[] = {
      0,
      Run::goesOn,
      true},
+    // JavaScript reads null as no tree, which would empty the list.
+    {&scripted, manage, manage + " if (year == 3) { management.loadAll(); management.filterIdList([null]); }",
+     manage + " if (year == 3) { management.loadAll(); return; }",
+     "management.filterIdList: a tree id is null; give a whole number", scriptError},
     {&scripted,
      manage,
      manage + " if (year == 3) Globals.saveStandSnapshot(-1, '{results}/stands.sqlite');",
@@ -182,11 +194,50 @@ const Slip slips[] = {
      definitions,
      "fmengine.addAgentType({stp: {}}, 't3');\n" + definitions,
      {},
-     "UMO:AgentType:setup: the section 'stp' of agent 't3' links no mixture type to a programme; give at least "
-     "{default: 'name of a programme'}.",
-     ": UMO-Error (setup): Error in adding agent type definition.\n{said}\n",
+     "fmengine.addAgentType: the agent type 't3' is not defined: UMO:AgentType:setup: the section 'stp' of agent "
+     "'t3' links no mixture type to a programme; give at least {default: 'name of a programme'}.",
+     warning,
      1,
      Run::isNotSetUp},
+    // Several definitions that fail: each is said at its call, with its own reason.
+    {&managed,
+     definitions,
+     "fmengine.addAgentType({}, 'a1'); fmengine.addAgent({stp: {}}, 'a2');\n" + definitions,
+     {},
+     "fmengine.addAgentType: the agent type 'a1' is not defined: UMO:AgentType:setup: the javascript definition of "
+     "agent 'a1' does not have a section for 'stp'.",
+     warning,
+     1,
+     Run::isNotSetUp},
+    {&managed,
+     definitions,
+     "fmengine.addAgentType({}, 'a1'); fmengine.addAgent({stp: {}}, 'a2');\n" + definitions,
+     {},
+     "fmengine.addAgent: the agent type 'a2' is not defined: UMO:AgentType:setup: the section 'stp' of agent 'a2' "
+     "links no mixture type to a programme; give at least {default: 'name of a programme'}.",
+     warning,
+     1,
+     Run::isNotSetUp},
+
+    // The same in a year, which then fails.
+    {&managed,
+     selection,
+     selection + " if (Globals.year == 3) { fmengine.addAgentType({}, 'y1'); fmengine.addAgent(5, 'y2'); }",
+     {},
+     "fmengine.addAgentType: the agent type 'y1' is not defined: UMO:AgentType:setup: the javascript definition of "
+     "agent 'y1' does not have a section for 'stp'.",
+     warning,
+     1,
+     Run::stops},
+    {&managed,
+     selection,
+     selection + " if (Globals.year == 3) { fmengine.addAgentType({}, 'y1'); fmengine.addAgent(5, 'y2'); }",
+     {},
+     "fmengine.addAgent: the agent type 'y2' is not defined: UMO:AgentType:setup: the javascript object for agent "
+     "'y2' could not be found.",
+     warning + "Critical: Error in year 3: UMO-Error: Error in adding agent type definition.\n",
+     1,
+     Run::stops},
 
     // Code run before the first year.
     {&onCreate,
@@ -195,6 +246,70 @@ const Slip slips[] = {
      {},
      "Fire.ignite: the coordinate x is null; give a number",
      "\nCritical: Script error in onCreate (set-up): Error: {said} ({place})\n"},
+    // A grid is made from a file name or from nothing; the engine would take anything else for no parent.
+    {&onCreate,
+     {},
+     "new Grid({})",
+     {},
+     ("new Grid: the argument is an object" + newGridTakes).toStdString(),
+     onCreateError},
+    {&onCreate,
+     {},
+     "new Grid([])",
+     {},
+     ("new Grid: the argument is an array" + newGridTakes).toStdString(),
+     onCreateError},
+    {&onCreate,
+     {},
+     "new Grid(true)",
+     {},
+     ("new Grid: the argument is true" + newGridTakes).toStdString(),
+     onCreateError},
+    {&onCreate, {}, "new Grid(42)", {}, ("new Grid: the argument is 42" + newGridTakes).toStdString(), onCreateError},
+    // A file that is no raster is loaded as one that is not there: the call throws nothing, which would end the run.
+    {&onCreate,
+     {},
+     badRaster + "new Grid().load('{results}/bad.asc')",
+     {},
+     "Grid.load: " + badHeader + "; the grid has no cells and the result is false",
+     warning,
+     0},
+    {&onCreate,
+     {},
+     badRaster + "Map.load('{results}/bad.asc')",
+     {},
+     "Map.load: " + badHeader + "; the map has no cells",
+     warning,
+     0},
+    // Both would copy nothing, without a word.
+    {&onCreateWithStands,
+     {},
+     "Map.copyPolygonFromRect(Map, 999, 50, 0, 0, 0, 0, 100, 100)",
+     {},
+     "Map.copyPolygonFromRect: no cell of the source holds the stand id 999",
+     onCreateError},
+    {&onCreateWithStands,
+     {},
+     "Map.copyPolygonFromRect(Map, 1, 50, 1000000, 0, 0, 0, 100, 100)",
+     {},
+     "Map.copyPolygonFromRect: the rectangle from (1000000, 0) to (1000100, 100) m lies outside the world, which "
+     "spans (0, 0) to (400, 300) m",
+     onCreateError},
+    // A rectangle that only touches the world's edge holds none of its cells, though the map's buffer holds some.
+    {&onCreateWithStands,
+     {},
+     "Map.copyPolygonFromRect(Map, 1, 50, 400, 0, 0, 0, 100, 100)",
+     {},
+     "Map.copyPolygonFromRect: the rectangle from (400, 0) to (500, 100) m lies outside the world, which spans (0, 0) "
+     "to (400, 300) m",
+     onCreateError},
+    {&onCreateWithStands,
+     {},
+     "Map.copyPolygonFromRect(Map, 1, 50, 0, -100, 0, 0, 100, 100)",
+     {},
+     "Map.copyPolygonFromRect: the rectangle from (0, -100) to (100, 0) m lies outside the world, which spans (0, 0) "
+     "to (400, 300) m",
+     onCreateError},
     {&onCreate,
      {},
      "Map.load('{results}/nosuch.asc')",
@@ -226,45 +341,52 @@ const Slip slips[] = {
 
 } // namespace
 
-TEST(RefusedCalls, AreSaidOnceWithTheCallTheArgumentAndItsValue)
+/// Each slip is a test of its own, so that the slips run side by side.
+class RefusedCall : public testing::TestWithParam<Slip>
 {
-    for (const Slip& slip : slips) {
-        SCOPED_TRACE(slip.slip.toStdString());
-        const TestProject results;
-        QByteArray before;
-        if (slip.run == Run::isNotSetUp) {
-            const Outcome earlier =
-                zarvoc(projectArguments(QString("examples/") + slip.script->example, 5, results, {}));
-            ASSERT_EQ(earlier.exitCode, 0);
-            before = results.read(outputOf(results));
-            ASSERT_FALSE(before.isEmpty());
-        }
-        const ChangedRun run = runChanged(results, *slip.script, slip.original, slip.slip);
-        const std::string& output = run.outcome.output;
-        EXPECT_EQ(run.outcome.exitCode, slip.exitCode) << output;
+};
 
-        const QString said = inResults(QString::fromStdString(slip.said), results);
-        const QString line = QString::fromStdString(slip.line)
-                                 .replace("{said}", said)
-                                 .replace("{place}", QString::fromStdString(run.place));
-        const std::string shown = slip.printed ? results.read("log.txt").toStdString() : output;
-        EXPECT_EQ(linesWith(shown, said.toStdString()), 1) << shown;
-        EXPECT_THAT(shown, HasSubstr(line.toStdString()));
-        EXPECT_THAT(output, Not(HasSubstr("@file:")));
-        EXPECT_THAT(output, Not(HasSubstr("Could not convert")));
+TEST_P(RefusedCall, IsSaidOnceWithTheCallTheArgumentAndItsValue)
+{
+    const Slip& slip = GetParam();
+    SCOPED_TRACE(slip.slip.toStdString());
+    const TestProject results;
+    QByteArray before;
+    if (slip.run == Run::isNotSetUp) {
+        const Outcome earlier = zarvoc(projectArguments(QString("examples/") + slip.script->example, 5, results, {}));
+        ASSERT_EQ(earlier.exitCode, 0);
+        before = results.read(outputOf(results));
+        ASSERT_FALSE(before.isEmpty());
+    }
+    const ChangedRun run = runChanged(results, *slip.script, slip.original, slip.slip);
+    const std::string& output = run.outcome.output;
+    EXPECT_EQ(run.outcome.exitCode, slip.exitCode) << output;
 
-        switch (slip.run) {
-        case Run::goesOn: {
-            EXPECT_THAT(output, HasSubstr("model run finished"));
-            EXPECT_EQ(allRows(outputOf(results)), rowsWithoutSlip(slip));
-            break;
-        }
-        case Run::stops:
-            EXPECT_THAT(output, Not(HasSubstr("model run finished")));
-            break;
-        case Run::isNotSetUp:
-            EXPECT_TRUE(results.read(outputOf(results)) == before);
-            break;
-        }
+    const QString said = inResults(QString::fromStdString(slip.said), results);
+    const QString line =
+        QString::fromStdString(slip.line).replace("{said}", said).replace("{place}", QString::fromStdString(run.place));
+    const std::string shown = slip.printed ? results.read("log.txt").toStdString() : output;
+    EXPECT_EQ(linesWith(shown, said.toStdString()), 1) << shown;
+    EXPECT_THAT(shown, HasSubstr(line.toStdString()));
+    EXPECT_THAT(output, Not(HasSubstr("@file:")));
+    EXPECT_THAT(output, Not(HasSubstr("Could not convert")));
+    EXPECT_THAT(output, Not(HasSubstr("%entry@"))); // the script engine's own lines
+
+    switch (slip.run) {
+    case Run::goesOn: {
+        EXPECT_THAT(output, HasSubstr("model run finished"));
+        EXPECT_EQ(allRows(outputOf(results)), rowsWithoutSlip(slip));
+        break;
+    }
+    case Run::stops:
+        EXPECT_THAT(output, Not(HasSubstr("model run finished")));
+        break;
+    case Run::isNotSetUp:
+        EXPECT_TRUE(results.read(outputOf(results)) == before);
+        break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSlip, RefusedCall, testing::ValuesIn(slips), [](const auto& info) {
+    return std::string(info.param.script->example) + "_" + std::to_string(info.index);
+});

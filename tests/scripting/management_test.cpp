@@ -86,7 +86,7 @@ TEST_F(ScriptedManagement, LoadsSortsAndNarrowsTheList)
         {"[0, 39, 40, 100, 100.5, 120, -0.5, -1].map(p => m.percentile(p))", "-50,-40,-30,-10,-10,-1,-50,-1"},
         {"m.loadFromMap(Map, 1); m.sort('sqrt(mod(dbh, 30) - 5)'); listed()", "10,40,20,50,30"},
         {"[m.tree(0) === m.tree(1), m.treeObject(0) === m.treeObject(0), m.treeObject(9).valid]", "true,false,false"},
-        {"m.loadAll(); m.filterIdList([m.tree(2).expr('id'), null, 999]); listed()", "30"},
+        {"m.loadAll(); m.filterIdList([m.tree(2).expr('id'), 999]); listed()", "30"},
         {"m.loadAll(); [m.filter('2'), m.filter('dbh > 80'), m.filter('-1')]", "10,2,0"},
         {"m.loadAll(); [m.kill('', 1), m.filter('')]", "0,0"},
         {"m.loadAll(); m.randomize(); [m.sum('dbh'), listed() == '10,20,30,40,50,60,70,80,90,100']", "550,false"},
@@ -139,6 +139,8 @@ TEST_F(ScriptedManagement, RefusesWrongArgumentsAndFailingFormulasAndDoesNothing
         {"m.killSaplingsResourceUnit(2)",
          "management.killSaplingsResourceUnit: there is no resource unit of the index 2"},
         {"m.filterIdList([1, NaN])", "management.filterIdList: a tree id is NaN; give a whole number"},
+        // JavaScript reads null as no tree at all, which would empty the list.
+        {"m.filterIdList([null])", "management.filterIdList: a tree id is null; give a whole number"},
         {"m.filterIdList(['seven'])", "management.filterIdList: a tree id is the text 'seven'; give a whole number"},
         {"m.filterIdList(5)", "management.filterIdList: the list of tree ids is 5; give an array of tree ids"},
         {"m.disturbanceKill(NaN, 0, 1, 0, 'fire')",

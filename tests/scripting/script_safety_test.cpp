@@ -135,7 +135,11 @@ TEST(ScriptSafetyTest, ConstructorsTakeAnyNumberOfArguments)
     project.create();
     expectOutcomes({
         {"[new TreeExpr().expression, new TreeExpr().value(null), new TreeExpr('dbh', 1).expression]", ",-1,dbh"},
-        {"[new Grid().isValid, new Grid(1, 2, 3).isValid, new Grid(null).isValid]", "false,false,false"},
+        {"[new Grid().isValid, new Grid('nosuch.asc', 2, 3).isValid]", "false,false"},
+        // Any argument but a file name is refused, extra ones included, where the engine would read it as no parent.
+        {"new Grid(1, 2, 3)",
+         "error: Error: new Grid: the argument is 1; give the name of a raster file, or nothing for a grid without "
+         "cells"},
         {"new Tree()", "error: TypeError: ScriptTree has no invokable constructor"},
     });
 }

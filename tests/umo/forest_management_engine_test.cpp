@@ -1,6 +1,7 @@
 #include "umo/forest_management_engine.h"
 
 #include "model/landscape/map_grid.h"
+#include "support/run_example.h"
 #include "support/script_steps.h"
 #include "umo/managed_project.h"
 
@@ -63,18 +64,7 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
         {"fmengine.updateManagement({a: {type: 'general'}}, 'plan')",
          "Error in updating management 'plan':\nError: required key 'schedule' not found. In: setup activity (JS: "
          "{\"type\":\"general\"})"},
-        {"fmengine.addAgentType(5, 't')", "the javascript object for agent 't' could not be found."},
-        {"fmengine.addAgentType({}, 't')", "definition of agent 't' does not have a section for 'stp'."},
-        {"fmengine.addAgentType({stp: {oak: 'x'}}, 't')", "the STP for mixture type 'oak': 'x' is not available."},
-        {"fmengine.addAgentType({stp: {}}, 't3')",
-         "UMO-Error (setup): Error in adding agent type definition.\nUMO:AgentType:setup: the section 'stp' of agent "
-         "'t3' links no mixture type to a programme; give at least {default: 'name of a programme'}."},
         {"fmengine.addAgent('t', 'a')", "UMO-Error (setup): S---: fmengine.addAgent: invalid 'agent_type': 't'"},
-        {"fmengine.addAgent({stp: {default: 'plan'}, newAgent() { throw 'no' }}, 't')",
-         "Error in adding agent definition.\ncalling the 'newAgent' function of agent type 't' returned with the "
-         "following error: no"},
-        {"fmengine.addAgent(Object.freeze({stp: {default: 'plan'}}), 't')",
-         "'t' does not have a valid 'newAgent' function."},
         {"fmengine.addAgent({stp: {oak: 'plan'}}, 't')", "Agent::setup(): default-STP not defined"},
         {"fmengine.updateManagement({onInit() { fmengine.abort('no') }}, 'plan')",
          "UMO-Error: init of stand 1: S1Y0:: no"},
@@ -82,6 +72,60 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
     };
     for (const auto& [code, message] : cases)
         EXPECT_THAT(ScriptedProject(code).tryCreate().toStdString(), HasSubstr(message)) << code;
+}
+
+// Each faulty definition of an agent type or agent is said at its call with its reason; the set-up then ends with the
+// engine's error, which repeats none of them.
+TEST(ManagementEngine, AFaultyAgentDefinitionIsSaidAtItsCallAndEndsTheSetUp)
+{
+    const std::string typeFailed = "UMO-Error (setup): Error in adding agent type definition.";
+    const std::string agentFailed = "UMO-Error (setup): Error in adding agent definition.";
+    struct Case
+    {
+        const char* code;
+        std::vector<std::string> warnings;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"fmengine.addAgentType(5, 't')",
+         {"fmengine.addAgentType: the agent type 't' is not defined: UMO:AgentType:setup: the javascript object for "
+          "agent 't' could not be found."},
+         typeFailed},
+        {"fmengine.addAgentType({}, 't')", {"definition of agent 't' does not have a section for 'stp'."}, typeFailed},
+        {"fmengine.addAgentType({stp: {oak: 'x'}}, 't')",
+         {"the STP for mixture type 'oak': 'x' is not available."},
+         typeFailed},
+        {"fmengine.addAgentType({stp: {}}, 't3')",
+         {"fmengine.addAgentType: the agent type 't3' is not defined: UMO:AgentType:setup: the section 'stp' of agent "
+          "'t3' links no mixture type to a programme; give at least {default: 'name of a programme'}."},
+         typeFailed},
+        // The type that addAgent defines is named by the call that the script made.
+        {"fmengine.addAgent({stp: {}}, 't')",
+         {"fmengine.addAgent: the agent type 't' is not defined: UMO:AgentType:setup: the section 'stp' of agent 't'"},
+         typeFailed},
+        {"fmengine.addAgent({stp: {default: 'plan'}, newAgent() { throw 'no' }}, 't')",
+         {"fmengine.addAgent: the agent 't' is not defined: calling the 'newAgent' function of agent type 't' returned "
+          "with the following error: no"},
+         agentFailed},
+        {"fmengine.addAgent(Object.freeze({stp: {default: 'plan'}}), 't')",
+         {"'t' does not have a valid 'newAgent' function."},
+         agentFailed},
+        // Several in a row: each with its own reason, once.
+        {"fmengine.addAgentType({}, 'a'); fmengine.addAgentType({stp: {}}, 'b'); fmengine.addAgentType(5, 'c')",
+         {"the agent type 'a' is not defined: UMO:AgentType:setup: the javascript definition of agent 'a' does not",
+          "the agent type 'b' is not defined: UMO:AgentType:setup: the section 'stp' of agent 'b' links no",
+          "the agent type 'c' is not defined: UMO:AgentType:setup: the javascript object for agent 'c' could not"},
+         typeFailed},
+    };
+    for (const auto& [code, warnings, error] : cases) {
+        SCOPED_TRACE(code);
+        ScriptedProject project(code);
+        EXPECT_EQ(project.tryCreate().toStdString(), error);
+        const std::string log = project.log().toStdString();
+        for (const std::string& warning : warnings)
+            EXPECT_EQ(occurrences(log, warning), 1) << log;
+        EXPECT_EQ(occurrences(log, " is not defined: "), int(warnings.size())) << log;
+    }
 }
 
 TEST(ManagementEngine, AnErrorOfTheScriptFileEndsTheSetUpThoseOfItsHooksAreOnlyLogged)

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/global_settings.h"
 #include "core/script/script_arguments.h"
+#include "core/script/script_guard.h"
 #include "model/model.h"
 #include "model/species/species.h"
 #include "scripting/script_support.h"
@@ -79,13 +80,24 @@ void ActPlanting::runSinglePlantingItem(FMStand* stand, const QJSValue& definiti
 {
     if (!stand)
         return;
-    requireRegeneration();
+    if (!definition.isObject())
+        call.refuse("the planting item", ScriptCall::describe(definition),
+                    "an object such as {species: 'piab', fraction: 0.5}");
     if (WenkScript::verbose())
         qCDebug(umoLog) << "run Single Planting Item for Stand" << stand->id();
     const DebugTimer timer("UMO:runSinglePlantingItem");
     PlantingItem item;
-    item.setup(definition, call);
-    item.run(stand);
+    // A definition that an activity could not be set up with, or a function of it that gives no number, is the
+    // script's mistake here, which its `try` may catch.
+    try {
+        requireRegeneration();
+        item.setup(definition, call);
+        item.run(stand);
+    } catch (const ScriptCallError&) {
+        throw;
+    } catch (const IException& error) {
+        call.fail(error.message());
+    }
 }
 
 } // namespace UMO

@@ -203,15 +203,15 @@ void PlantingItem::run(FMStand* stand) const
 {
     Planter planter(*this, *stand);
     if (!grouped()) {
-        planter.plantWallToWall(FMSTP::evaluateJS(fraction, "fraction").toNumber());
+        planter.plantWallToWall(FMSTP::evaluateNumber(fraction, "fraction").toNumber());
         return;
     }
-    const int metresApart = FMSTP::evaluateJS(spacing, "spacing").toInt();
+    const int metresApart = FMSTP::evaluateNumber(spacing, "spacing").toInt();
     if (metresApart == 0 && !random) {
         planter.tileWithPattern();
         return;
     }
-    const double groupsPerHectare = FMSTP::evaluateJS(n, "n").toNumber();
+    const double groupsPerHectare = FMSTP::evaluateNumber(n, "n").toNumber();
     const int groups = random ? planter.plantGroupsAtRandom(groupsPerHectare) : planter.plantGroupsOnGrid(metresApart);
     stand->logTrace("pattern planting: planted", groups, "patterns for species", species->id());
 }

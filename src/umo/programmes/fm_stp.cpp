@@ -237,4 +237,9 @@ QJSValue FMSTP::evaluateJS(const QJSValue& value, const QString& key)
     return result.value;
 }
 
+QJSValue FMSTP::evaluateNumber(const QJSValue& value, const QString& key)
+{
+    return requireNumber(evaluateJS(value, key), QString("the value of '%1'").arg(key));
+}
+
 } // namespace UMO

@@ -61,6 +61,9 @@ public:
     static bool checkObjectProperties(const QJSValue& object, const QStringList& allowed, const QString& context);
     /// The result of a function, or any other value itself. An error of the function raises IException.
     static QJSValue evaluateJS(const QJSValue& value, const QString& key);
+    /// Like evaluateJS, for a key whose value must be a number: a function's result too, since null, NaN or a text
+    /// such as "abc" would be read as 0 or as no number at all, raises IException naming the key and the value.
+    static QJSValue evaluateNumber(const QJSValue& value, const QString& key);
 
 private:
     void parseDefinition(const QJSValue& object, int level);

@@ -33,6 +33,25 @@ bool WenkScript::tryToDefine(const QString& complaint, const Body& body)
            });
 }
 
+/// Like tryToDefine(), for the agents and their types, of which a script defines many in a row: a failure is said at
+/// the call with its reason, which the engine's error, `complaint`, leaves out. So each definition that fails is said
+/// once, with its own reason, where the engine's error would keep only the last.
+template <class Body>
+bool WenkScript::tryToDefineAgent(const ScriptCall& call, const QString& what, const QString& complaint,
+                                  const Body& body)
+{
+    return m_engine && guardedManagement([&] {
+               try {
+                   body();
+                   return true;
+               } catch (const IException& error) {
+                   call.warn(QString("%1 is not defined: %2").arg(what, error.message()));
+                   m_engine->abortExecution(complaint);
+                   return false;
+               }
+           });
+}
+
 void WenkScript::setVerbose(bool on)
 {
     s_verbose = on;
@@ -143,7 +162,12 @@ bool WenkScript::addManagementToAgentType(const QString& name, const QString& ag
 
 bool WenkScript::addAgentType(const QJSValue& program, const QString& name)
 {
-    return tryToDefine("Error in adding agent type definition.\n", [&] {
+    return defineAgentType(ScriptCall("fmengine.addAgentType"), program, name);
+}
+
+bool WenkScript::defineAgentType(const ScriptCall& call, const QJSValue& program, const QString& name)
+{
+    return tryToDefineAgent(call, "the agent type " + quotedInput(name), "Error in adding agent type definition.", [&] {
         auto type = std::make_unique<AgentType>();
         type->setup(program, name);
         m_engine->addAgentType(std::move(type));
@@ -158,13 +182,14 @@ QJSValue WenkScript::addAgent(const QString& agent_type, const QString& agent_na
         return {};
     }
     QJSValue agent(false);
-    tryToDefine("Error in adding agent definition.\n", [&] { agent = type->createAgent(agent_name).jsAgent(); });
+    tryToDefineAgent(ScriptCall("fmengine.addAgent"), "the agent " + quotedInput(agent_name),
+                     "Error in adding agent definition.", [&] { agent = type->createAgent(agent_name).jsAgent(); });
     return agent;
 }
 
 QJSValue WenkScript::addAgent(const QJSValue& program, const QString& name)
 {
-    return addAgentType(program, name) ? addAgent(name, name) : QJSValue(false);
+    return defineAgentType(ScriptCall("fmengine.addAgent"), program, name) ? addAgent(name, name) : QJSValue(false);
 }
 
 bool WenkScript::runActivity(const QJSValue& stand_id, const QString& activity)

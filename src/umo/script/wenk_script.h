@@ -103,8 +103,12 @@ private:
     FMSTP* findProgramme(const QString& name) const;
     AgentType* findAgentType(const QString& name) const;
 
+    /// addAgentType(), for `call`.
+    bool defineAgentType(const ScriptCall& call, const QJSValue& program, const QString& name);
     template <class Body>
     bool tryToDefine(const QString& complaint, const Body& body);
+    template <class Body>
+    bool tryToDefineAgent(const ScriptCall& call, const QString& what, const QString& complaint, const Body& body);
     template <class Object>
     Object* publish(const QString& name, Object* object);
     void enter(FMStand* stand);
