@@ -75,7 +75,8 @@ void SampleStatistics::calculate()
     if (m_sample.empty())
         return;
 
-    m_min = std::numeric_limits<double>::max();
+    // Infinite values are values too: the least of a sample of +inf alone is +inf.
+    m_min = std::numeric_limits<double>::infinity();
     m_max = -m_min;
     for (const double value : m_sample) {
         m_sum += value;

@@ -36,6 +36,7 @@ void MapControl::connectControls()
     for (QAbstractButton* button : m_form.groupBox->findChildren<QAbstractButton*>())
         connect(button, &QAbstractButton::clicked, this, &MapControl::repaint);
     connect(m_form.cbDrawFiltered, &QAbstractButton::clicked, this, &MapControl::repaint);
+    connect(m_form.expressionFilter, &QLineEdit::returnPressed, this, &MapControl::repaint);
     connect(m_form.speciesFilterBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &MapControl::repaint);
     connect(m_form.otherGridTree, &QTreeWidget::currentItemChanged, &m_layers, &LayerRegistry::chooseListed);
     connect(m_form.dataTree, &QTreeWidget::itemDoubleClicked, this, [this](const QTreeWidgetItem* item) {
@@ -119,6 +120,7 @@ void MapControl::forgetModel()
 {
     m_layers.clear();
     m_painter.forgetModel();
+    m_dataPane.clear();
     clearSelection();
 }
 

@@ -147,12 +147,14 @@ void ModelControl::runYears(int years)
 {
     if (!canStartRun())
         return;
-    const int stopYear = m_controller.currentYear() + years;
-    m_form.modelRunProgress->setMaximum(std::max(stopYear - 1, 1)); // 0 would mean a bar that never rests
+    m_firstYearOfRun = m_controller.currentYear();
+    m_stopRequested = false;
+    m_form.modelRunProgress->setMaximum(std::max(years, 1)); // 0 would mean a bar that never rests
+    m_form.modelRunProgress->setValue(0);
     // A pause and Continue are part of this run.
     m_scriptErrorsAtRunStart = ScriptErrors::counts();
     emit forestChanged();
-    drive([&] { m_controller.run(stopYear); });
+    drive([&] { m_controller.run(m_firstYearOfRun + years); });
     reportPendingError();
 }
 
@@ -177,7 +179,7 @@ void ModelControl::runOneYear()
         conclude(m_controller.lastError()); // the controller has shown it
     else
         m_status->setText(QString("Simulated a single year. year %1. %2")
-                              .arg(m_controller.currentYear())
+                              .arg(lastSimulatedYear())
                               .arg(reportScriptErrorsOfRun())
                               .trimmed());
 }
@@ -198,9 +200,9 @@ void ModelControl::stop()
 {
     if (!m_controller.isRunning())
         return;
+    // The run ends now, or after the year under way; either way the end of the run says it.
+    m_stopRequested = true;
     m_controller.cancel();
-    if (!m_controller.hasError())
-        m_status->setText("Model stopped.");
 }
 
 void ModelControl::useModel(const std::function<void()>& action)
@@ -267,9 +269,9 @@ void ModelControl::checkModelState()
 void ModelControl::yearSimulated(int year)
 {
     checkModelState();
-    m_form.modelRunProgress->setValue(year);
+    m_form.modelRunProgress->setValue(year - m_firstYearOfRun);
     const QString progress =
-        QString("Running.... year %1 of %2. %3").arg(year).arg(m_controller.stopYear()).arg(m_controller.timeString());
+        QString("Running.... year %1 of %2. %3").arg(year - 1).arg(lastYearOfRun()).arg(m_controller.timeString());
     m_status->setText(m_controller.isPaused() ? QString(pausedText) : progress);
     emit forestChanged();
 }
@@ -279,10 +281,11 @@ void ModelControl::updateLabel()
     const Model* model = m_controller.model();
     if (!model || m_controller.isPaused())
         return;
-    if (m_controller.isRunning())
+    // Between two years the label keeps naming the year that has been simulated.
+    if (m_controller.isRunning() && m_controller.isBusy())
         m_status->setText(QString("Running.... year %1 of %2 [%3] %4")
                               .arg(m_controller.currentYear())
-                              .arg(m_controller.stopYear())
+                              .arg(lastYearOfRun())
                               .arg(model->activity(), m_controller.timeString()));
     else if (m_controller.isCreating())
         m_status->setText(QString("Creating model - %1").arg(model->activity()));
@@ -313,15 +316,27 @@ bool ModelControl::reportPendingError()
 
 void ModelControl::conclude(const QString& errorMessage)
 {
+    const bool stopped = std::exchange(m_stopRequested, false);
     if (errorMessage.isEmpty()) {
         qDebug() << "Finished!";
-        m_status->setText(QString("Finished!! %1").arg(reportScriptErrorsOfRun()).trimmed());
+        const QString end = stopped ? QString("Model stopped after year %1.").arg(lastSimulatedYear()) : "Finished!!";
+        m_status->setText(QString("%1 %2").arg(end, reportScriptErrorsOfRun()).trimmed());
     } else {
-        qDebug() << "Error:" << errorMessage;
+        qDebug().noquote() << "Error:" << errorMessage;
         m_status->setText("Error!");
     }
     checkModelState();
     emit ended(errorMessage);
+}
+
+int ModelControl::lastSimulatedYear() const
+{
+    return m_controller.currentYear() - 1;
+}
+
+int ModelControl::lastYearOfRun() const
+{
+    return m_controller.stopYear() - 1;
 }
 
 QString ModelControl::reportScriptErrorsOfRun() const

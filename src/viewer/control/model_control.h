@@ -75,6 +75,9 @@ private:
     void modelFinished(const QString& errorMessage);
     /// False when there is none.
     bool reportPendingError();
+    /// The years as the console counts them: the current one is the next to be simulated.
+    int lastSimulatedYear() const;
+    int lastYearOfRun() const;
     void conclude(const QString& errorMessage);
     /// Logs how many script errors the run met, and gives the first of these lines; empty when it met none.
     QString reportScriptErrorsOfRun() const;
@@ -87,4 +90,6 @@ private:
     bool m_driving = false;
     std::optional<QString> m_pendingError; ///< waits until the failed call has returned
     ScriptErrors::Counts m_scriptErrorsAtRunStart;
+    int m_firstYearOfRun = 1;     ///< of the run under way, or of the last one
+    bool m_stopRequested = false; ///< by Stop, in the run under way
 };

@@ -15,6 +15,11 @@
 
 DataPane::DataPane(QTreeWidget& entries) : m_entries(entries) {}
 
+void DataPane::clear()
+{
+    m_entries.clear();
+}
+
 void DataPane::showTreeDetails(const Tree& tree)
 {
     m_entries.clear();

@@ -17,6 +17,8 @@ public:
     void showResourceUnitDetails(const ResourceUnit& unit, const Model& model);
     /// Each line is "name: value". "-" opens a level below the previous entry, and "/-" closes it.
     void showDetails(const QStringList& lines);
+    /// Lists nothing, as when the model that was clicked is gone.
+    void clear();
 
 private:
     void add(const QString& name, const QString& value);

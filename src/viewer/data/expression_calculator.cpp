@@ -15,6 +15,7 @@ void logTreeStatistics(const Model& model, const QString& expression, const QStr
 {
     std::vector<double> values;
     int treeCount = 0;
+    bool evaluated = false;
     showingErrors([&] {
         TreeWrapper variables;
         const Expression value(expression, &variables);
@@ -26,7 +27,10 @@ void logTreeStatistics(const Model& model, const QString& expression, const QStr
             if (passes.execute() != 0.0)
                 values.push_back(value.execute());
         }
+        evaluated = true;
     });
+    if (!evaluated) // the error has been shown, and figures of what was evaluated before it would mislead
+        return;
 
     const SampleStatistics sample(std::move(values));
     qDebug() << "Expression:" << expression << "filtered" << sample.count() << "of" << treeCount;

@@ -136,7 +136,10 @@ QColor Colors::colorFromValue(float value, GridViewType type, float minValue, fl
 
 QColor Colors::singleValueColor(GridViewType type)
 {
-    return colorFromValue(0.f, type, 0.f, 1.f);
+    // Lighter than this, a colour can hardly be told from the white around the map and in the legend.
+    constexpr int palestVisible = 235;
+    const QColor lowEnd = colorFromValue(0.f, type, 0.f, 1.f);
+    return lowEnd.lightness() <= palestVisible ? lowEnd : colorFromValue(0.5f, type, 0.f, 1.f);
 }
 
 int Colors::classIndex(double value)

@@ -76,7 +76,8 @@ public:
     /// White for a value that is not a number.
     static QColor colorFromValue(float value, GridViewType type, float minValue, float maxValue);
     /// The colour of a continuous scheme whose range is a single value, such as that of a layer whose cells all hold
-    /// one value: the colour of the scheme's low end.
+    /// one value: the colour of the scheme's low end, or of its middle where the low end is as pale as the white
+    /// background (heat, reversed greys, reds).
     static QColor singleValueColor(GridViewType type);
     /// The class that a value stands for; negative when there is none.
     static int classIndex(double value);

@@ -131,25 +131,47 @@ TEST_F(MapControlTest, RegisteredGridsCanBeChosenAndReadAndGoWithTheModel)
     EXPECT_EQ(window->map().layers().current().kind, PaintItem::None);
 }
 
-// Before the first storm, no tree has been killed anywhere.
-TEST_F(MapControlTest, ALayerWhoseCellsAllHoldOneValueIsPaintedInItsColour)
+// Before the first storm no tree has been killed anywhere, and before the first beetle no pixel is infested. A scheme
+// whose low end is the white of the background shows the single value in its middle colour.
+TEST_F(MapControlTest, ALayerWhoseCellsAllHoldOneValueIsPaintedInAColourThatShows)
 {
-    project.set({{"modules.wind.enabled", true},
-                 {"modules.wind.speciesParameter", "wind"},
-                 {"modules.wind.soilFreezeMode", "no"}});
-    openAndCreate();
-    QTreeWidget& grids = *form().otherGridTree;
-    grids.setCurrentItem(grids.findItems(" treesKilled", Qt::MatchRecursive).value(0));
-    const QImage map = window->map().screenshot();
+    struct Case
+    {
+        std::vector<std::pair<QString, QVariant>> keys;
+        QString layer;
+        const char* color;
+    };
+    const Case cases[] = {
+        {{{"modules.wind.enabled", true},
+          {"modules.wind.speciesParameter", "wind"},
+          {"modules.wind.soilFreezeMode", "no"}},
+         "treesKilled",
+         "#0c0cf2"}, // the blue end of the rainbow
+        {{{"modules.barkbeetle.enabled", true},
+          {"modules.barkbeetle.referenceClimate.tableName", "temperate"},
+          {"modules.barkbeetle.referenceClimate.seasonalPrecipSum", "216,216,216,204"},
+          {"modules.barkbeetle.referenceClimate.seasonalTemperatureAverage", "4,13,4,-5"}},
+         "infested",
+         "#ffff00"}, // heat: white, yellow, red
+    };
+    for (const auto& [keys, layer, color] : cases) {
+        project.set({{"modules.wind.enabled", false}, {"modules.barkbeetle.enabled", false}});
+        for (const auto& [key, value] : keys)
+            project.set(key, value);
+        openAndCreate();
+        QTreeWidget& grids = *form().otherGridTree;
+        grids.setCurrentItem(grids.findItems(' ' + layer, Qt::MatchRecursive).value(0));
+        const QImage map = window->map().screenshot();
 
-    const Colors& legend = window->map().legend();
-    EXPECT_EQ(legend.caption(), "treesKilled");
-    EXPECT_EQ(legend.colors(), QStringList("#0c0cf2")) << "the blue end of the rainbow";
-    EXPECT_EQ(legend.labels(), QStringList({"", "", "0", "", ""}));
-    EXPECT_EQ(map.pixelColor(viewport().toScreen(QPointF(50, 50))).name(), "#0c0cf2");
+        const Colors& legend = window->map().legend();
+        EXPECT_EQ(legend.caption(), layer);
+        EXPECT_EQ(legend.colors(), QStringList(color)) << qPrintable(layer);
+        EXPECT_EQ(legend.labels(), QStringList({"", "", "0", "", ""})) << qPrintable(layer);
+        EXPECT_EQ(map.pixelColor(viewport().toScreen(QPointF(50, 50))).name(), color) << qPrintable(layer);
+    }
 }
 
-// Destroy, and a Reload that fails, leave no picture of the model that is gone.
+// Destroy, and a Reload that fails, leave no picture of the model that is gone, and none of its units in "Data".
 TEST_F(MapControlTest, WithoutAModelTheMapIsGreyAndSaysSo)
 {
     const auto showsNoModel = [&] {
@@ -163,13 +185,41 @@ TEST_F(MapControlTest, WithoutAModelTheMapIsGreyAndSaysSo)
     for (const bool reload : {false, true}) {
         openAndCreate();
         EXPECT_FALSE(showsNoModel());
+        form().visResourceUnits->click();
+        click({10, 10});
+        EXPECT_GT(form().dataTree->topLevelItemCount(), 0);
         if (reload)
             form().initFileName->setText(project.write("broken.xml", "<project>"));
         press(reload ? form().actionReload : form().actionModelDestroy);
         EXPECT_EQ(model(), nullptr);
         EXPECT_TRUE(showsNoModel()) << (reload ? "Reload" : "Destroy");
+        EXPECT_EQ(form().dataTree->topLevelItemCount(), 0) << "the unit of the model that is gone";
     }
     EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!")));
+}
+
+// A filter given with Enter is applied at once: to the trees drawn, and to the legend, which says a filter that fails.
+TEST_F(MapControlTest, AFilterGivenWithEnterIsAppliedAtOnce)
+{
+    openAndCreate();
+    form().visImpact->click();
+    form().cbDrawFiltered->click();
+    const QImage& map = form().PaintWidget->image();
+    const auto colorAt = [&](const QPointF& point) { return map.pixelColor(viewport().toScreen(point)); };
+    const auto enterFilter = [&](const QString& filter) {
+        form().expressionFilter->setText(filter);
+        QTest::keyClick(form().expressionFilter, Qt::Key_Return);
+        QTest::qWait(50);
+    };
+    QTest::qWait(50);
+    ASSERT_NE(colorAt({31, 51}), Qt::white);
+
+    form().editStack->setCurrentWidget(form().editStackExpressions);
+    enterFilter("dbh>35"); // only the beech
+    EXPECT_EQ(colorAt({31, 51}), Qt::white);
+    EXPECT_NE(colorAt({71, 51}), Qt::white);
+    enterFilter("dbh>");
+    EXPECT_THAT(window->map().legend().description().toStdString(), StartsWith("Error in expression 'dbh>'"));
 }
 
 TEST_F(MapControlTest, ScriptsSetTheViewOptions)

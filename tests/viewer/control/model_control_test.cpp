@@ -50,7 +50,7 @@ TEST_F(ModelControlTest, CreatesStepsRunsReloadsAndDestroys)
     EXPECT_EQ(GlobalSettings::instance().debugFlags(), 5);
 
     press(form().actionRun_one_year);
-    EXPECT_EQ(status(), "Simulated a single year. year 2.");
+    EXPECT_EQ(status(), "Simulated a single year. year 1.") << "as the log, the year simulated";
     EXPECT_EQ(project.number("select max(year) from tree"), 1);
 
     press(form().actionModelRun); // the dialog is cancelled
@@ -93,7 +93,7 @@ TEST_F(ModelControlTest, ARunWithScriptErrorsSaysHowManyItMet)
 
     logged = log().size();
     press(form().actionRun_one_year);
-    EXPECT_EQ(status(), "Simulated a single year. year 8. The run met 1 script error.");
+    EXPECT_EQ(status(), "Simulated a single year. year 7. The run met 1 script error.");
     EXPECT_THAT(log().substr(logged), HasSubstr("\nCritical: 1 time in all: onYearEnd: " + error));
 }
 
@@ -102,7 +102,7 @@ TEST_F(ModelControlTest, PausesContinuesAndStops)
     project.setScript("function onFinish() { Globals.print('returned in ' + Globals.year); }");
     openAndCreate();
     whenReaching(3, [&] {
-        EXPECT_THAT(status(), StartsWith("Running.... year 3 of 11"));
+        EXPECT_THAT(status(), StartsWith("Running.... year 2 of 10. ")) << "as the console counts";
         EXPECT_EQ(enabledActions(), "Pause, Stop");
         press(form().actionPause);
     });
@@ -119,12 +119,64 @@ TEST_F(ModelControlTest, PausesContinuesAndStops)
 
     press(form().actionPause);
     EXPECT_EQ(year(), 6);
-    EXPECT_EQ(status(), "Model stopped.");
+    EXPECT_EQ(status(), "Model stopped after year 5.");
     EXPECT_EQ(enabledActions(), readyActions);
 
     whenReaching(8, [&] { window->close(); });
     runYears(100);
     EXPECT_EQ(year(), 8);
+}
+
+// A script that lets events through in the middle of a year lets Stop arrive there: the run ends after that year.
+TEST_F(ModelControlTest, AStopInTheMiddleOfAYearSaysAfterWhichYearTheRunStopped)
+{
+    project.setScript("function onYearBegin() { Globals.setViewport(50, 50, 0); }");
+    openAndCreate();
+    const ModelController& controller = *GlobalSettings::instance().controller();
+    QTimer stopper;
+    stopper.callOnTimeout([&] {
+        if (!controller.isBusy() || year() != 3)
+            return;
+        stopper.stop();
+        press(form().actionStop);
+    });
+    stopper.start(0);
+    runYears(10);
+    EXPECT_EQ(year(), 4);
+    EXPECT_EQ(status(), "Model stopped after year 3.");
+    EXPECT_EQ(enabledActions(), readyActions);
+}
+
+// Each run counts its time and its progress from its own first year, and leaves out the time it was paused.
+TEST_F(ModelControlTest, ASecondRunCountsItsTimeAndProgressFromItsOwnFirstYear)
+{
+    constexpr int idle = 1500; // ms, far more than a year of the tiny project takes
+    const auto elapsed = [&] {
+        const QRegularExpressionMatch time = QRegularExpression("\\. ([0-9.]+)ms \\(").match(status().c_str());
+        return time.hasMatch() ? time.captured(1).toDouble() : 1e9;
+    };
+    openAndCreate();
+    const QProgressBar& progress = *form().modelRunProgress;
+    runYears(3);
+    QTest::qWait(idle);
+
+    whenReaching(5, [&] {
+        EXPECT_THAT(status(), StartsWith("Running.... year 4 of 6. "));
+        EXPECT_LT(elapsed(), idle) << status();
+        EXPECT_EQ(progress.value() - progress.minimum(), 1);
+        EXPECT_EQ(progress.maximum() - progress.minimum(), 3);
+        press(form().actionPause);
+    });
+    whenReaching(7, [&] {
+        EXPECT_LT(elapsed(), idle) << status();
+        EXPECT_EQ(progress.value(), progress.maximum());
+    });
+    runYears(3);
+    EXPECT_EQ(status(), "Model execution paused...");
+    QTest::qWait(idle);
+    press(form().actionPause);
+    EXPECT_EQ(year(), 7);
+    EXPECT_EQ(status(), "Finished!!");
 }
 
 TEST_F(ModelControlTest, TheModelCannotBeReplacedWhileAScriptLetsEventsThrough)
@@ -183,6 +235,8 @@ TEST_F(ModelControlTest, ABrokenProjectShowsOneMessageAndLeavesEarlierOutputsAlo
     press(form().actionReload);
     EXPECT_THAT(user.takeMessages(), ElementsAre(StartsWith("Error in xml-file!\n")));
     EXPECT_EQ(status(), "Error!");
+    EXPECT_THAT(log(), HasSubstr("\nError: Error in xml-file!\nError applying xml line 1"));
+    EXPECT_THAT(log(), Not(HasSubstr("\\n"))) << "line breaks, not their escapes";
     EXPECT_EQ(enabledActions(), "Create Model");
     EXPECT_EQ(project.number("select max(year) from tree"), 2);
 

@@ -4,6 +4,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 namespace {
@@ -98,7 +99,9 @@ TEST_F(Exports, TheCalculatorSumsUpTheFilteredTrees)
     EXPECT_THAT(calculate("dbh", ""), HasSubstr("filtered 2 of 2\nsum: 70 min 30 max 40 average 35\n"));
     EXPECT_THAT(calculate("dbh", "species=fasy"), HasSubstr("filtered 1 of 2\nsum: 40 "));
     EXPECT_EQ(form().expressionHistory->count(), 1);
-    calculate("girth", "");
+    EXPECT_THAT(calculate("dbh/0", ""), HasSubstr("filtered 2 of 2\nsum: inf min inf max inf average inf\n"));
+    EXPECT_THAT(calculate("-dbh/0", ""), HasSubstr("sum: -inf min -inf max -inf average -inf\n"));
+    EXPECT_THAT(calculate("girth", ""), Not(HasSubstr("filtered"))) << "no figures of a formula that failed";
     EXPECT_THAT(user.takeMessages(), ElementsAre(HasSubstr("girth")));
     EXPECT_EQ(calculate("test", ""), "") << "opens the picker of the developer routines";
 }

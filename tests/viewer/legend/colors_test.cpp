@@ -40,6 +40,22 @@ TEST(Colors, GiveEachSchemeItsColours)
     EXPECT_FALSE(Colors::colorFromValue(1, GridViewType(13), 0, 1).isValid());
 }
 
+// A range that is a single value takes the low end of its scheme, unless that end is as pale as the white around it.
+TEST(Colors, ShowASingleValueInAColourThatStandsOutFromWhite)
+{
+    const std::pair<GridViewType, const char*> cases[] = {
+        {GridViewRainbow, "#0c0cf2"}, {GridViewGray, "#000000"},   {GridViewGrayReverse, "#7f7f7f"},
+        {GridViewHeat, "#ffff00"},    {GridViewGreens, "#dcdcdc"}, {GridViewReds, "#ef91a6"},
+        {GridViewBlues, "#dcdcdc"},   {GridViewTurbo, "#30123b"},
+    };
+    for (const auto& [type, color] : cases) {
+        EXPECT_EQ(Colors::singleValueColor(type).name(), color) << type;
+        Colors legend;
+        legend.setPalette(type, 7, 7);
+        EXPECT_EQ(legend.colors(), QStringList(color)) << type;
+    }
+}
+
 TEST(Colors, UseEveryEntryOfACustomList)
 {
     Colors legend;
