@@ -71,8 +71,12 @@ void SqlTransaction::commit()
     m_open = false;
 }
 
-QString systemError(const QSqlDatabase& database)
+QString systemError(const QSqlDatabase& database, const QString& failure)
 {
+    // SQLite keeps no system error number for a write that finds no room on the disk. None of the program's databases
+    // limits its own size, so a database that is full is the disk.
+    if (failure.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+        return Helper::systemReason(ENOSPC);
     if (!database.isValid() || !database.isOpen())
         return {};
     const QVariant handle = database.driver()->handle();
@@ -90,7 +94,7 @@ QString systemError(const QSqlDatabase& database)
 
 QString withSystemError(const QString& message, const QSqlDatabase& database)
 {
-    const QString reason = systemError(database);
+    const QString reason = systemError(database, message);
     return reason.isEmpty() ? message : message + " (" + reason + ")";
 }
 

@@ -39,10 +39,11 @@ private:
 /// where the driver hands out no such connection.
 sqlite3* sqliteConnection(const QSqlDatabase& database);
 
-/// What the system said of the last failed read or write on an SQLite connection, such as "File too large" when
-/// SQLite itself reports only an I/O error, or "No such file or directory" when the database file has gone with its
+/// What the system said of the last failed read or write on an SQLite connection, of which `failure` gives SQLite's
+/// words: such as "File too large" when SQLite itself reports only an I/O error, "No space left on device" where it
+/// says that the database or disk is full, or "No such file or directory" when the database file has gone with its
 /// folder, where SQLite speaks of a read-only database; empty when it said nothing.
-QString systemError(const QSqlDatabase& database);
+QString systemError(const QSqlDatabase& database, const QString& failure);
 /// `message`, followed by that reason in parentheses where the system gave one.
 QString withSystemError(const QString& message, const QSqlDatabase& database);
 

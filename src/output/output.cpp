@@ -57,7 +57,7 @@ IException creationError(const QSqlError& error, const QString& statement)
 IException savingError(const QSqlError& error)
 {
     const QSqlDatabase database = GlobalSettings::instance().outputDatabase();
-    const QString reason = systemError(database);
+    const QString reason = systemError(database, error.text());
     return IException(QString("Error during saving of output tables: '%1' (native code: '%2', driver: '%3') in the "
                               "output database '%4'%5")
                           .arg(error.text(), error.nativeErrorCode(), error.driverText(), database.databaseName(),

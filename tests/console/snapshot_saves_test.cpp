@@ -170,6 +170,33 @@ TEST_F(SnapshotSaves, ASaveThatFailsLeavesTheEarlierSnapshotAsItWasAndNothingBes
     }
 }
 
+// A stand is saved into its database, whose pages SQLite could not put back beyond the file-size limit: a database that
+// has outgrown the limit already is left alone.
+TEST_F(SnapshotSaves, AStandDatabaseBeyondTheFileSizeLimitIsNotWritten)
+{
+    const std::vector<std::string> before = saveEarlier(standSnapshot);
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(results.path("stands.sqlite")).constData(), &connection), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(connection, "create table photos (image); insert into photos values (randomblob(4500000))",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(connection);
+    const QByteArray earlier = results.read("stands.sqlite");
+
+    const Outcome refused = saveLater(standSnapshot, "stands.sqlite");
+    EXPECT_EQ(refused.exitCode, 1);
+    const std::string said = QString("The stand snapshot '%1' could not be written: File too large: it holds %2 bytes, "
+                                     "and this run may write files of no more than %3 bytes")
+                                 .arg(results.path("stands.sqlite"))
+                                 .arg(earlier.size())
+                                 .arg(QString(limit).toInt() * 512)
+                                 .toStdString();
+    EXPECT_EQ(occurrences(refused.output, said), 1) << refused.output;
+    EXPECT_EQ(namesOf("stands.sqlite"), "stands.sqlite");
+    EXPECT_EQ(results.read("stands.sqlite"), earlier);
+    EXPECT_EQ(tablesFrom(standSnapshot), before);
+}
+
 // A table of the user's own in an earlier model snapshot stays when the snapshot is saved anew, also under a name with
 // a quote in it.
 TEST_F(SnapshotSaves, ATableOfTheUsersOwnStaysWhenTheModelSnapshotIsSavedAnew)

@@ -119,7 +119,7 @@ QString unfinishedWriteText(const QString& fileName)
 
 WriteError notWritten(const QString& kind, const QString& fileName, const QString& cause, const QSqlDatabase& database)
 {
-    const QString reason = systemError(database);
+    const QString reason = systemError(database, cause);
     return WriteError(QString("The %1 '%2' could not be written: %3")
                           .arg(kind, fileName, reason.isEmpty() ? cause.trimmed() : reason));
 }

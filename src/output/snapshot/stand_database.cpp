@@ -2,12 +2,17 @@
 
 #include "core/exception.h"
 #include "core/global_settings.h"
+#include "core/helper.h"
 #include "core/sql.h"
 #include "output/snapshot/carbon_tables.h"
 #include "output/snapshot/snapshot_table.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <cerrno>
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,6 +42,22 @@ QSqlDatabase openStandDatabase(const QString& fileName, bool readOnly)
         return openForReading(connectionName, file);
     hub.setupDatabaseConnection(connectionName, file, readOnly);
     return currentConnection();
+}
+
+/// Raises IException where the file is larger already than the process may write a file (`ulimit -f`): SQLite could
+/// not write back the pages beyond that limit which a failed save had begun to change, and would leave its journal
+/// beside the file.
+void requireWithinSizeLimit(const QString& fileName)
+{
+    rlimit limit{};
+    const qint64 size = QFileInfo(fileName).size();
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= qint64(limit.rlim_cur))
+        return;
+    throw IException(QString("%1: it holds %2 bytes, and this run may write files of no more than %3 bytes (ulimit "
+                             "-f), so that a failed save could not be undone there")
+                         .arg(Helper::systemReason(EFBIG))
+                         .arg(size)
+                         .arg(qint64(limit.rlim_cur)));
 }
 
 /// The table with one BLOB of "trees" or "saplings" for each stand.
@@ -73,7 +94,7 @@ std::optional<std::vector<Record>> readBlob(const QSqlDatabase& database, const 
         if (auto records = decodeRecords<Record>(query.value(0).toByteArray()))
             return records;
     }
-    throw IException(error + ' ' + QString::number(standId));
+    throw IException(QString("%1 %2 in '%3'").arg(error).arg(standId).arg(database.databaseName()));
 }
 
 } // namespace
@@ -90,6 +111,7 @@ StandDatabase StandDatabase::forLoading(const QString& fileName)
 StandDatabase StandDatabase::forSaving(const QString& fileName)
 {
     StandDatabase database(fileName, false);
+    requireWithinSizeLimit(database.m_connection.databaseName());
     database.createMissingTables();
     return database;
 }

@@ -15,7 +15,8 @@ class StandDatabase
 public:
     // A file name is relative to the home directory; an empty one keeps the database that is open.
     static StandDatabase forLoading(const QString& fileName);
-    /// Creates the tables if they are missing.
+    /// Creates the tables if they are missing. Raises IException where the file is larger already than the process
+    /// may write a file, as a failed save could not be undone there.
     static StandDatabase forSaving(const QString& fileName);
     static bool isOpen();
     /// The connection as it is now, open or not.

@@ -2,9 +2,12 @@
 
 #include "model/unit/unit_species.h"
 #include "output/snapshot/snapshot_fixture.h"
+#include "output/snapshot/stand_database.h"
 #include "processes/soil/soil.h"
 #include "support/raised_message.h"
 
+#include <QFile>
+#include <QSqlQuery>
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
@@ -189,6 +192,10 @@ TEST_F(StandSnapshotTest, FailuresDestroyNeitherTheStandNorItsRecord)
         EXPECT_THAT(raisedMessage([this] { load(1); }), HasSubstr(message));
         EXPECT_EQ(plants(), before);
     }
+    store("trees", "junk" + spruceRecord);
+    EXPECT_THAT(raisedMessage([this] { load(1); }), HasSubstr("invalid data for trees of stand 1 in '" +
+                                                              project.path("stands.sqlite").toStdString() + "'"));
+    store("trees", magic);
 
     query("create trigger full before insert on saplings_stand begin select raise(fail, 'disk full'); end");
     EXPECT_THAT(raisedMessage([this] { save(1); }), HasSubstr("saplings: execute:disk full"));
@@ -197,6 +204,21 @@ TEST_F(StandSnapshotTest, FailuresDestroyNeitherTheStandNorItsRecord)
     EXPECT_THAT(raisedMessage([this] { load(1); }),
                 HasSubstr("stands.sqlite' is no stand snapshot: it is no SQLite database, or it has no table "
                           "'trees_stand'."));
+}
+
+// SQLite says only that the database or the disk is full, and keeps no reason of the system for it.
+TEST_F(StandSnapshotTest, AFullDiskIsSaidInTheSystemsWordsAndTakesNothingBack)
+{
+    save(1);
+    const Rows before = query("select * from trees_stand");
+    // The open database may grow no further, as on a disk that is full; the saplings of the stand need more room.
+    QSqlQuery(StandDatabase::current())
+        .exec("pragma max_page_count = " + query("pragma page_count").at(0).at(0).toString());
+    model().saplings()->addSaplings({0, 0, 120, 100}, "fasy", 0.5, 1);
+    EXPECT_THAT(raisedMessage([this] { save(1); }),
+                HasSubstr("stands.sqlite' could not be written: No space left on device"));
+    EXPECT_EQ(query("select * from trees_stand"), before);
+    EXPECT_FALSE(QFile::exists(project.path("stands.sqlite-journal")));
 }
 
 TEST_F(StandSnapshotTest, StandCarbonRestoresTheUnitsThatWereSaved)
