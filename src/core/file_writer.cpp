@@ -76,6 +76,7 @@ void FileWriter::open(Mode mode)
     if (info.exists() && !info.isWritable()) // a file that is kept from being written is not replaced either
         return fail(Helper::systemReason(EACCES));
     m_file.setFileName(newFileBeside(target));
+    m_unfinished.emplace(m_file.fileName());
     if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_target = target;
         if (info.exists())

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/stop_signals.h"
+
 #include <QFile>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,8 +70,9 @@ private:
 
     QString m_fileName;
     bool m_rows;
-    QFile m_file;            ///< the new file beside a whole file, or the file itself
-    QString m_target;        ///< the file that a whole file's new file replaces; empty when written directly
+    QFile m_file;     ///< the new file beside a whole file, or the file itself
+    QString m_target; ///< the file that a whole file's new file replaces; empty when written directly
+    std::optional<StopSignals::UnfinishedFile> m_unfinished; ///< a whole file's new file
     bool m_cuttable = false; ///< whether the file can be cut back: a regular file of rows
     bool m_closed = false;
     std::string m_buffer;

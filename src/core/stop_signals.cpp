@@ -1,10 +1,14 @@
 #include "core/stop_signals.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +22,24 @@ std::atomic<int> committedYear{-1};
 std::atomic<int> arrivalReadEnd{-1};
 std::atomic<int> arrivalWriteEnd{-1}; ///< of the pipe to which the handler writes a byte at the first signal
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only a lock-free atomic");
+
+/// A file that a second signal removes. Its state passes from free to filled by its owner, marked, and back to free
+/// by its owner, or from marked to removed by the handler, which thus never reads a name that is being written.
+struct UnfinishedFileSlot
+{
+    enum State { free, filled, marked, removed };
+    std::atomic<int> state{free};
+    char name[PATH_MAX] = {};
+};
+UnfinishedFileSlot unfinishedFiles[16];
+
+void removeUnfinishedFiles()
+{
+    for (UnfinishedFileSlot& slot : unfinishedFiles)
+        if (int marked = UnfinishedFileSlot::marked;
+            slot.state.compare_exchange_strong(marked, UnfinishedFileSlot::removed))
+            ::unlink(slot.name);
+}
 
 /// A line put together without allocating, as a signal handler must.
 class Line
@@ -61,7 +83,7 @@ private:
     std::size_t m_length = 0;
 };
 
-/// Only what is safe in a signal handler: atomics, write() and _exit().
+/// Only what is safe in a signal handler: atomics, write(), unlink() and _exit().
 extern "C" void onStopSignal(int signal)
 {
     int none = 0;
@@ -86,6 +108,7 @@ extern "C" void onStopSignal(int signal)
     else
         line << "years 0 to " << year;
     (line << ".\n").write();
+    removeUnfinishedFiles();
     _exit(StopSignals::exitCode(signal));
 }
 
@@ -146,6 +169,30 @@ void setYearUnderWay(int year)
 void setCommittedYear(int year)
 {
     committedYear = year;
+}
+
+UnfinishedFile::UnfinishedFile(const QString& fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    if (name.size() >= PATH_MAX)
+        return;
+    for (int slot = 0; slot < int(std::size(unfinishedFiles)); ++slot) {
+        UnfinishedFileSlot& candidate = unfinishedFiles[slot];
+        if (int free = UnfinishedFileSlot::free;
+            candidate.state.compare_exchange_strong(free, UnfinishedFileSlot::filled)) {
+            std::memcpy(candidate.name, name.constData(), std::size_t(name.size()) + 1);
+            candidate.state = UnfinishedFileSlot::marked;
+            m_slot = slot;
+            return;
+        }
+    }
+}
+
+UnfinishedFile::~UnfinishedFile()
+{
+    // Once the handler has taken the file, the process ends before the slot could be used again.
+    if (int marked = UnfinishedFileSlot::marked; m_slot >= 0)
+        unfinishedFiles[m_slot].state.compare_exchange_strong(marked, UnfinishedFileSlot::free);
 }
 
 } // namespace StopSignals

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 /// SIGINT (Ctrl-C) and SIGTERM (what a job scheduler sends at its time limit) ask the run to stop at the end of the
 /// year under way, so that every finished year stays in the tables; the program says so at once, on standard output
 /// and in its log. A second one ends the process at once, saying which years the tables hold, which stay even then.
@@ -29,5 +31,21 @@ void setLogFile(int descriptor);
 void setYearUnderWay(int year);
 /// The last year in the tables, -1 for none.
 void setCommittedYear(int year);
+
+/// Marks, for as long as it lives, a file that is written beside the one that it is to replace: a second signal, which
+/// ends the process at once, removes it, since nothing would ever finish it. A file that has taken its place by then
+/// is not touched, as its name has gone with the move. Up to 16 files are marked at a time; a further one is left
+/// unmarked.
+class UnfinishedFile
+{
+public:
+    explicit UnfinishedFile(const QString& fileName);
+    ~UnfinishedFile();
+    UnfinishedFile(const UnfinishedFile&) = delete;
+    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+private:
+    int m_slot = -1;
+};
 
 } // namespace StopSignals

@@ -31,15 +31,15 @@ bool isBusy(const QSqlDatabase& database)
            (sqlite3_errcode(sqliteConnection(database)) & 0xff) == SQLITE_BUSY;
 }
 
-/// A time that readers have held up the run, as the console says it: tenths of seconds below 10 s, rounded up so that
-/// a wait never reads as none, whole seconds above.
+/// A time that readers have held up the run, as the console says it: tenths of seconds below 10 s, whole seconds above,
+/// both rounded up, so that a wait never reads as none, nor one of more than 10 s as 10 s.
 QString readerDelayText(qint64 ms)
 {
     constexpr qint64 tenth = 100; // ms
     constexpr qint64 second = 1000;
     if (ms < 10 * second)
         return QString("%1 s").arg(double((ms + tenth - 1) / tenth) / 10.0, 0, 'f', 1);
-    return QString("%1 s").arg((ms + second / 2) / second);
+    return QString("%1 s").arg((ms + second - 1) / second);
 }
 
 auto hasTableName(const QString& tableName)

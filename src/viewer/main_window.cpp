@@ -123,6 +123,7 @@ void MainWindow::scheduleBatchRun(const QStringList& arguments)
 {
     constexpr int delay = 3000; // ms
     m_batchMode = true;
+    beginBatchLog();
     QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
         // As in zarvoc, a log that lost messages leaves the account of the run incomplete.
         automaticRun(*this, m_control, m_project.projectFile(), years,

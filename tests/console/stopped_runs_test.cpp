@@ -16,6 +16,7 @@
 #include <QThread>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -187,6 +188,33 @@ TEST_F(StoppedRun, ASecondSigintEndsTheProgramAtOnce)
     EXPECT_THAT(zarvoc.output(), HasSubstr(ended));
     EXPECT_THAT(project.read("log/log.txt").toStdString(), HasSubstr(ended));
     EXPECT_EQ(expectWholeYears(), lastYear);
+}
+
+// A snapshot and its raster are written beside their files, which the second signal may find half written: it removes
+// them, and the snapshot saved before stays whole.
+TEST_F(StoppedRun, ASecondSignalLeavesNoHalfWrittenFileBehind)
+{
+    project.setScript(
+        "function onYearBegin() {\n"
+        "    if (Globals.year == 2)\n"
+        "        while (true) Globals.saveModelSnapshot(Globals.defaultDirectory('output') + 'snap.sqlite');\n"
+        "}");
+    ConsoleProcess zarvoc;
+    start(zarvoc);
+    ASSERT_TRUE(zarvoc.waitForStarted());
+    while (!QFile::exists(project.path("output/snap.asc")) && zarvoc.state() == QProcess::Running)
+        QThread::msleep(5);
+    zarvoc.send(SIGTERM);
+    ASSERT_TRUE(zarvoc.waitFor("Stopping after year 2 ")) << zarvoc.output();
+    zarvoc.send(SIGTERM);
+    EXPECT_EQ(zarvoc.finish(), 143);
+    EXPECT_THAT(zarvoc.output(), HasSubstr("Ended at once by a second signal: the tables hold years 0 to 1.\n"));
+
+    EXPECT_EQ(QDir(project.path("output")).entryList({"snap*"}, QDir::Files).join(" ").toStdString(),
+              "snap.asc snap.sqlite");
+    const QString snapshot = project.path("output/snap.sqlite");
+    EXPECT_EQ(querySqlite(snapshot, "pragma integrity_check"), Rows({{"ok"}}));
+    EXPECT_GT(querySqlite(snapshot, "select count(*) from trees").at(0).at(0).toInt(), 0);
 }
 
 TEST_F(StoppedRun, TheFirstSignalIsAnsweredAtOnceWithTheYearAfterWhichTheRunStops)
@@ -409,11 +437,16 @@ TEST_F(StoppedRun, AReaderThatReadsAgainAndAgainIsSaidOnceItHasHeldUpTheRunForLo
     EXPECT_EQ(zarvoc.finish(), 0) << zarvoc.output();
     EXPECT_EQ(occurrences(zarvoc.output(), readersHaveHeldUpTheRun), 1) << zarvoc.output();
     EXPECT_THAT(project.read("log/log.txt").toStdString(), HasSubstr(readersHaveHeldUpTheRun));
+    // Said once the waits are more than 10 s, which the console rounds up.
+    std::smatch soFar;
+    ASSERT_TRUE(std::regex_search(zarvoc.output(), soFar,
+                                  std::regex(std::string(readersHaveHeldUpTheRun) + "([0-9]+) s so far")));
+    EXPECT_GE(std::stoi(soFar[1]), 11);
     // Every year finds a read under way, and the run waits for it to end; it cannot have waited longer than the reads
     // went on.
     const double delay = readerDelayInAll(zarvoc.output());
     EXPECT_GT(delay, 10.0) << zarvoc.output();
-    EXPECT_LE(delay, (readingTime + readLength) / 1000.0) << zarvoc.output();
+    EXPECT_LE(delay, std::ceil((readingTime + readLength) / 1000.0)) << zarvoc.output();
     EXPECT_EQ(expectWholeYears(), 200);
 
     // Without a reader in the way, nothing is said.

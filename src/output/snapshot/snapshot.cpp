@@ -6,6 +6,7 @@
 #include "core/global_settings.h"
 #include "core/helper.h"
 #include "core/sql.h"
+#include "core/stop_signals.h"
 #include "model/model.h"
 #include "model/unit/resource_unit.h"
 #include "output/snapshot/carbon_tables.h"
@@ -160,6 +161,7 @@ bool Snapshot::createSnapshot(const QString& fileName)
     // leaves the earlier snapshot as it was, and no snapshot where there was none.
     const QString target = replacedFileOf(fileName);
     const QString newFile = newFileBeside(target);
+    const StopSignals::UnfinishedFile unfinished(newFile);
     QSqlDatabase database;
     const auto removeNewFile = qScopeGuard([&database, &newFile] {
         database.close();

@@ -24,6 +24,7 @@ namespace {
 /// can write to it.
 std::unique_ptr<FileWriter> batchLogFile;
 bool batchLogFailed = false; ///< in the batch under way
+bool batchLogBegun = false;  ///< by the batch under way, or by the one about to begin
 
 void openBatchLog()
 {
@@ -79,6 +80,7 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
     if (!errorMessage.isEmpty())
         batchLog(QString("error: %1").arg(errorMessage));
     batchLog(QString("%1 Finished!!! shutting down...").arg(now()));
+    batchLogBegun = false;
     qDebug() << rule;
     qDebug().noquote() << "Finished automated model run: " << errorMessage;
     qDebug() << rule;
@@ -89,11 +91,19 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
 
 } // namespace
 
+void beginBatchLog()
+{
+    if (std::exchange(batchLogBegun, true))
+        return;
+    openBatchLog();
+    batchLog("*** zarvo batch mode ***");
+}
+
 void automaticRun(QWidget& window, ModelControl& control, const QString& projectFile, const QString& yearsArgument,
                   const std::function<void(int exitCode)>& finished)
 {
     window.setWindowTitle("Zarvo viewer --- batch mode");
-    openBatchLog();
+    beginBatchLog();
     setUnattended(true);
     // The run or the failed creation ends while the model is still in use; the batch shuts down once it is free.
     auto ended = std::make_shared<std::optional<QString>>();
@@ -105,7 +115,6 @@ void automaticRun(QWidget& window, ModelControl& control, const QString& project
             shutDown(window, control, **ended, finished);
     };
 
-    batchLog("*** zarvo batch mode ***");
     // Checked before the model is created, which would replace the tables of the run before. As in zarvoc, 0 years
     // only set the model up.
     bool isNumber = false;

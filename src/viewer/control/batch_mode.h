@@ -6,6 +6,10 @@ class ModelControl;
 class QString;
 class QWidget;
 
+/// Begins the account of a batch in "batchlog.txt" beside the program, so that a stop signal that comes before the
+/// batch itself is written there too. automaticRun() begins it where nothing has.
+void beginBatchLog();
+
 /// Creates the model, simulates the number of years that `yearsArgument` gives and closes the window. The steps are
 /// appended to "batchlog.txt" beside the program, and so are the script errors that the run met, with their number.
 /// Since nobody watches, no message box opens: an error is logged and ends the batch. SIGINT and SIGTERM end it as they

@@ -296,3 +296,29 @@ TEST_F(BatchMode, SigintAndSigtermStopItAtTheEndOfTheYearUnderWay)
         EXPECT_EQ(project.rows("select year from landscape order by year"), everyYear);
     }
 }
+
+// The batch begins a few seconds after the window opens; a signal in the meantime is written to the batch log too, and
+// the batch then only sets the model up, as zarvoc does after a signal during its set-up.
+TEST_F(BatchMode, ASignalBeforeTheBatchBeginsIsWrittenToItsLog)
+{
+    ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
+    project.setTrees({}).setStand({{"piab", 50, 20, 30}}).enableOutputs({"landscape"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", project.path("config"));
+    QProcess zarvo;
+    zarvo.setProcessEnvironment(environment);
+    zarvo.start(project.path("zarvo"), {"run", "100", project.save()});
+    for (int waited = 0; !QFile::exists(project.path("batchlog.txt")) && waited < 60000; waited += 10)
+        QThread::msleep(10);
+    const std::string begun = "*** zarvo batch mode ***\n";
+    ASSERT_TRUE(waitForBatchLog(zarvo, begun)) << project.read("batchlog.txt").toStdString();
+    ::kill(pid_t(zarvo.processId()), SIGTERM);
+    ASSERT_TRUE(zarvo.waitForFinished(60000));
+    EXPECT_EQ(zarvo.exitCode(), 128 + SIGTERM);
+
+    const std::string batchLog = project.read("batchlog.txt").toStdString();
+    EXPECT_THAT(batchLog, HasSubstr(begun + "Stopping after year 0 (a second SIGTERM ends the run at once) ...\n"));
+    EXPECT_THAT(batchLog, HasSubstr("\nStopped by SIGTERM after year 0: the tables hold year 0.\n"));
+    EXPECT_THAT(batchLog, testing::Not(HasSubstr("Running the model")));
+    EXPECT_EQ(project.rows("select year from landscape"), Rows({{0}}));
+}
