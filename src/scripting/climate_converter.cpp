@@ -121,7 +121,7 @@ bool ClimateConverter::writeDatabase(const CSVFile& input) const
         transaction.commit();
         return true;
     } catch (const IException& error) {
-        qDebug() << "ClimateConverter::run:" << error.message();
+        qDebug().noquote() << "ClimateConverter::run:" << error.message();
         return false;
     }
 }

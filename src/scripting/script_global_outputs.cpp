@@ -60,7 +60,7 @@ bool startTable(const QString& tableName)
         output->open();
     } catch (const IException& error) {
         output->close();
-        qWarning() << error.message();
+        qWarning().noquote() << error.message();
         return false;
     }
     output->setEnabled(true);

@@ -45,7 +45,7 @@ double ScriptResourceUnit::expr(const QString& expr_str) const
     try {
         return Expression(expr_str).execute(RUWrapper(unit()));
     } catch (const IException& error) {
-        qWarning() << "ScriptResourceUnit: error in expression: " << error.message();
+        qWarning().noquote() << "ScriptResourceUnit: error in expression: " << error.message();
         return -1.0;
     }
 }

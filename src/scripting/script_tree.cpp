@@ -15,7 +15,7 @@ double evaluate(const Expression& formula, const TreeWrapper& variables)
     try {
         return formula.execute(variables);
     } catch (const IException& error) {
-        qWarning() << "ScriptTree: error in expression: " << error.message();
+        qWarning().noquote() << "ScriptTree: error in expression: " << error.message();
         return noValue;
     }
 }

@@ -110,11 +110,18 @@ TEST(ManagementEngine, AFaultyAgentDefinitionIsSaidAtItsCallAndEndsTheSetUp)
         {"fmengine.addAgent(Object.freeze({stp: {default: 'plan'}}), 't')",
          {"'t' does not have a valid 'newAgent' function."},
          agentFailed},
+        {"fmengine.addAgent('nope', 'a1')",
+         {"fmengine.addAgent: the agent 'a1' is not defined: there is no agent type 'nope'"},
+         "UMO-Error (setup): S---: fmengine.addAgent: invalid 'agent_type': 'nope'"},
         // Several in a row: each with its own reason, once.
         {"fmengine.addAgentType({}, 'a'); fmengine.addAgentType({stp: {}}, 'b'); fmengine.addAgentType(5, 'c')",
          {"the agent type 'a' is not defined: UMO:AgentType:setup: the javascript definition of agent 'a' does not",
           "the agent type 'b' is not defined: UMO:AgentType:setup: the section 'stp' of agent 'b' links no",
           "the agent type 'c' is not defined: UMO:AgentType:setup: the javascript object for agent 'c' could not"},
+         typeFailed},
+        {"fmengine.addAgent('nope', 'a1'); fmengine.addAgentType({stp: {}}, 'b')",
+         {"the agent 'a1' is not defined: there is no agent type 'nope'",
+          "the agent type 'b' is not defined: UMO:AgentType:setup: the section 'stp' of agent 'b' links no"},
          typeFailed},
     };
     for (const auto& [code, warnings, error] : cases) {

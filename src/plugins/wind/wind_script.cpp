@@ -28,7 +28,7 @@ int WindScript::windEvent(const QJSValue& windspeed, const QJSValue& winddirecti
         } catch (const WriteError&) {
             throw;
         } catch (const IException& error) {
-            qDebug() << "ERROR in windEvent():" << error.message();
+            qDebug().noquote() << "ERROR in windEvent():" << error.message();
             result = -1;
         }
         qDebug() << "run wind module from script...";

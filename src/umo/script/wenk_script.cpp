@@ -176,14 +176,17 @@ bool WenkScript::defineAgentType(const ScriptCall& call, const QJSValue& program
 
 QJSValue WenkScript::addAgent(const QString& agent_type, const QString& agent_name)
 {
+    const ScriptCall call("fmengine.addAgent");
     AgentType* type = findAgentType(agent_type);
     if (!type) {
+        call.warn(QString("the agent %1 is not defined: there is no agent type %2")
+                      .arg(quotedInput(agent_name), quotedInput(agent_type)));
         reportError(QString("fmengine.addAgent: invalid 'agent_type': '%1'").arg(agent_type));
         return {};
     }
     QJSValue agent(false);
-    tryToDefineAgent(ScriptCall("fmengine.addAgent"), "the agent " + quotedInput(agent_name),
-                     "Error in adding agent definition.", [&] { agent = type->createAgent(agent_name).jsAgent(); });
+    tryToDefineAgent(call, "the agent " + quotedInput(agent_name), "Error in adding agent definition.",
+                     [&] { agent = type->createAgent(agent_name).jsAgent(); });
     return agent;
 }
 

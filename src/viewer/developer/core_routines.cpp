@@ -82,7 +82,7 @@ void testXmlSetters(DeveloperSession& session)
     try {
         walkEnvironment(model);
     } catch (const IException& error) {
-        qDebug() << error.message();
+        qDebug().noquote() << error.message();
     }
 }
 
