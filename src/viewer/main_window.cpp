@@ -21,6 +21,10 @@
 
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
+    // Nobody watches a batch, from the start: a message box would wait for ever.
+    const bool batch = isBatchRun(arguments);
+    if (batch)
+        setUnattended(true);
     completeForm();
     connectModel();
     readSettings(arguments);
@@ -28,7 +32,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
 
     if (!arguments.contains("noqml"))
         m_map.showLegend();
-    if (arguments.contains("run"))
+    if (batch)
         scheduleBatchRun(arguments);
     watchStopSignals();
 }
@@ -123,7 +127,6 @@ void MainWindow::scheduleBatchRun(const QStringList& arguments)
 {
     constexpr int delay = 3000; // ms
     m_batchMode = true;
-    beginBatchLog();
     QTimer::singleShot(delay, this, [this, years = arguments.value(arguments.size() - 2)] {
         // As in zarvoc, a log that lost messages leaves the account of the run incomplete.
         automaticRun(*this, m_control, m_project.projectFile(), years,

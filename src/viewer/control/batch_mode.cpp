@@ -91,6 +91,11 @@ void shutDown(QWidget& window, ModelControl& control, const QString& errorMessag
 
 } // namespace
 
+bool isBatchRun(const QStringList& arguments)
+{
+    return arguments.contains("run");
+}
+
 void beginBatchLog()
 {
     if (std::exchange(batchLogBegun, true))

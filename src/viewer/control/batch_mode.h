@@ -4,7 +4,11 @@
 
 class ModelControl;
 class QString;
+class QStringList;
 class QWidget;
+
+/// Whether the viewer's arguments ask for a batch: "run", the number of years and the project file.
+bool isBatchRun(const QStringList& arguments);
 
 /// Begins the account of a batch in "batchlog.txt" beside the program, so that a stop signal that comes before the
 /// batch itself is written there too. automaticRun() begins it where nothing has.

@@ -7,7 +7,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -18,9 +17,9 @@ void warnOfMalformedXml(const QString& fileName, const QString& text, QWidget* p
     int column = 0;
     if (text.isEmpty() || QDomDocument().setContent(text, &reason, &line, &column))
         return;
-    QMessageBox::information(parent, "title text",
-                             QString("Cannot set content of XML file %1. \nat line %2 col %3: %4 ")
-                                 .arg(fileName, QString::number(line), QString::number(column), reason));
+    showInformation(QString("Cannot set content of XML file %1. \nat line %2 col %3: %4 ")
+                        .arg(fileName, QString::number(line), QString::number(column), reason),
+                    parent);
 }
 
 } // namespace

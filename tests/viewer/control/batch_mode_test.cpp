@@ -183,6 +183,13 @@ TEST_F(BatchMode, EndsTheProgramWithExitCode1AfterAFailure)
         EXPECT_EQ(project.number("select max(year) from stand"), 2); // nothing was written
     }
 
+    // A file that is no XML is refused as the console program refuses it, with no box that nobody would close.
+    QFile::remove(project.path("batchlog.txt"));
+    const QString broken = project.write("broken.xml", "<project>\n<a></project>");
+    EXPECT_EQ(execute(project.path("zarvo"), {"run", "2", broken}), 1);
+    EXPECT_THAT(project.read("batchlog.txt").toStdString(), HasSubstr("\nerror: Error in xml-file!"));
+    EXPECT_THAT(errors, HasSubstr("broken.xml. \nat line 2 col "));
+
     // as the console program says it
     const std::string lost = project.path("lost.xml").toStdString();
     EXPECT_EQ(execute(project.path("zarvo"), {"run", "2", project.path("lost.xml")}), 1);
