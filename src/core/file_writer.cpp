@@ -84,6 +84,7 @@ void FileWriter::open(Mode mode)
         return;
     }
     const QString reason = m_file.errorString();
+    m_unfinished.reset(); // nothing of this writer's is there
     // A folder that takes no new file: the file itself is written, as it is where the system writes no new file.
     m_file.setFileName(target);
     if (!info.exists() || !m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

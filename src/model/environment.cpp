@@ -256,7 +256,7 @@ QString Environment::firstPlaceOf(const QString& key, const QString& value) cons
 void Environment::reportFailure(const QString& message)
 {
     m_lastError = message;
-    qDebug() << m_lastError;
+    qDebug().noquote() << m_lastError;
 }
 
 void Environment::setPosition(const QPointF& point)

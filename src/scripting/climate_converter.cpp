@@ -57,7 +57,7 @@ std::array<double, inputColumns> numbersOf(const CSVFile& input, int row)
 /// Logs the error of a query and gives false.
 bool fail(const char* complaint, const QSqlQuery& query)
 {
-    qDebug() << complaint << query.lastError().text();
+    qDebug().noquote() << complaint << query.lastError().text();
     return false;
 }
 
@@ -111,7 +111,7 @@ bool ClimateConverter::writeDatabase(const CSVFile& input) const
     QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     database.setDatabaseName(m_database);
     if (!database.open()) {
-        qDebug() << "ClimateConverter: invalid database: " << database.lastError().text();
+        qDebug().noquote() << "ClimateConverter: invalid database: " << database.lastError().text();
         return false;
     }
     try {

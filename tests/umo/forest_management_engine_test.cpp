@@ -75,7 +75,7 @@ TEST(ManagementEngine, AFaultyDefinitionEndsTheSetUpWithItsMessage)
 }
 
 // Each faulty definition of an agent type or agent is said at its call with its reason; the set-up then ends with the
-// engine's error, which repeats none of them.
+// engine's error, in the fixed words of the kind of call that failed last.
 TEST(ManagementEngine, AFaultyAgentDefinitionIsSaidAtItsCallAndEndsTheSetUp)
 {
     const std::string typeFailed = "UMO-Error (setup): Error in adding agent type definition.";
