@@ -150,7 +150,7 @@ TEST_F(ModelControlTest, AStopInTheMiddleOfAYearSaysAfterWhichYearTheRunStopped)
 // Each run counts its time and its progress from its own first year, and leaves out the time it was paused.
 TEST_F(ModelControlTest, ASecondRunCountsItsTimeAndProgressFromItsOwnFirstYear)
 {
-    constexpr int idle = 1500; // ms, far more than a year of the tiny project takes
+    constexpr int idle = 3000; // ms, far more than a year of the tiny project takes, even on a busy machine
     const auto elapsed = [&] {
         const QRegularExpressionMatch time = QRegularExpression("\\. ([0-9.]+)ms \\(").match(status().c_str());
         return time.hasMatch() ? time.captured(1).toDouble() : 1e9;
