@@ -22,16 +22,30 @@ namespace {
 class BatchMode : public WindowFixture
 {
 protected:
-    /// Returns the exit code. An empty value in `variables` removes that variable.
-    int execute(const QString& program, const QStringList& arguments, const std::map<QString, QString>& variables = {},
-                const QString& directory = {}) const
+    /// The system's environment, with the viewer's settings in the project folder. An empty value in `variables`
+    /// removes that variable.
+    QProcessEnvironment environment(const std::map<QString, QString>& variables = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", project.path("config"));
         for (const auto& [name, value] : variables)
             value.isEmpty() ? environment.remove(name) : environment.insert(name, value);
+        return environment;
+    }
+
+    /// Starts the copy of the viewer in the project folder on a batch of the project, which writes its log there.
+    void startBatch(QProcess& zarvo, const QString& years) const
+    {
+        zarvo.setProcessEnvironment(environment());
+        zarvo.start(project.path("zarvo"), {"run", years, project.save()});
+    }
+
+    /// Returns the exit code.
+    int execute(const QString& program, const QStringList& arguments, const std::map<QString, QString>& variables = {},
+                const QString& directory = {}) const
+    {
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment(variables));
         process.setWorkingDirectory(directory);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
@@ -273,11 +287,8 @@ TEST_F(BatchMode, SigintAndSigtermStopItAtTheEndOfTheYearUnderWay)
         SCOPED_TRACE(end);
         QFile::remove(project.path("batchlog.txt"));
         QFile::remove(project.path("temp/year3.txt"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", project.path("config"));
         QProcess zarvo;
-        zarvo.setProcessEnvironment(environment);
-        zarvo.start(project.path("zarvo"), {"run", "100", project.save()});
+        startBatch(zarvo, "100");
         for (int waited = 0; !QFile::exists(project.path("temp/year3.txt")) && waited < 60000; waited += 50)
             QThread::msleep(50);
         ASSERT_TRUE(QFile::exists(project.path("temp/year3.txt"))) << project.read("batchlog.txt").toStdString();
@@ -310,11 +321,8 @@ TEST_F(BatchMode, ASignalBeforeTheBatchBeginsIsWrittenToItsLog)
 {
     ASSERT_TRUE(QFile::copy(ZARVO_VIEWER_PATH, project.path("zarvo")));
     project.setTrees({}).setStand({{"piab", 50, 20, 30}}).enableOutputs({"landscape"});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", project.path("config"));
     QProcess zarvo;
-    zarvo.setProcessEnvironment(environment);
-    zarvo.start(project.path("zarvo"), {"run", "100", project.save()});
+    startBatch(zarvo, "100");
     for (int waited = 0; !QFile::exists(project.path("batchlog.txt")) && waited < 60000; waited += 10)
         QThread::msleep(10);
     const std::string begun = "*** zarvo batch mode ***\n";
